@@ -1,0 +1,46 @@
+#pragma once
+// TextScreen: the single console. The shell prints on it with its own rules (print zones,
+// the print tab, a scroll region that leaves the last row alone) and reads cells back from it;
+// outside programs draw on the same cells through the teletype.
+#include <string_view>
+
+#include "machine/pc/video.h"
+
+namespace quorvex {
+
+using Configuration = pc::VideoMode;  // Grid80x60, Grid80x43, Text80x25
+
+enum class Ending {
+    EndLine,   // end the line after the item
+    Stay,      // leave the cursor after the item
+    NextZone,  // move to the next 14-column print zone
+};
+
+class TextScreen {
+public:
+    explicit TextScreen(pc::VideoMemory& video) : video_(video) {}
+
+    // Nothing happens when the configuration is already in force.
+    void selectScreen(Configuration configuration);
+    Configuration configuration() const { return video_.mode(); }
+    void setColour(int colour, int background = 0);
+    int colour() const { return colour_; }
+    void moveCursor(int row, int column);  // fails with 5 outside the grid
+    void printText(std::string_view text, Ending ending);
+    void printNumber(long number, Ending ending);  // sign place, digits, one blank
+    void tabTo(int column);
+    void clearScreen();
+    int cursorRow() const;  // the row the next character goes to
+    int cursorColumn() const { return video_.cursorColumn(); }
+    int readCell(int row, int column) const;  // fails with 5 outside the grid
+    int rows() const { return video_.rows(); }
+    int columns() const { return video_.columns(); }
+    // Ending a line: the scroll region is rows 1 to rows - 1.
+    void endLine();
+
+private:
+    pc::VideoMemory& video_;
+    int colour_ = 7;
+};
+
+}  // namespace quorvex

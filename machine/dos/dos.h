@@ -1,0 +1,122 @@
+#pragma once
+// DOS over the host's files: drives A: to Z:, a current drive and a current directory per
+// drive, 8.3 names, and the file services. Every failure is a quorvex::Failure with the
+// failure number the shell expects (never a raw errno):
+//   71 drive not ready, 70 write-protected or locked, 57 other device failure,
+//   directories: 75 access refused, 76 any other refusal (no such directory or drive),
+//   delete: 53 nothing matches, 75 a match may not be deleted (read-only),
+//   rename: 53 file not there, 76 path not there, 58 new name in use or access refused,
+//           74 new name on another drive, 64 a wildcard in a name, 5 any other refusal,
+//   open: 53 file not found, 76 path not found, 75 access refused, 64 bad name.
+// Paths are DOS paths as typed: "C:\DOCS\A.TXT", "DOCS\A.TXT", "..\X", "A:", "\".
+// Names in paths resolve by short name or long name, case-insensitively, a trailing dot
+// ignored; ".." never climbs above a drive's root.
+#include <cstdint>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "machine/dos/drive_config.h"
+
+namespace quorvex::dos {
+
+struct Attributes {
+    bool readOnly = false;   // the host gives no write permission
+    bool hidden = false;     // the host name begins with a dot
+    bool system = false;     // the stand-in programs of the system drive
+    bool directory = false;
+    bool archive = false;    // every ordinary file
+};
+
+struct DirectoryEntry {
+    std::string name;      // short name in capitals: "README.TXT", "DOCS"; "." and ".."
+    std::string longName;  // the host's own name
+    Attributes attributes;
+    std::uint64_t size = 0;
+    std::time_t modified = 0;
+};
+
+struct DiskSpace {
+    std::uint64_t totalBytes = 0;
+    std::uint64_t freeBytes = 0;
+    std::uint32_t bytesPerCluster = 4096;
+};
+
+struct ParsedPath {
+    int drive = 0;                       // 0 = A:
+    std::vector<std::string> components;  // from the root, "." and ".." applied
+    std::string text() const;            // "C:\DOCS\A.TXT"
+};
+
+class Drive;  // one drive of the table: host, removable or system (dos/drive.h)
+
+class Dos {
+public:
+    // `systemFiles` are the names of the stand-in programs shown on the system drive.
+    Dos(const DriveConfig& config, std::vector<std::string> systemFiles);
+    ~Dos();
+    Dos(const Dos&) = delete;
+    Dos& operator=(const Dos&) = delete;
+
+    // --- Drives
+    bool driveExists(int drive) const;
+    bool driveReady(int drive) const;
+    DriveMapping::Kind driveKind(int drive) const;  // drive must exist
+    int currentDrive() const { return currentDrive_; }
+    // Any existing drive may become current, a drive that is not ready included.
+    void setCurrentDrive(int drive);
+    // The current directory of a drive, from its root: "\" or "\DOCS\OLD" (short names).
+    std::string currentDirectory(int drive) const;
+    std::string volumeLabel(int drive) const;  // empty: no label
+    std::uint32_t volumeSerial(int drive) const;
+    DiskSpace diskSpace(int drive) const;      // 71 when not ready
+
+    // --- Paths
+    // The full path of a typed path, against the current drive and directories. Checks only
+    // the drive letter (76 when there is no such drive); nothing is looked up on the host.
+    ParsedPath parse(std::string_view path) const;
+    // Resolve an existing file or directory to its host path (53 file, 76 path not found,
+    // 71 not ready).
+    std::filesystem::path hostPath(std::string_view path) const;
+    std::optional<DirectoryEntry> stat(std::string_view path) const;
+    // Every entry of a directory, hidden ones included, sorted by short name; a subdirectory
+    // also lists "." and ".." first. Unreadable entries (broken links, loops) are skipped;
+    // FIFOs and devices are listed as files and never opened.
+    std::vector<DirectoryEntry> listDirectory(std::string_view directory) const;
+
+    // --- The shell's file services
+    void changeDirectory(std::string_view path);
+    void makeDirectory(std::string_view path);
+    void removeDirectory(std::string_view path);  // an empty directory
+    // Delete every ordinary (not hidden, not system, not directory) file matching the pattern.
+    void deleteFiles(std::string_view pattern);
+    void rename(std::string_view from, std::string_view to);
+
+    // --- Files, by handle
+    enum class OpenMode { Read, Write, Append };  // Write creates or truncates
+    int open(std::string_view path, OpenMode mode);
+    int readByte(int handle);  // -1 at the end
+    bool endOfFile(int handle);
+    std::string read(int handle, std::size_t count);
+    void write(int handle, std::string_view bytes);
+    void close(int handle);
+    void closeAll();
+
+    // Attributes of a file, and setting read-only (which clears or restores the write bits).
+    void setReadOnly(std::string_view path, bool readOnly);
+
+private:
+    const Drive& drive(int index) const;  // 76 when missing
+    Drive& drive(int index);
+
+    std::vector<std::unique_ptr<Drive>> drives_;  // 26 slots, null where no drive
+    int currentDrive_ = DriveC;
+    struct OpenFile;
+    std::vector<std::unique_ptr<OpenFile>> files_;
+};
+
+}  // namespace quorvex::dos

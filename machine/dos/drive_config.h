@@ -1,0 +1,36 @@
+#pragma once
+// Which host directory stands behind each drive letter.
+// Default: C: is the directory Quorvex was started in; A: and B: are removable drives with no
+// disk (not ready); Z: is the system drive with the stand-in programs. QUORVEX_DRIVES maps
+// more, C: included: entries separated by ";", each "X=PATH" for a fixed drive or
+// "X=removable:PATH" for a removable one.
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string_view>
+
+namespace quorvex::dos {
+
+inline constexpr int DriveA = 0, DriveC = 2, DriveZ = 25;
+
+struct DriveMapping {
+    enum class Kind { Fixed, Removable, System };
+    Kind kind = Kind::Fixed;
+    // Empty for the system drive, and for a removable drive with no disk in it.
+    std::filesystem::path hostPath;
+};
+
+using DriveConfig = std::array<std::optional<DriveMapping>, 26>;
+
+// The message names the entry at fault, e.g. `QUORVEX_DRIVES: "Q" is not of the form X=PATH`.
+struct DriveConfigError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+DriveConfig defaultDriveConfig(const std::filesystem::path& startDirectory);
+// The default with QUORVEX_DRIVES applied on top; an empty text changes nothing.
+DriveConfig parseDriveConfig(std::string_view quorvexDrives,
+                             const std::filesystem::path& startDirectory);
+
+}  // namespace quorvex::dos

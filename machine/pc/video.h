@@ -1,0 +1,59 @@
+#pragma once
+// Video memory: the cells of the mode in force, their colours, and the one cursor that the
+// shell's printing and the BIOS teletype share.
+#include <cstdint>
+#include <vector>
+
+namespace quorvex::pc {
+
+enum class VideoMode {
+    Grid80x60,  // 640x480, 16 colours, 8x8 font with 60 rows
+    Grid80x43,  // 640x350, 16 colours, 8x8 font with 43 rows
+    Text80x25,  // 80x25 colour text
+};
+
+struct Cell {
+    std::uint8_t character = 32;  // code page 437
+    std::uint8_t colour = 7;      // foreground 0-15; the background is always black
+    bool operator==(const Cell&) const = default;
+};
+
+class VideoMemory {
+public:
+    VideoMemory();
+
+    // A mode set always blanks every cell and homes the cursor, even to the mode in force.
+    void setMode(VideoMode mode);
+    VideoMode mode() const { return mode_; }
+    int rows() const { return rows_; }
+    int columns() const { return 80; }
+    // Pixel size the mouse driver reports in for this mode (640x480, 640x350, 640x200).
+    int pixelWidth() const { return 640; }
+    int pixelHeight() const;
+
+    // Rows and columns from 1; out-of-range positions are the caller's bug (asserted).
+    Cell cell(int row, int column) const;
+    void setCell(int row, int column, Cell cell);
+    void clear();
+    // Rows firstRow+1..lastRow move up one row; lastRow becomes blank.
+    void scrollUp(int firstRow, int lastRow);
+
+    // The cursor: row 1..rows, column 1..columns+1 (columns+1: the last column was just
+    // written and the next character goes to the next row).
+    int cursorRow() const { return cursorRow_; }
+    int cursorColumn() const { return cursorColumn_; }
+    void setCursor(int row, int column);
+
+    // Increases on every change of cells or mode, so a front end knows when to redraw.
+    std::uint64_t generation() const { return generation_; }
+
+private:
+    VideoMode mode_ = VideoMode::Text80x25;
+    int rows_ = 25;
+    int cursorRow_ = 1;
+    int cursorColumn_ = 1;
+    std::vector<Cell> cells_;
+    std::uint64_t generation_ = 0;
+};
+
+}  // namespace quorvex::pc

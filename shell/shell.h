@@ -1,0 +1,31 @@
+#pragma once
+// The shell: its console over the machine, and its program-wide state.
+#include "console/command_shell.h"
+#include "console/console.h"
+#include "console/text_screen.h"
+#include "machine/machine.h"
+#include "shell/location.h"
+#include "shell/state.h"
+
+namespace quorvex {
+
+struct Shell {
+    explicit Shell(Machine& m)
+        : machine(m), screen(m.video()), console(m, screen), commandShell(m, screen) {}
+    Shell(const Shell&) = delete;
+    Shell& operator=(const Shell&) = delete;
+
+    Machine& machine;
+    TextScreen screen;
+    Console console;
+    CommandShell commandShell;
+    ShellState state;
+    LocationTracker locations;
+
+    LocationScope region(int location) { return LocationScope(locations, location); }
+};
+
+// Runs the whole program on the machine: start-up, the flow, until Quit ends it.
+void runShell(Machine& machine);
+
+}  // namespace quorvex

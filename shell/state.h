@@ -1,0 +1,69 @@
+#pragma once
+// The flow's states and the program-wide state. Every field lives for the whole run.
+#include <string>
+
+#include "listing/entry_list.h"
+
+namespace quorvex {
+
+// The states of the flow, entered by jumps; a step returns the state it jumps to.
+enum class State {
+    DriveSelect,    // the drive screen; entered from start-up, errors, right clicks, DRIVES
+    Rescan,         // drop the selection and list the current directory; then Redraw
+    Redraw,         // draw the panel and the command bar and wait for clicks
+    RestoreScreen,  // back to the 80x60 screen after an outside program; then Rescan
+    ClickPrompt,    // "LEFT CLICK TO CONTINUE"; then RestoreScreen, or DriveSelect on button 2
+    ErrorTrap,      // report the failure in flight; then DriveSelect
+    Quit,           // leave target mode for DriveSelect, or end the program
+    Ended,          // the program is over
+};
+
+// A jump from deep inside a subroutine (a right click on the chooser's drive screen goes to
+// Quit), caught by the driver loop.
+struct Jump {
+    State next;
+};
+
+inline const char* const CommandBarRow1 =
+    "[-COPY-][-MOVE-][DELETE][ATTRIB][UN/ZIP][RENAME][-SCAN-][-RUN--][-LIST-][-EDIT-]";
+inline const char* const CommandBarRow2 =
+    "[DELDIR][NEWDIR][TAGALL][SHELL-][SEARCH][FORMAT][CHKDSK][FILES+][RESET-][DRIVES]";
+
+struct EntryHit {
+    int slot = 0;         // 1-6 for the cell under the click, 0 outside every cell
+    int startColumn = 0;  // first column of that cell
+    int index = 0;        // (row - 3) * 6 + slot, the EntryList slot
+};
+
+struct ShellState {
+    EntryList entries;        // the listed directory (EntryList, EntryCount)
+    SelectionList selection;  // the tagged names (SelectionList, TagCount)
+
+    std::string currentDir;  // CurrentDir: named by the last listing, at most 31 characters
+    std::string startDir;    // StartDir: where the program started, ending in "\"
+
+    int listingStatus = 0;        // ListingStatus: 0/9 on entry; 1 read, 2 nothing, 9 too many
+    std::string listingFilter;    // ListingFilter: the filtered listing's pattern
+    bool startDirMode = false;    // StartDirMode: the start-up capture reads StartDir only
+
+    int commandNumber = 0;  // CommandNumber: 1-20, the command bar button hit last
+    int actionRow = 0;      // ActionRow: first command bar row, or the chooser's execute line
+    bool tagAllMode = false;  // TagAllMode: the panel shows every file tagged
+    bool allTagged = false;   // AllTagged: the selection stands for every file (until Rescan)
+
+    bool targetMode = false;  // TargetMode: the target directory chooser is running
+    std::string sourceDir;    // SourceDir: CurrentDir when the chooser was entered
+    std::string targetDir;    // TargetDir: the directory the chooser listed last
+    std::string targetDrive;  // TargetDrive: its drive letter and colon, on confirmation
+    int chooserResult = 0;    // ChooserResult: 0 waiting, 1 confirmed, 2 navigate, 9 cancelled
+    EntryHit lastHit;         // the chooser's last hit, for navigation
+
+    int driveRow = 18;       // DriveRow: row of the drive buttons
+    std::string driveText;   // DriveText: the drive picked, such as "D:"
+    std::string commandLine;  // the shared command-line text of navigation and the commands
+
+    int failureCode = 0;     // FailureCode of the failure in ErrorTrap
+    int locationNumber = 0;  // LocationNumber of that failure
+};
+
+}  // namespace quorvex

@@ -1,0 +1,25 @@
+#pragma once
+// A real temporary directory tree for a test, removed afterwards.
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace quorvex::testing {
+
+class TempTree {
+public:
+    TempTree();
+    ~TempTree();
+    TempTree(const TempTree&) = delete;
+    TempTree& operator=(const TempTree&) = delete;
+
+    const std::filesystem::path& root() const { return root_; }
+    // Creates the parent directories too. Returns the full host path.
+    std::filesystem::path file(std::string_view relative, std::string_view content = "");
+    std::filesystem::path directory(std::string_view relative);
+
+private:
+    std::filesystem::path root_;
+};
+
+}  // namespace quorvex::testing
