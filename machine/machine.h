@@ -19,7 +19,7 @@
 namespace quorvex {
 
 class Machine {
-public:
+  public:
     // The environment starts with COMSPEC=Z:\COMMAND.COM and PATH=Z:\; Z:\ is current.
     Machine(Frontend& frontend, const dos::DriveConfig& drives);
     Machine(const Machine&) = delete;
@@ -59,7 +59,7 @@ public:
     // that names no program the machine can start fails with 5.
     void exec(std::string_view program, std::string_view tail);
 
-private:
+  private:
     Frontend& frontend_;
     pc::VideoMemory video_;
     pc::Teletype teletype_;

@@ -6,27 +6,27 @@
 namespace quorvex::pc {
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     virtual std::int64_t milliseconds() const = 0;    // monotonic
     virtual double secondsSinceMidnight() const = 0;  // 0 to 86399.99, hundredths
 };
 
 class HostClock final : public Clock {
-public:
+  public:
     std::int64_t milliseconds() const override;
     double secondsSinceMidnight() const override;
 };
 
 class VirtualClock final : public Clock {
-public:
+  public:
     explicit VirtualClock(double startSecondsSinceMidnight = 9 * 3600.0)
         : start_(startSecondsSinceMidnight) {}
     std::int64_t milliseconds() const override { return now_; }
     double secondsSinceMidnight() const override;
     void advance(std::int64_t milliseconds) { now_ += milliseconds; }
 
-private:
+  private:
     double start_;
     std::int64_t now_ = 0;
 };

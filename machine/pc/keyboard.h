@@ -8,20 +8,22 @@
 namespace quorvex::pc {
 
 namespace scan {
-inline constexpr char Up = 72, Down = 80, Left = 75, Right = 77, Home = 71, End = 79,
-                      PageUp = 73, PageDown = 81, Insert = 82, Delete = 83, F1 = 59, F10 = 68;
+inline constexpr char Up = 72, Down = 80, Left = 75, Right = 77, Home = 71, End = 79, PageUp = 73,
+                      PageDown = 81, Insert = 82, Delete = 83, F1 = 59, F10 = 68;
 }
 
-inline std::string extendedKey(char scanCode) { return std::string{'\0', scanCode}; }
+inline std::string extendedKey(char scanCode) {
+    return std::string{'\0', scanCode};
+}
 
 class KeyboardBuffer {
-public:
+  public:
     void push(std::string key) { keys_.push_back(std::move(key)); }
     std::optional<std::string> pop();
     bool empty() const { return keys_.empty(); }
     void clear() { keys_.clear(); }
 
-private:
+  private:
     std::deque<std::string> keys_;
 };
 

@@ -16,7 +16,7 @@ struct MouseStatus {
 };
 
 class MouseDriver {
-public:
+  public:
     explicit MouseDriver(const VideoMemory& video) : video_(video) {}
 
     // Driver functions 1, 2 and 3. A button counts as down when it is held now or was pressed
@@ -35,7 +35,7 @@ public:
     int pointerRow() const;
     int pointerColumn() const;
 
-private:
+  private:
     const VideoMemory& video_;
     int visible_ = 0;
     int held_ = 0;

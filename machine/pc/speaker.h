@@ -12,12 +12,12 @@ inline std::int64_t ticksToMilliseconds(double ticks) {
 }
 
 class Speaker {
-public:
+  public:
     // When the tone now playing ends, on the machine's monotonic clock.
     std::int64_t busyUntil() const { return busyUntil_; }
     void start(std::int64_t now, std::int64_t durationMs) { busyUntil_ = now + durationMs; }
 
-private:
+  private:
     std::int64_t busyUntil_ = 0;
 };
 

@@ -12,7 +12,7 @@
 namespace quorvex::pc {
 
 class Teletype {
-public:
+  public:
     explicit Teletype(VideoMemory& video) : video_(video) {}
 
     void write(char character);
@@ -23,7 +23,7 @@ public:
     // Called for BEL.
     void onBell(std::function<void()> bell) { bell_ = std::move(bell); }
 
-private:
+  private:
     VideoMemory& video_;
     std::uint8_t colour_ = 7;
     std::function<void()> bell_;

@@ -19,7 +19,7 @@ struct Cell {
 };
 
 class VideoMemory {
-public:
+  public:
     VideoMemory();
 
     // A mode set always blanks every cell and homes the cursor, even to the mode in force.
@@ -47,7 +47,7 @@ public:
     // Increases on every change of cells or mode, so a front end knows when to redraw.
     std::uint64_t generation() const { return generation_; }
 
-private:
+  private:
     VideoMode mode_ = VideoMode::Text80x25;
     int rows_ = 25;
     int cursorRow_ = 1;

@@ -1,0 +1,68 @@
+#include "machine/pc/teletype.h"
+
+#include <gtest/gtest.h>
+
+#include "support/screen_text.h"
+
+namespace quorvex::pc {
+namespace {
+
+using quorvex::testing::trimmedRow;
+
+class TeletypeTest : public ::testing::Test {
+  protected:
+    TeletypeTest() { video.setMode(VideoMode::Grid80x60); }
+    VideoMemory video;
+    Teletype teletype{video};
+};
+
+TEST_F(TeletypeTest, WrapsAfterColumn80AtOnce) {
+    teletype.write(std::string(80, 'x'));
+    EXPECT_EQ(video.cursorRow(), 2);
+    EXPECT_EQ(video.cursorColumn(), 1);
+    teletype.write("\r\n");  // a full row then CR LF leaves one blank row, as on the BIOS
+    EXPECT_EQ(video.cursorRow(), 3);
+}
+
+TEST_F(TeletypeTest, ScrollsEveryRowTheLastIncluded) {
+    video.setCursor(60, 1);
+    video.setCell(1, 1, Cell{'A', 7});
+    video.setCell(2, 1, Cell{'B', 7});
+    teletype.write("last\r\n");
+    EXPECT_EQ(trimmedRow(video, 1), "B");
+    EXPECT_EQ(trimmedRow(video, 59), "last");
+    EXPECT_EQ(trimmedRow(video, 60), "");
+    EXPECT_EQ(video.cursorRow(), 60);
+}
+
+TEST_F(TeletypeTest, ControlCharacters) {
+    int bells = 0;
+    teletype.onBell([&] { ++bells; });
+    teletype.write("ab\a\bc");  // BEL does not move; BS moves left without erasing
+    EXPECT_EQ(bells, 1);
+    EXPECT_EQ(trimmedRow(video, 1), "ac");
+    teletype.write("\n");  // LF keeps the column
+    EXPECT_EQ(video.cursorRow(), 2);
+    EXPECT_EQ(video.cursorColumn(), 3);
+    teletype.write("\r");
+    EXPECT_EQ(video.cursorColumn(), 1);
+    teletype.write("\b");  // no wrap back
+    EXPECT_EQ(video.cursorRow(), 2);
+    EXPECT_EQ(video.cursorColumn(), 1);
+}
+
+TEST_F(TeletypeTest, PendingColumnFromTheShellWrapsFirst) {
+    video.setCursor(5, 81);
+    teletype.write("z");
+    EXPECT_EQ(video.cell(6, 1).character, 'z');
+    EXPECT_EQ(video.cursorColumn(), 2);
+}
+
+TEST_F(TeletypeTest, WritesInItsColour) {
+    teletype.setColour(14);
+    teletype.write("y");
+    EXPECT_EQ(video.cell(1, 1), (Cell{'y', 14}));
+}
+
+}  // namespace
+}  // namespace quorvex::pc
