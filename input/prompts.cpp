@@ -1,0 +1,36 @@
+#include "input/prompts.h"
+
+#include "input/click_wait.h"
+#include "shell/shell.h"
+
+namespace quorvex {
+
+namespace {
+constexpr int PromptColumn = 26;
+}
+
+std::string keyPrompt(Shell& shell) {
+    auto scope = shell.region(location::Shared);
+    TextScreen& screen = shell.screen;
+    screen.setColour(11);
+    screen.tabTo(PromptColumn);
+    screen.printText("PRESS A KEY TO CONTINUE.", Ending::EndLine);
+    shell.console.playTone(500, 1);
+    std::string key;
+    while (key.empty()) key = shell.console.pollKey();
+    screen.setColour(10);
+    return key;
+}
+
+State clickPrompt(Shell& shell) {
+    auto scope = shell.region(location::ClickPrompt);
+    TextScreen& screen = shell.screen;
+    screen.setColour(14);
+    screen.printText("", Ending::EndLine);
+    screen.tabTo(PromptColumn);
+    screen.printText("LEFT CLICK TO CONTINUE", Ending::EndLine);
+    ClickEvent event = waitClick(shell);
+    return event.button == pc::button::Right ? State::DriveSelect : State::RestoreScreen;
+}
+
+}  // namespace quorvex

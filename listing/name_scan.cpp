@@ -1,0 +1,62 @@
+#include "listing/name_scan.h"
+
+#include "shell/shell.h"
+
+namespace quorvex {
+
+namespace {
+constexpr int Blank = 32;
+constexpr int LastNameColumn = 77;
+constexpr int ScanGoing = 0, ScanStopped = 1;
+constexpr int NamesRead = 1, NothingFound = 2, TooMany = 9;
+
+// Reads the rows of names into the list. The previous code carries over from one row's end to
+// the next row's start, so a name that reaches column 77 runs on into the next row's first.
+void readNames(Shell& shell, int firstRow) {
+    EntryList& entries = shell.state.entries;
+    int& endFlag = shell.state.listingStatus;
+    int previous = 0;
+    endFlag = ScanGoing;
+    for (int row = firstRow; endFlag == ScanGoing; ++row) {
+        for (int column = 1; column <= LastNameColumn; ++column) {
+            int code = shell.screen.readCell(row, column);
+            if (previous == Blank && code != Blank) ++entries.count;
+            bool full = entries.count > EntryList::MostEntries;
+            if (full) endFlag = ScanStopped;
+            if (code != Blank) entries.append(entries.count, static_cast<char>(code));
+            previous = code;
+            if (full) break;
+        }
+        if (shell.screen.readCell(row + 1, 1) == Blank) endFlag = ScanStopped;
+    }
+}
+
+void askForFilter(Shell& shell) {
+    shell.console.bell();
+    shell.screen.setColour(14);
+    shell.state.listingStatus = TooMany;
+    shell.state.listingFilter = shell.console.lineInputText(TooManyPrompt, QuestionMark::Without);
+}
+}  // namespace
+
+void scanNames(Shell& shell, int headerRow) {
+    EntryList& entries = shell.state.entries;
+    entries.clear();
+    entries.count = 1;
+    // The too-many prompt stands on the row below the listing.
+    shell.screen.printText("", Ending::EndLine);
+    readNames(shell, headerRow + 2);
+    if (entries[1] == "File") {
+        entries.markNothingFound();
+        shell.state.listingStatus = NothingFound;
+        return;
+    }
+    if (entries.count > EntryList::MostEntries) {
+        askForFilter(shell);
+        return;
+    }
+    entries.finishEntries();
+    shell.state.listingStatus = NamesRead;
+}
+
+}  // namespace quorvex

@@ -1,0 +1,70 @@
+#include "listing/panel.h"
+
+#include "shell/shell.h"
+
+namespace quorvex {
+
+namespace {
+constexpr int CellsPerRow = 6;
+constexpr int CellPitch = 13;
+constexpr int HeaderColumn = 20;
+constexpr int NothingFound = 2;
+constexpr int HeaderColour = 14, DirectoryColour = 13, FileColour = 10, TaggedColour = 15;
+
+int entryColour(const std::string& entry, bool tagAllMode) {
+    if (!entry.empty() && entry.front() == '[') return DirectoryColour;
+    return tagAllMode ? TaggedColour : FileColour;
+}
+
+void drawHeader(Shell& shell) {
+    TextScreen& screen = shell.screen;
+    screen.moveCursor(1, 2);
+    screen.setColour(HeaderColour);
+    screen.tabTo(HeaderColumn);
+    screen.printText(shell.state.currentDir, Ending::Stay);
+    if (shell.state.listingStatus != NothingFound) {
+        screen.printNumber(shell.state.entries.count, Ending::Stay);
+        screen.printText("FILES/DIRECTORIES.", Ending::EndLine);
+    } else {
+        screen.printText("", Ending::EndLine);
+    }
+    screen.printText("", Ending::EndLine);
+}
+
+// All six cells are drawn; slots past the last entry are empty and draw nothing.
+void drawEntryRow(Shell& shell, int firstEntry) {
+    TextScreen& screen = shell.screen;
+    for (int cell = 1; cell <= CellsPerRow; ++cell) {
+        const std::string& entry = shell.state.entries[firstEntry + cell - 1];
+        int row = screen.cursorRow();
+        screen.setColour(entryColour(entry, shell.state.tagAllMode));
+        screen.moveCursor(row, 2 + CellPitch * (cell - 1));
+        screen.printText(entry, Ending::Stay);
+    }
+    screen.printText("", Ending::EndLine);
+}
+}  // namespace
+
+void drawPanel(Shell& shell) {
+    auto scope = shell.region(location::Shared);
+    shell.screen.clearScreen();
+    drawHeader(shell);
+    for (int first = 1; first <= shell.state.entries.count; first += CellsPerRow)
+        drawEntryRow(shell, first);
+}
+
+// The edges are exclusive: the gap column between two cells belongs to neither.
+EntryHit hitEntry(int row, int column) {
+    EntryHit hit;
+    for (int cell = 1; cell <= CellsPerRow; ++cell) {
+        int edge = 1 + CellPitch * (cell - 1);
+        if (column > edge && column < edge + CellPitch) {
+            hit.slot = cell;
+            hit.startColumn = edge + 1;
+        }
+    }
+    hit.index = (row - 3) * CellsPerRow + hit.slot;
+    return hit;
+}
+
+}  // namespace quorvex
