@@ -1,0 +1,285 @@
+#include "frontends/terminal/input_decoder.h"
+
+#include <optional>
+#include <string>
+
+#include "frontends/terminal/code_page_437.h"
+#include "machine/pc/keyboard.h"
+#include "machine/pc/mouse.h"
+
+namespace quorvex::terminal {
+
+namespace {
+
+constexpr char Escape = 27;
+constexpr char BackTab = 15;  // scan code of Shift+Tab
+// A control sequence longer than this is garbage, not a key still arriving.
+constexpr std::size_t LongestSequence = 32;
+
+// What one step of the decoder found at the front of the bytes.
+struct Step {
+    enum class Status { Complete, Incomplete, NotASequence };
+    Status status = Status::Complete;
+    std::size_t length = 0;           // bytes used, when Complete
+    std::optional<InputEvent> event;  // none for bytes that mean nothing to the machine
+};
+
+Step complete(std::size_t length, std::optional<InputEvent> event = std::nullopt) {
+    return Step{Step::Status::Complete, length, std::move(event)};
+}
+
+Step incomplete() {
+    return Step{Step::Status::Incomplete, 0, std::nullopt};
+}
+
+Step notASequence() {
+    return Step{Step::Status::NotASequence, 0, std::nullopt};
+}
+
+InputEvent keyEvent(std::string key) {
+    InputEvent event;
+    event.kind = InputEvent::Kind::Key;
+    event.key = std::move(key);
+    return event;
+}
+
+InputEvent characterKey(char code) {
+    return keyEvent(std::string(1, code));
+}
+
+InputEvent extended(char scanCode) {
+    return keyEvent(pc::extendedKey(scanCode));
+}
+
+InputEvent mouseEvent(InputEvent::Kind kind, int button, int row, int column) {
+    InputEvent event;
+    event.kind = kind;
+    event.button = button;
+    event.cell = std::pair{row, column};
+    return event;
+}
+
+// The terminal's button number (low two bits) as the driver's button bit.
+int buttonBit(int code) {
+    switch (code & 3) {
+        case 0:
+            return pc::button::Left;
+        case 1:
+            return pc::button::Middle;
+        case 2:
+            return pc::button::Right;
+        default:
+            return 0;
+    }
+}
+
+constexpr int ShiftControlMeta = 4 | 8 | 16;
+constexpr int MotionFlag = 32;
+constexpr int WheelOrExtraButton = 64 | 128;
+
+// A mouse report: `code` as the terminal sends it, `released` for an SGR release.
+std::optional<InputEvent> mouseReport(int code, int column, int row, bool released) {
+    code &= ~ShiftControlMeta;
+    if (code & WheelOrExtraButton) return std::nullopt;
+    if (code & MotionFlag) return mouseEvent(InputEvent::Kind::Move, 0, row, column);
+    if (released) return mouseEvent(InputEvent::Kind::Release, buttonBit(code), row, column);
+    // Legacy reports have no button for a release: code 3 lets go of them all.
+    if ((code & 3) == 3) return mouseEvent(InputEvent::Kind::Release, 0, row, column);
+    return mouseEvent(InputEvent::Kind::Press, buttonBit(code), row, column);
+}
+
+// Numbers separated by ';'; an empty field counts as 0. None when a field is not a number.
+std::optional<std::vector<int>> parameterList(std::string_view text) {
+    std::vector<int> numbers{0};
+    for (char c : text) {
+        if (c == ';') {
+            numbers.push_back(0);
+        } else if (c >= '0' && c <= '9') {
+            if (numbers.back() > 100000) return std::nullopt;
+            numbers.back() = numbers.back() * 10 + (c - '0');
+        } else {
+            return std::nullopt;
+        }
+    }
+    return numbers;
+}
+
+std::optional<InputEvent> sgrMouse(std::string_view parameters, char final) {
+    auto numbers = parameterList(parameters);
+    if (!numbers || numbers->size() != 3) return std::nullopt;
+    return mouseReport((*numbers)[0], (*numbers)[1], (*numbers)[2], final == 'm');
+}
+
+std::optional<InputEvent> tildeKey(int number) {
+    switch (number) {
+        case 1:
+        case 7:
+            return extended(pc::scan::Home);
+        case 2:
+            return extended(pc::scan::Insert);
+        case 3:
+            return extended(pc::scan::Delete);
+        case 4:
+        case 8:
+            return extended(pc::scan::End);
+        case 5:
+            return extended(pc::scan::PageUp);
+        case 6:
+            return extended(pc::scan::PageDown);
+        default:
+            break;
+    }
+    if (number >= 11 && number <= 15)
+        return extended(static_cast<char>(pc::scan::F1 + number - 11));
+    if (number >= 17 && number <= 21)
+        return extended(static_cast<char>(pc::scan::F1 + number - 12));
+    return std::nullopt;
+}
+
+// The keys whose sequences end in a letter, in both the CSI and the SS3 form.
+std::optional<InputEvent> letterKey(char final) {
+    switch (final) {
+        case 'A':
+            return extended(pc::scan::Up);
+        case 'B':
+            return extended(pc::scan::Down);
+        case 'C':
+            return extended(pc::scan::Right);
+        case 'D':
+            return extended(pc::scan::Left);
+        case 'H':
+            return extended(pc::scan::Home);
+        case 'F':
+            return extended(pc::scan::End);
+        case 'P':
+        case 'Q':
+        case 'R':
+        case 'S':
+            return extended(static_cast<char>(pc::scan::F1 + (final - 'P')));
+        case 'Z':
+            return extended(BackTab);
+        default:
+            return std::nullopt;
+    }
+}
+
+// ESC [ M and three bytes, each offset by 32: button, column, row.
+Step legacyMouse(std::string_view bytes) {
+    if (bytes.size() < 6) return incomplete();
+    auto value = [&](std::size_t at) { return static_cast<unsigned char>(bytes[at]) - 32; };
+    return complete(6, mouseReport(value(3), value(4), value(5), false));
+}
+
+// ESC [ [ A to ESC [ [ E: F1 to F5 on the Linux console.
+Step consoleFunctionKey(std::string_view bytes) {
+    if (bytes.size() < 4) return incomplete();
+    char letter = bytes[3];
+    if (letter >= 'A' && letter <= 'E')
+        return complete(4, extended(static_cast<char>(pc::scan::F1 + (letter - 'A'))));
+    return complete(4);
+}
+
+// ESC [ parameters intermediates final.
+Step controlSequence(std::string_view bytes) {
+    if (bytes.size() < 3) return incomplete();
+    if (bytes[2] == 'M') return legacyMouse(bytes);
+    if (bytes[2] == '[') return consoleFunctionKey(bytes);
+    std::size_t at = 2;
+    while (at < bytes.size() && bytes[at] >= 0x30 && bytes[at] <= 0x3F) ++at;
+    std::size_t parametersEnd = at;
+    while (at < bytes.size() && bytes[at] >= 0x20 && bytes[at] <= 0x2F) ++at;
+    if (at >= bytes.size()) return at >= LongestSequence ? complete(at) : incomplete();
+    char final = bytes[at];
+    if (final < 0x40 || final > 0x7E) return notASequence();
+    std::size_t length = at + 1;
+    std::string_view parameters = bytes.substr(2, parametersEnd - 2);
+    bool intermediates = parametersEnd != at;
+    if (intermediates) return complete(length);
+    if (!parameters.empty() && parameters.front() == '<') {
+        if (final != 'M' && final != 'm') return complete(length);
+        return complete(length, sgrMouse(parameters.substr(1), final));
+    }
+    auto numbers = parameterList(parameters);
+    if (!numbers) return complete(length);
+    if (final == '~') return complete(length, tildeKey(numbers->front()));
+    return complete(length, letterKey(final));
+}
+
+// ESC O and one letter.
+Step singleShift(std::string_view bytes) {
+    if (bytes.size() < 3) return incomplete();
+    if (bytes[2] == 'M') return complete(3, characterKey('\r'));
+    return complete(3, letterKey(bytes[2]));
+}
+
+Step escapeSequence(std::string_view bytes) {
+    if (bytes.size() < 2) return incomplete();
+    if (bytes[1] == '[') return controlSequence(bytes);
+    if (bytes[1] == 'O') return singleShift(bytes);
+    return notASequence();
+}
+
+Step controlByte(char byte) {
+    switch (byte) {
+        case '\r':
+        case '\n':
+            return complete(1, characterKey('\r'));
+        case 127:
+        case '\b':
+            return complete(1, characterKey('\b'));
+        case 0:
+            return complete(1);
+        default:
+            return complete(1, characterKey(byte));
+    }
+}
+
+// One character of UTF-8 as its code page 437 key.
+Step utf8Character(std::string_view bytes) {
+    auto lead = static_cast<unsigned char>(bytes[0]);
+    std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    if (lead < 0xC2 || lead > 0xF4) return complete(1);
+    char32_t character = lead & (0x7F >> length);
+    for (std::size_t at = 1; at < length; ++at) {
+        if (at >= bytes.size()) return incomplete();
+        auto next = static_cast<unsigned char>(bytes[at]);
+        if ((next & 0xC0) != 0x80) return complete(at);
+        character = (character << 6) | (next & 0x3F);
+    }
+    auto code = codePage437Of(character);
+    if (!code) return complete(length);
+    return complete(length, characterKey(static_cast<char>(*code)));
+}
+
+Step decodeOne(std::string_view bytes) {
+    auto byte = static_cast<unsigned char>(bytes[0]);
+    if (byte == Escape) return escapeSequence(bytes);
+    if (byte < 32 || byte == 127) return controlByte(static_cast<char>(byte));
+    if (byte < 128) return complete(1, characterKey(static_cast<char>(byte)));
+    return utf8Character(bytes);
+}
+
+}  // namespace
+
+DecodedInput decodeTerminalInput(std::string_view bytes, Arrival arrival) {
+    DecodedInput decoded;
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        Step step = decodeOne(bytes.substr(at));
+        if (step.status == Step::Status::Incomplete && arrival == Arrival::MoreMayFollow) break;
+        if (step.status != Step::Status::Complete) {
+            // The escape delay has passed, or what follows Esc starts no sequence: the Esc
+            // byte is the Esc key and the bytes after it are read afresh. A cut-off UTF-8
+            // character is dropped.
+            if (bytes[at] == Escape) decoded.events.push_back(characterKey(Escape));
+            at += 1;
+            continue;
+        }
+        if (step.event) decoded.events.push_back(std::move(*step.event));
+        at += step.length;
+    }
+    decoded.consumed = at;
+    return decoded;
+}
+
+}  // namespace quorvex::terminal

@@ -1,0 +1,121 @@
+#include "frontends/terminal/terminal_frontend.h"
+
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <langinfo.h>
+#include <clocale>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+namespace quorvex {
+
+namespace {
+
+// Press and release (1000), motion while a button is held (1002), in the SGR form (1006).
+constexpr const char* MouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
+constexpr const char* MouseOff = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
+
+// Curses needs a UTF-8 locale to show the code page's shapes.
+void useUtf8Locale() {
+    std::setlocale(LC_ALL, "");
+    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+termios currentModes() {
+    termios modes{};
+    if (tcgetattr(STDIN_FILENO, &modes) != 0)
+        throw std::runtime_error("Quorvex needs a terminal on its standard input");
+    return modes;
+}
+
+// Curses has set character-at-a-time input without echo; flow control (Ctrl+S, Ctrl+Q) and
+// literal-next (Ctrl+V) would swallow keys, so they go too. Ctrl+C still ends the program.
+termios programModes() {
+    termios modes = currentModes();
+    modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
+    modes.c_lflag &= ~static_cast<tcflag_t>(IEXTEN);
+    tcsetattr(STDIN_FILENO, TCSADRAIN, &modes);
+    return modes;
+}
+
+void writeAll(const std::string& bytes) {
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        ssize_t count = ::write(STDOUT_FILENO, bytes.data() + written, bytes.size() - written);
+        if (count <= 0) return;
+        written += static_cast<std::size_t>(count);
+    }
+}
+
+terminal::TerminalModes takeModes(const termios& found, const terminal::TerminalScreen& screen) {
+    terminal::TerminalModes modes;
+    modes.leave = std::string(MouseOff) + screen.leaveBytes();
+    modes.reenter = screen.reenterBytes() + MouseOn;
+    modes.found = found;
+    modes.program = programModes();
+    def_prog_mode();
+    return modes;
+}
+
+// Signals that would interrupt the ordinary way out half done.
+sigset_t endingSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGWINCH})
+        sigaddset(&set, signalNumber);
+    return set;
+}
+
+termios foundModes() {
+    useUtf8Locale();
+    return currentModes();
+}
+
+}  // namespace
+
+TerminalFrontend::TerminalFrontend() : TerminalFrontend(foundModes()) {}
+
+TerminalFrontend::TerminalFrontend(const termios& found)
+    : screen_(),
+      signals_(std::make_unique<terminal::TerminalSignals>(takeModes(found, screen_))),
+      input_(std::make_unique<terminal::TerminalInput>(clock_, signals_->wakeDescriptor(),
+                                                       [this] { catchUp(); })) {
+    writeAll(MouseOn);
+    // A resize between curses reading the size and the handler going in would be lost.
+    screen_.fitToTerminal();
+}
+
+TerminalFrontend::~TerminalFrontend() {
+    sigset_t blocked = endingSignals();
+    sigset_t previous;
+    sigprocmask(SIG_BLOCK, &blocked, &previous);
+    signals_->disarm();
+    writeAll(MouseOff);
+    screen_.end();
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
+}
+
+void TerminalFrontend::present(const pc::VideoMemory& video) {
+    catchUp();
+    screen_.show(video);
+}
+
+std::optional<InputEvent> TerminalFrontend::waitEvent(int timeoutMs) {
+    return input_->waitEvent(timeoutMs);
+}
+
+void TerminalFrontend::tone(int, int) {}
+
+void TerminalFrontend::bell() {
+    screen_.beep();
+}
+
+void TerminalFrontend::catchUp() {
+    if (signals_->takeContinue()) screen_.redrawEverything();
+    if (signals_->takeResize()) screen_.fitToTerminal();
+}
+
+}  // namespace quorvex

@@ -1,0 +1,43 @@
+#pragma once
+// The machine shown in a real terminal: cells drawn with curses, the terminal's own key and
+// mouse bytes as input, the host's clock. Tones cannot be played; the bell beeps.
+#include <termios.h>
+
+#include <memory>
+
+#include "frontends/terminal/terminal_input.h"
+#include "frontends/terminal/terminal_screen.h"
+#include "frontends/terminal/terminal_signals.h"
+#include "machine/frontend.h"
+#include "machine/pc/clock.h"
+
+namespace quorvex {
+
+class TerminalFrontend final : public Frontend {
+  public:
+    // Takes over the terminal; throws std::runtime_error when there is none to take.
+    TerminalFrontend();
+    // Gives the terminal back exactly as it was found.
+    ~TerminalFrontend() override;
+    TerminalFrontend(const TerminalFrontend&) = delete;
+    TerminalFrontend& operator=(const TerminalFrontend&) = delete;
+
+    pc::Clock& clock() override { return clock_; }
+    void present(const pc::VideoMemory& video) override;
+    std::optional<InputEvent> waitEvent(int timeoutMs) override;
+    void tone(int hertz, int durationMs) override;
+    void bell() override;
+
+  private:
+    // `found`: the terminal's modes before anything touched them.
+    explicit TerminalFrontend(const termios& found);
+    // Applies a resize or a continue that a signal announced.
+    void catchUp();
+
+    pc::HostClock clock_;                                 // the host's time
+    terminal::TerminalScreen screen_;                     // curses on the terminal
+    std::unique_ptr<terminal::TerminalSignals> signals_;  // restore on every way out
+    std::unique_ptr<terminal::TerminalInput> input_;      // the terminal's bytes as events
+};
+
+}  // namespace quorvex

@@ -1,0 +1,38 @@
+#pragma once
+// The terminal's raw bytes read with poll() and a timeout, decoded into input events. An Esc
+// byte with nothing after it is delivered once the escape delay has passed.
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "machine/frontend.h"
+#include "machine/pc/clock.h"
+
+namespace quorvex::terminal {
+
+class TerminalInput {
+  public:
+    // `onWake` runs whenever `wakeDescriptor` becomes readable during a wait.
+    TerminalInput(const pc::Clock& clock, int wakeDescriptor, std::function<void()> onWake);
+
+    // The next event, waiting at most timeoutMs; Close once the terminal has gone away.
+    std::optional<InputEvent> waitEvent(int timeoutMs);
+
+  private:
+    std::optional<InputEvent> takeDecoded();
+    // Reads what the terminal has sent; false when it has gone away.
+    bool readBytes();
+    int escapeDelayLeft(std::int64_t now) const;
+
+    const pc::Clock& clock_;          // for the deadline and the escape delay
+    int wakeDescriptor_;              // a pipe that wakes the wait for a resize
+    std::function<void()> onWake_;    // what a wake-up does
+    std::string pending_;             // bytes of a sequence not yet complete
+    std::int64_t lastByteAt_ = 0;     // when the newest byte arrived
+    std::deque<InputEvent> decoded_;  // events decoded and not yet handed out
+    bool closed_ = false;             // the terminal went away
+};
+
+}  // namespace quorvex::terminal

@@ -1,0 +1,124 @@
+#include "frontends/terminal/terminal_screen.h"
+
+#include <sys/ioctl.h>
+#include <term.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <stdexcept>
+
+#include "frontends/terminal/code_page_437.h"
+
+namespace quorvex::terminal {
+
+namespace {
+
+constexpr int GridColumns = 80;
+
+std::string capability(const char* name) {
+    char* text = tigetstr(name);
+    if (text == nullptr || text == reinterpret_cast<char*>(-1)) return "";
+    return text;
+}
+
+}  // namespace
+
+TerminalScreen::TerminalScreen() {
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
+        throw std::runtime_error("Quorvex needs a terminal on its standard input and output");
+    screen_ = newterm(nullptr, stdout, stdin);
+    if (screen_ == nullptr) throw std::runtime_error("this terminal type is not known to curses");
+    cbreak();
+    noecho();
+    nonl();
+    leaveok(stdscr, TRUE);
+    curs_set(0);
+    palette_ = std::make_unique<TerminalPalette>();
+    erase();
+    refresh();
+}
+
+TerminalScreen::~TerminalScreen() {
+    end();
+}
+
+std::string TerminalScreen::leaveBytes() const {
+    return capability("sgr0") + capability("cnorm") + capability("rmcup");
+}
+
+std::string TerminalScreen::reenterBytes() const {
+    return capability("smcup") + capability("civis");
+}
+
+void TerminalScreen::show(const pc::VideoMemory& video) {
+    frameRows_ = video.rows();
+    frame_.resize(static_cast<std::size_t>(frameRows_) * GridColumns);
+    for (int row = 1; row <= frameRows_; ++row) {
+        for (int column = 1; column <= GridColumns; ++column)
+            frame_[static_cast<std::size_t>((row - 1) * GridColumns + column - 1)] =
+                video.cell(row, column);
+    }
+    draw();
+}
+
+void TerminalScreen::fitToTerminal() {
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
+        resizeterm(size.ws_row, size.ws_col);
+    draw();
+}
+
+void TerminalScreen::redrawEverything() {
+    clearok(curscr, TRUE);
+    draw();
+}
+
+void TerminalScreen::beep() {
+    ::beep();
+}
+
+void TerminalScreen::end() {
+    if (ended_) return;
+    ended_ = true;
+    endwin();
+    // endwin leaves the cursor as it was; show it for whatever runs next.
+    std::string showCursor = capability("cnorm");
+    std::fputs(showCursor.c_str(), stdout);
+    std::fflush(stdout);
+    delscreen(screen_);
+}
+
+void TerminalScreen::draw() {
+    erase();
+    if (LINES < frameRows_ || COLS < GridColumns) {
+        drawSizeNotice();
+    } else {
+        drawFrame();
+    }
+    refresh();
+}
+
+void TerminalScreen::drawFrame() {
+    for (int row = 0; row < frameRows_; ++row) {
+        for (int column = 0; column < GridColumns; ++column) {
+            const pc::Cell& cell = frame_[static_cast<std::size_t>(row * GridColumns + column)];
+            CellLook look = palette_->look(cell.colour);
+            wchar_t shape[2] = {static_cast<wchar_t>(unicodeOfCodePage437(cell.character)), 0};
+            cchar_t drawn;
+            setcchar(&drawn, shape, look.attributes, look.pair, nullptr);
+            mvadd_wch(row, column, &drawn);
+        }
+    }
+}
+
+void TerminalScreen::drawSizeNotice() {
+    std::string notice = "Quorvex needs " + std::to_string(GridColumns) + "x" +
+                         std::to_string(frameRows_) + "; this terminal is " + std::to_string(COLS) +
+                         "x" + std::to_string(LINES);
+    CellLook look = palette_->look(7);
+    attrset(look.attributes | COLOR_PAIR(look.pair));
+    mvaddnstr(LINES / 2, 0, notice.c_str(), static_cast<int>(notice.size()));
+    attrset(A_NORMAL);
+}
+
+}  // namespace quorvex::terminal

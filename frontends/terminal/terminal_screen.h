@@ -1,0 +1,49 @@
+#pragma once
+// The terminal as a screen: curses on the real terminal, the last frame kept so it can be
+// drawn again after a resize or a stop, and a notice when the terminal is too small for it.
+#include <curses.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frontends/terminal/terminal_palette.h"
+#include "machine/pc/video.h"
+
+namespace quorvex::terminal {
+
+class TerminalScreen {
+  public:
+    // Takes over the terminal on standard input and output (alternate screen, no cursor).
+    // Throws std::runtime_error when they are not a terminal curses can drive.
+    TerminalScreen();
+    ~TerminalScreen();
+    TerminalScreen(const TerminalScreen&) = delete;
+    TerminalScreen& operator=(const TerminalScreen&) = delete;
+
+    // Bytes that give the screen back (cursor shown, alternate screen left) and take it again.
+    std::string leaveBytes() const;
+    std::string reenterBytes() const;
+
+    void show(const pc::VideoMemory& video);
+    // The terminal changed size: take its new size from the kernel and draw again.
+    void fitToTerminal();
+    // The terminal's contents are unknown (after a stop): send every cell again.
+    void redrawEverything();
+    void beep();
+    // Gives the terminal back the ordinary curses way.
+    void end();
+
+  private:
+    void draw();
+    void drawFrame();
+    void drawSizeNotice();
+
+    SCREEN* screen_ = nullptr;                  // the curses screen on the terminal
+    std::unique_ptr<TerminalPalette> palette_;  // colour pairs, made once curses runs
+    int frameRows_ = 0;                         // rows of the kept frame (0: none yet)
+    std::vector<pc::Cell> frame_;               // the cells last shown, row by row
+    bool ended_ = false;                        // end() has run
+};
+
+}  // namespace quorvex::terminal

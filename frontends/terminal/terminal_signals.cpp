@@ -1,0 +1,181 @@
+#include "frontends/terminal/terminal_signals.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace quorvex::terminal {
+
+namespace {
+
+// Everything here is read by signal handlers, so it is plain data set up before they run.
+struct SharedState {
+    char leave[256];                  // the leave bytes
+    std::size_t leaveLength;          // how many of them
+    char reenter[256];                // the reenter bytes
+    std::size_t reenterLength;        // how many of them
+    termios found;                    // modes to restore
+    termios program;                  // modes to take back after a stop
+    int wakeRead;                     // the self-pipe, read end
+    int wakeWrite;                    // the self-pipe, write end
+    volatile sig_atomic_t armed;      // the terminal is ours and not yet restored
+    volatile sig_atomic_t resized;    // a resize arrived and is not yet taken
+    volatile sig_atomic_t continued;  // a continue arrived and is not yet taken
+    bool exitHookRegistered;          // atexit registered (it cannot be undone)
+};
+
+SharedState shared{};
+
+constexpr std::array EndingSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr std::array CrashSignals = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
+constexpr std::array NoticeSignals = {SIGWINCH, SIGTSTP, SIGCONT};
+constexpr int SignalSlots = 65;
+
+struct sigaction previousActions[SignalSlots];
+
+void writeAll(const char* bytes, std::size_t length) {
+    while (length > 0) {
+        ssize_t written = ::write(STDOUT_FILENO, bytes, length);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return;
+        bytes += written;
+        length -= static_cast<std::size_t>(written);
+    }
+}
+
+void wake() {
+    int saved = errno;
+    char byte = 1;
+    [[maybe_unused]] ssize_t ignored = ::write(shared.wakeWrite, &byte, 1);
+    errno = saved;
+}
+
+void onEnd(int signalNumber) {
+    TerminalSignals::restoreNow();
+    // The action that was in force before ours: by default the signal ends the program.
+    sigaction(signalNumber, &previousActions[signalNumber], nullptr);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, signalNumber);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    raise(signalNumber);
+}
+
+void onStop(int) {
+    if (!shared.armed) {
+        raise(SIGSTOP);
+        return;
+    }
+    int saved = errno;
+    writeAll(shared.leave, shared.leaveLength);
+    tcsetattr(STDIN_FILENO, TCSADRAIN, &shared.found);
+    raise(SIGSTOP);
+    tcsetattr(STDIN_FILENO, TCSADRAIN, &shared.program);
+    writeAll(shared.reenter, shared.reenterLength);
+    shared.continued = 1;
+    wake();
+    errno = saved;
+}
+
+void onNotice(int signalNumber) {
+    if (signalNumber == SIGWINCH) shared.resized = 1;
+    if (signalNumber == SIGCONT) shared.continued = 1;
+    wake();
+}
+
+void install(int signalNumber, void (*handler)(int)) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(signalNumber, &action, &previousActions[signalNumber]);
+}
+
+void uninstall(int signalNumber) {
+    sigaction(signalNumber, &previousActions[signalNumber], nullptr);
+}
+
+void copyBytes(const std::string& from, char (&to)[256], std::size_t& length) {
+    if (from.size() > sizeof to) throw std::length_error("terminal control text too long");
+    from.copy(to, from.size());
+    length = from.size();
+}
+
+void drain(int descriptor) {
+    char bytes[64];
+    while (::read(descriptor, bytes, sizeof bytes) > 0) {
+    }
+}
+
+}  // namespace
+
+TerminalSignals::TerminalSignals(TerminalModes modes) {
+    if (shared.armed) throw std::logic_error("the terminal is already taken");
+    copyBytes(modes.leave, shared.leave, shared.leaveLength);
+    copyBytes(modes.reenter, shared.reenter, shared.reenterLength);
+    shared.found = modes.found;
+    shared.program = modes.program;
+    int pipeEnds[2];
+    if (pipe2(pipeEnds, O_NONBLOCK | O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    shared.wakeRead = pipeEnds[0];
+    shared.wakeWrite = pipeEnds[1];
+    shared.resized = 0;
+    shared.continued = 0;
+    shared.armed = 1;
+    if (!shared.exitHookRegistered) {
+        std::atexit(&TerminalSignals::restoreNow);
+        shared.exitHookRegistered = true;
+    }
+    for (int signalNumber : EndingSignals) install(signalNumber, onEnd);
+    for (int signalNumber : CrashSignals) install(signalNumber, onEnd);
+    install(SIGWINCH, onNotice);
+    install(SIGCONT, onNotice);
+    install(SIGTSTP, onStop);
+}
+
+TerminalSignals::~TerminalSignals() {
+    for (int signalNumber : EndingSignals) uninstall(signalNumber);
+    for (int signalNumber : CrashSignals) uninstall(signalNumber);
+    for (int signalNumber : NoticeSignals) uninstall(signalNumber);
+    shared.armed = 0;
+    ::close(shared.wakeRead);
+    ::close(shared.wakeWrite);
+}
+
+int TerminalSignals::wakeDescriptor() const {
+    return shared.wakeRead;
+}
+
+bool TerminalSignals::takeResize() {
+    drain(shared.wakeRead);
+    if (!shared.resized) return false;
+    shared.resized = 0;
+    return true;
+}
+
+bool TerminalSignals::takeContinue() {
+    drain(shared.wakeRead);
+    if (!shared.continued) return false;
+    shared.continued = 0;
+    return true;
+}
+
+void TerminalSignals::disarm() {
+    shared.armed = 0;
+}
+
+void TerminalSignals::restoreNow() {
+    if (!shared.armed) return;
+    shared.armed = 0;
+    int saved = errno;
+    writeAll(shared.leave, shared.leaveLength);
+    tcsetattr(STDIN_FILENO, TCSADRAIN, &shared.found);
+    errno = saved;
+}
+
+}  // namespace quorvex::terminal
