@@ -55,15 +55,27 @@ void wake() {
     errno = saved;
 }
 
-void onEnd(int signalNumber) {
-    TerminalSignals::restoreNow();
-    // The action that was in force before ours: by default the signal ends the program.
-    sigaction(signalNumber, &previousActions[signalNumber], nullptr);
+void raiseAgain(int signalNumber) {
     sigset_t set;
     sigemptyset(&set);
     sigaddset(&set, signalNumber);
     sigprocmask(SIG_UNBLOCK, &set, nullptr);
     raise(signalNumber);
+}
+
+// Ends the program the way the signal would have without us (curses has a handler of its own
+// in place for these, which would exit with a made-up status).
+void onEnd(int signalNumber) {
+    TerminalSignals::restoreNow();
+    signal(signalNumber, SIG_DFL);
+    raiseAgain(signalNumber);
+}
+
+// The action in force before ours (the default, or a sanitizer's report), after the restore.
+void onCrash(int signalNumber) {
+    TerminalSignals::restoreNow();
+    sigaction(signalNumber, &previousActions[signalNumber], nullptr);
+    raiseAgain(signalNumber);
 }
 
 void onStop(int) {
@@ -132,7 +144,7 @@ TerminalSignals::TerminalSignals(TerminalModes modes) {
         shared.exitHookRegistered = true;
     }
     for (int signalNumber : EndingSignals) install(signalNumber, onEnd);
-    for (int signalNumber : CrashSignals) install(signalNumber, onEnd);
+    for (int signalNumber : CrashSignals) install(signalNumber, onCrash);
     install(SIGWINCH, onNotice);
     install(SIGCONT, onNotice);
     install(SIGTSTP, onStop);
