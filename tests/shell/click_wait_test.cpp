@@ -1,0 +1,147 @@
+#include "input/click_wait.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "shell_fixture.h"
+
+namespace quorvex {
+namespace {
+
+using testing::ShellFixture;
+
+TEST(PointerConversion, RowsUseTheFormulaAndColumnsEightPixels) {
+    struct Case {
+        int y;
+        int row;
+    };
+    const Case rows[] = {{0, 1},    {7, 1},    {8, 2},    {167, 21}, {168, 22},
+                         {174, 22}, {175, 23}, {341, 43}, {342, 44}, {469, 59},
+                         {470, 60}, {477, 60}, {478, 61}, {479, 61}};
+    for (Case test : rows) EXPECT_EQ(rowFromPixel(test.y), test.row) << "y " << test.y;
+    struct ColumnCase {
+        int x;
+        int column;
+    };
+    const ColumnCase columns[] = {{0, 1}, {7, 1}, {8, 2}, {100, 13}, {639, 80}};
+    for (ColumnCase test : columns)
+        EXPECT_EQ(columnFromPixel(test.x), test.column) << "x " << test.x;
+}
+
+std::vector<int> hertzOf(const ScriptFrontend& script) {
+    std::vector<int> hertz;
+    for (const ScriptFrontend::Tone& tone : script.tones()) hertz.push_back(tone.hertz);
+    return hertz;
+}
+
+TEST(WaitClick, ButtonsGiveTheirCodeTheirToneAndTheCell) {
+    struct Case {
+        const char* name;
+        std::vector<int> buttons;  // pressed together
+        int button;
+        std::vector<int> tones;
+    };
+    const Case cases[] = {
+        {"left", {1}, 1, {1400}},
+        {"right", {2}, 2, {800}},
+        {"both", {1, 2}, 3, {}},
+        {"middle", {4}, 4, {}},
+    };
+    for (const Case& test : cases) {
+        ShellFixture fixture;
+        for (std::size_t at = 0; at < test.buttons.size(); ++at)
+            fixture.script.press(20, 30, test.buttons[at], at == 0 ? 1000 : 0);
+        ClickEvent event = waitClick(fixture.shell);
+        EXPECT_EQ(event.button, test.button) << test.name;
+        EXPECT_EQ(event.row, 20) << test.name;
+        EXPECT_EQ(event.column, 30) << test.name;
+        EXPECT_EQ(hertzOf(fixture.script), test.tones) << test.name;
+        EXPECT_FALSE(fixture.machine.mouse().pointerVisible()) << test.name;
+    }
+}
+
+TEST(WaitClick, LeftPressAtTheTopLeftPixel) {
+    ShellFixture fixture;
+    fixture.script.clickPixel(0, 0, 1, 1000);
+    ClickEvent event = waitClick(fixture.shell);
+    EXPECT_EQ(event.button, 1);
+    EXPECT_EQ(event.row, 1);
+    EXPECT_EQ(event.column, 1);
+    ASSERT_EQ(fixture.script.tones().size(), 1u);
+    EXPECT_EQ(fixture.script.tones()[0].hertz, 1400);
+    EXPECT_EQ(fixture.script.tones()[0].durationMs, 55);
+}
+
+TEST(WaitClick, EscapeIsButtonTwoWhereThePointerStands) {
+    ShellFixture fixture;
+    fixture.machine.mouse().moveToPixel(100, 50);
+    fixture.script.key(27, 1000);
+    ClickEvent event = waitClick(fixture.shell);
+    EXPECT_EQ(event.button, 2);
+    EXPECT_EQ(event.row, 7);
+    EXPECT_EQ(event.column, 13);
+    ASSERT_EQ(fixture.script.tones().size(), 1u);
+    EXPECT_EQ(fixture.script.tones()[0].hertz, 80);
+    EXPECT_EQ(fixture.script.tones()[0].durationMs, 110);
+}
+
+TEST(WaitClick, EscapeWinsOverAButtonInTheSamePass) {
+    ShellFixture fixture;
+    fixture.machine.mouse().press(pc::button::Left);
+    fixture.machine.keyboard().push(std::string(1, 27));
+    ClickEvent event = waitClick(fixture.shell);
+    EXPECT_EQ(event.button, 2);
+    ASSERT_EQ(hertzOf(fixture.script), (std::vector<int>{1400, 80}));
+    // The Esc tone waits for the click tone to end.
+    EXPECT_GE(fixture.script.tones()[1].at - fixture.script.tones()[0].at, 55);
+}
+
+TEST(WaitClick, OtherKeysAreDroppedAndTheWaitGoesOn) {
+    ShellFixture fixture;
+    fixture.script.key('A', 500).click(10, 10, 1, 500);
+    ClickEvent event = waitClick(fixture.shell);
+    EXPECT_EQ(event.button, 1);
+    EXPECT_GE(fixture.script.clock().milliseconds(), 1000);
+    EXPECT_TRUE(fixture.machine.keyboard().empty());
+}
+
+TEST(WaitClick, ReturnsHalfASecondAfterThePress) {
+    ShellFixture fixture;
+    fixture.script.click(10, 10, 1, 1000);
+    waitClick(fixture.shell);
+    std::int64_t now = fixture.script.clock().milliseconds();
+    EXPECT_GE(now, 1500);
+    EXPECT_LT(now, 1600);
+}
+
+TEST(WaitClick, ThePauseEndsAcrossMidnight) {
+    ShellFixture fixture(86399.0);
+    fixture.script.click(10, 10, 1, 800);  // pressed at 23:59:59.80
+    waitClick(fixture.shell);
+    std::int64_t now = fixture.script.clock().milliseconds();
+    EXPECT_GE(now, 1300);
+    EXPECT_LT(now, 1400);
+}
+
+TEST(WaitClick, AHeldButtonRepeatsAboutEveryHalfSecond) {
+    ShellFixture fixture;
+    fixture.script.press(10, 10, 1, 1000);
+    waitClick(fixture.shell);
+    std::int64_t first = fixture.script.clock().milliseconds();
+    ClickEvent again = waitClick(fixture.shell);
+    std::int64_t second = fixture.script.clock().milliseconds();
+    EXPECT_EQ(again.button, 1);
+    EXPECT_GE(second - first, 500);
+    EXPECT_LT(second - first, 600);
+    EXPECT_EQ(hertzOf(fixture.script), (std::vector<int>{1400, 1400}));
+}
+
+TEST(WaitClick, ThePointerIsHiddenEvenWhenTheWaitIsCutShort) {
+    ShellFixture fixture;
+    EXPECT_THROW(waitClick(fixture.shell), ScriptExhausted);
+    EXPECT_FALSE(fixture.machine.mouse().pointerVisible());
+}
+
+}  // namespace
+}  // namespace quorvex
