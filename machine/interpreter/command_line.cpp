@@ -1,0 +1,123 @@
+#include "machine/interpreter/command_line.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace quorvex::interpreter {
+
+namespace {
+bool isBlank(char character) {
+    return character == ' ' || character == '\t';
+}
+
+bool endsRedirectionTarget(char character) {
+    return isBlank(character) || character == '>' || character == '<' || character == '|';
+}
+
+// Characters that end an internal command's name without a blank.
+bool isNameDelimiter(char character) {
+    return std::string_view(".\\;,=+/").find(character) != std::string_view::npos;
+}
+
+bool isDriveChange(std::string_view line) {
+    return line.size() == 2 && std::isalpha(static_cast<unsigned char>(line[0])) && line[1] == ':';
+}
+}  // namespace
+
+std::string upperCase(std::string_view text) {
+    std::string result(text);
+    for (char& character : result)
+        character = static_cast<char>(std::toupper(static_cast<unsigned char>(character)));
+    return result;
+}
+
+std::string trimmed(std::string_view text) {
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && isBlank(text[begin])) ++begin;
+    while (end > begin && isBlank(text[end - 1])) --end;
+    return std::string(text.substr(begin, end - begin));
+}
+
+bool equalsIgnoringCase(std::string_view left, std::string_view right) {
+    return left.size() == right.size() && upperCase(left) == upperCase(right);
+}
+
+SplitLine takeRedirection(std::string_view line) {
+    SplitLine result;
+    bool quoted = false;
+    for (std::size_t index = 0; index < line.size(); ++index) {
+        char character = line[index];
+        if (character == '"') quoted = !quoted;
+        if (character != '>' || quoted) {
+            result.line.push_back(character);
+            continue;
+        }
+        result.redirection.mode = Redirection::Mode::Create;
+        if (index + 1 < line.size() && line[index + 1] == '>') {
+            result.redirection.mode = Redirection::Mode::Append;
+            ++index;
+        }
+        std::size_t start = index + 1;
+        while (start < line.size() && isBlank(line[start])) ++start;
+        std::size_t end = start;
+        while (end < line.size() && !endsRedirectionTarget(line[end])) ++end;
+        result.redirection.target = std::string(line.substr(start, end - start));
+        index = end - 1;
+    }
+    return result;
+}
+
+CommandWord splitCommandWord(std::string_view line, const std::vector<std::string>& internalNames) {
+    CommandWord result;
+    std::string text = trimmed(line);
+    if (isDriveChange(text)) {
+        result.name = upperCase(text);
+        result.driveChange = true;
+        return result;
+    }
+    std::size_t wordEnd = 0;
+    while (wordEnd < text.size() && !isBlank(text[wordEnd]) && text[wordEnd] != '/') ++wordEnd;
+    std::string word = upperCase(text.substr(0, wordEnd));
+    for (const std::string& name : internalNames) {
+        if (word.compare(0, name.size(), name) != 0) continue;
+        if (word.size() > name.size() && !isNameDelimiter(word[name.size()])) continue;
+        result.name = name;
+        result.arguments = text.substr(name.size());
+        result.internal = true;
+        return result;
+    }
+    result.name = text.substr(0, wordEnd);
+    result.arguments = text.substr(wordEnd);
+    return result;
+}
+
+std::vector<std::string> splitArguments(std::string_view arguments) {
+    std::vector<std::string> words;
+    std::string word;
+    bool quoted = false;
+    bool inWord = false;
+    auto finishWord = [&] {
+        if (inWord) words.push_back(word);
+        word.clear();
+        inWord = false;
+    };
+    for (char character : arguments) {
+        if (character == '"') {
+            quoted = !quoted;
+            inWord = true;
+            continue;
+        }
+        if (!quoted && isBlank(character)) {
+            finishWord();
+            continue;
+        }
+        if (!quoted && character == '/' && inWord) finishWord();
+        word.push_back(character);
+        inWord = true;
+    }
+    finishWord();
+    return words;
+}
+
+}  // namespace quorvex::interpreter

@@ -1,0 +1,43 @@
+#pragma once
+// Taking a typed command line apart: output redirection, the command word (which may run
+// straight into its arguments, as in "CD.." or "DIR/W"), and argument words.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quorvex::interpreter {
+
+struct Redirection {
+    enum class Mode { None, Create, Append };
+    Mode mode = Mode::None;  // ">" creates or truncates, ">>" appends
+    std::string target;      // the file named after the sign
+};
+
+struct SplitLine {
+    std::string line;         // the command with the redirection taken out
+    Redirection redirection;  // where its output goes
+};
+
+// Takes "> FILE" or ">> FILE" out of the line (outside double quotes); the last one counts.
+SplitLine takeRedirection(std::string_view line);
+
+struct CommandWord {
+    std::string name;          // internal command in capitals ("DIR"), or the program as typed
+    std::string arguments;     // the rest of the line, as typed
+    bool internal = false;     // `name` is one of `internalNames`
+    bool driveChange = false;  // the line is only "X:"
+};
+
+// `internalNames` in capitals. An internal name counts when the word is the name itself or
+// the name followed by one of . \ ; , = + / (so "CDROM" is a program, "CD\" is CD).
+CommandWord splitCommandWord(std::string_view line, const std::vector<std::string>& internalNames);
+
+// Words separated by blanks; a switch starts a new word even without a blank before it
+// ("*.TXT/W/P" gives "*.TXT", "/W", "/P"); double quotes group blanks and are dropped.
+std::vector<std::string> splitArguments(std::string_view arguments);
+
+std::string upperCase(std::string_view text);
+std::string trimmed(std::string_view text);
+bool equalsIgnoringCase(std::string_view left, std::string_view right);
+
+}  // namespace quorvex::interpreter

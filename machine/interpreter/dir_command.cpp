@@ -1,0 +1,284 @@
+// DIR: the detail, wide and bare listings, with /S, /P, /A and /O.
+#include <sys/stat.h>
+
+#include <ctime>
+#include <set>
+#include <utility>
+
+#include "machine/dos/pattern.h"
+#include "machine/failure.h"
+#include "machine/interpreter/command_line.h"
+#include "machine/interpreter/dir_options.h"
+#include "machine/interpreter/dir_target.h"
+#include "machine/interpreter/internal_commands.h"
+#include "machine/interpreter/listing_format.h"
+#include "machine/interpreter/pager.h"
+#include "machine/interpreter/session.h"
+#include "machine/machine.h"
+
+namespace quorvex::interpreter {
+
+namespace {
+
+using Entries = std::vector<dos::DirectoryEntry>;
+
+bool isDotEntry(const dos::DirectoryEntry& entry) {
+    return entry.name == "." || entry.name == "..";
+}
+
+struct Totals {
+    std::uint64_t files = 0;        // files shown
+    std::uint64_t bytes = 0;        // their sizes
+    std::uint64_t directories = 0;  // directory entries shown
+};
+
+struct Selection {
+    std::vector<const dos::DirectoryEntry*> entries;  // what is shown, in order
+    Totals totals;                                    // what they add up to
+};
+
+Selection selectEntries(const Entries& all, const DirTarget& target, const DirOptions& options) {
+    Selection selection;
+    bool dotsMatch = !target.exactName && dotEntryMatches(target.pattern);
+    for (const dos::DirectoryEntry& entry : all) {
+        bool dot = isDotEntry(entry);
+        if (dot && (options.style == ListingStyle::Bare || !dotsMatch)) continue;
+        dos::Attributes attributes = entry.attributes;
+        if (dot) attributes.hidden = attributes.system = false;
+        if (!passes(options.attributes, attributes)) continue;
+        if (!dot) {
+            bool named = target.exactName ? entry.name == *target.exactName
+                                          : dos::matchesPattern(target.pattern, entry.name);
+            if (!named) continue;
+        }
+        selection.entries.push_back(&entry);
+        if (entry.attributes.directory) {
+            ++selection.totals.directories;
+        } else {
+            ++selection.totals.files;
+            selection.totals.bytes += entry.size;
+        }
+    }
+    sortEntries(selection.entries, options.order);
+    return selection;
+}
+
+std::tm localTime(std::time_t time) {
+    std::tm result{};
+    localtime_r(&time, &result);
+    return result;
+}
+
+// Writes the listing's lines, pausing after each screenful when /P asks for it.
+class ListingWriter {
+  public:
+    ListingWriter(Session& session, Paging paging)
+        : session_(session),
+          pausing_(paging == Paging::PauseEachScreen &&
+                   session.output->destination() == Destination::Screen),
+          pages_(session.machine.video().rows()) {}
+
+    // `lines` is one or more lines, each ended by CR LF.
+    void write(std::string_view lines) {
+        if (!pausing_) {
+            session_.output->write(lines);
+            return;
+        }
+        while (!lines.empty()) {
+            std::size_t end = lines.find('\n');
+            end = end == std::string_view::npos ? lines.size() : end + 1;
+            std::string_view line = lines.substr(0, end);
+            std::size_t length = line.size();
+            while (length > 0 && (line[length - 1] == '\n' || line[length - 1] == '\r')) --length;
+            if (pages_.pauseBefore(length)) pauseForKey(session_);
+            session_.output->write(line);
+            lines.remove_prefix(end);
+        }
+    }
+
+  private:
+    Session& session_;
+    bool pausing_;       // /P on the screen
+    PageCounter pages_;  // rows written on this screenful
+};
+
+struct Listing {
+    Session& session;
+    dos::Dos& dos;
+    const DirOptions& options;
+    const DirTarget& target;
+    ListingWriter writer;
+    std::uint64_t freeBytes = 0;  // of the listed drive
+    Totals grandTotals;           // over every directory shown
+    int sections = 0;             // directories shown so far
+};
+
+void writeVolumeHeader(Listing& listing) {
+    if (listing.options.style == ListingStyle::Bare) return;
+    int drive = listing.target.drive;
+    listing.writer.write("\r\n" + volumeLines(static_cast<char>('A' + drive),
+                                              listing.dos.volumeLabel(drive),
+                                              listing.dos.volumeSerial(drive)));
+}
+
+void writeNames(Listing& listing, const Selection& selection, std::string_view displayPath) {
+    switch (listing.options.style) {
+        case ListingStyle::Wide: {
+            WideRows rows;
+            for (const auto* entry : selection.entries)
+                if (rows.add(wideName(*entry))) listing.writer.write(rows.takeRow());
+            listing.writer.write(rows.takeRow());
+            return;
+        }
+        case ListingStyle::Detail:
+            for (const auto* entry : selection.entries)
+                listing.writer.write(detailLine(*entry, localTime(entry->modified)));
+            return;
+        case ListingStyle::Bare:
+            for (const auto* entry : selection.entries) {
+                bool withPath = listing.options.recursion == Recursion::Subdirectories;
+                listing.writer.write(
+                    (withPath ? joinPath(displayPath, entry->longName) : entry->longName) + "\r\n");
+            }
+            return;
+    }
+}
+
+void writeSummary(Listing& listing, const Totals& totals, Recursion recursion) {
+    if (listing.options.style == ListingStyle::Wide) {
+        listing.writer.write(wideSummary(totals.files, totals.bytes, listing.freeBytes));
+        return;
+    }
+    listing.writer.write(filesSummary(totals.files, totals.bytes));
+    if (recursion == Recursion::ThisDirectory)
+        listing.writer.write(directoriesSummary(totals.directories, listing.freeBytes));
+}
+
+void writeSection(Listing& listing, const Selection& selection, std::string_view directory,
+                  std::string_view displayPath) {
+    bool bare = listing.options.style == ListingStyle::Bare;
+    if (!bare) {
+        listing.writer.write((listing.sections > 0 ? "\r\n" : "") + directoryLine(directory) +
+                             "\r\n");
+    }
+    writeNames(listing, selection, displayPath);
+    if (!bare && listing.options.recursion == Recursion::Subdirectories)
+        writeSummary(listing, selection.totals, Recursion::Subdirectories);
+    ++listing.sections;
+    listing.grandTotals.files += selection.totals.files;
+    listing.grandTotals.bytes += selection.totals.bytes;
+    listing.grandTotals.directories += selection.totals.directories;
+}
+
+void listOneDirectory(Listing& listing) {
+    Entries entries = listing.dos.listDirectory(listing.target.directory);
+    Selection selection = selectEntries(entries, listing.target, listing.options);
+    listing.freeBytes = listing.dos.diskSpace(listing.target.drive).freeBytes;
+    writeVolumeHeader(listing);
+    bool bare = listing.options.style == ListingStyle::Bare;
+    if (!bare) listing.writer.write(directoryLine(listing.target.directory) + "\r\n");
+    if (selection.entries.empty()) {
+        listing.writer.write("File not found\r\n");
+        return;
+    }
+    writeNames(listing, selection, listing.target.directory);
+    if (!bare) writeSummary(listing, selection.totals, Recursion::ThisDirectory);
+}
+
+using HostIdentity = std::pair<dev_t, ino_t>;
+
+// False when the directory was listed already (a link back up the tree, or two links to one
+// directory); a directory whose identity cannot be told is listed.
+bool firstVisit(const dos::Dos& dos, const std::string& directory,
+                std::set<HostIdentity>& visited) {
+    struct stat status {};
+    try {
+        if (::stat(dos.hostPath(directory).c_str(), &status) != 0) return true;
+    } catch (const Failure&) {
+        return true;
+    }
+    return visited.insert({status.st_dev, status.st_ino}).second;
+}
+
+struct PendingDirectory {
+    std::string path;         // DOS path, short names
+    std::string displayPath;  // the same with the host's long names, for /B
+};
+
+void listTree(Listing& listing) {
+    std::set<HostIdentity> visited;
+    std::vector<PendingDirectory> pending{{listing.target.directory, listing.target.directory}};
+    bool top = true;
+    while (!pending.empty()) {
+        PendingDirectory directory = std::move(pending.back());
+        pending.pop_back();
+        if (!firstVisit(listing.dos, directory.path, visited)) continue;
+        Entries entries;
+        try {
+            entries = listing.dos.listDirectory(directory.path);
+        } catch (const Failure&) {
+            if (top) throw;
+            continue;  // an unreadable directory below the top is passed over
+        }
+        if (top) {
+            listing.freeBytes = listing.dos.diskSpace(listing.target.drive).freeBytes;
+            writeVolumeHeader(listing);
+            top = false;
+        }
+        Selection selection = selectEntries(entries, listing.target, listing.options);
+        if (!selection.entries.empty())
+            writeSection(listing, selection, directory.path, directory.displayPath);
+
+        std::vector<const dos::DirectoryEntry*> children;
+        for (const dos::DirectoryEntry& entry : entries)
+            if (entry.attributes.directory && !isDotEntry(entry)) children.push_back(&entry);
+        sortEntries(children, listing.options.order);
+        for (auto child = children.rbegin(); child != children.rend(); ++child) {
+            pending.push_back({joinPath(directory.path, (*child)->name),
+                               joinPath(directory.displayPath, (*child)->longName)});
+        }
+    }
+    if (listing.sections == 0) {
+        listing.writer.write(listing.options.style == ListingStyle::Bare
+                                 ? "File not found\r\n"
+                                 : "\r\nFile not found\r\n");
+        return;
+    }
+    if (listing.options.style == ListingStyle::Bare) return;
+    listing.writer.write("\r\nTotal files listed:\r\n");
+    if (listing.options.style == ListingStyle::Wide) {
+        listing.writer.write(
+            wideSummary(listing.grandTotals.files, listing.grandTotals.bytes, listing.freeBytes));
+        return;
+    }
+    listing.writer.write(filesSummary(listing.grandTotals.files, listing.grandTotals.bytes));
+    listing.writer.write(directoriesSummary(listing.grandTotals.directories, listing.freeBytes));
+}
+
+}  // namespace
+
+void runDir(Session& session, std::string_view arguments) {
+    DirParse parse = parseDirArguments(splitArguments(arguments));
+    if (!parse.error.empty()) {
+        complain(session, parse.error);
+        return;
+    }
+    dos::Dos& dos = session.machine.dos();
+    session.failureDrive = driveNamedIn(parse.options.target, dos.currentDrive());
+    if (!dos.driveExists(session.failureDrive)) {
+        complain(session, "Invalid drive specification");
+        return;
+    }
+    DirTarget target = resolveDirTarget(dos, parse.options.target);
+    session.failureDrive = target.drive;
+    Listing listing{
+        session,  dos, parse.options, target, ListingWriter(session, parse.options.paging), 0,
+        Totals{}, 0};
+    if (parse.options.recursion == Recursion::Subdirectories) {
+        listTree(listing);
+    } else {
+        listOneDirectory(listing);
+    }
+}
+
+}  // namespace quorvex::interpreter

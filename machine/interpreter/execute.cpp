@@ -1,0 +1,137 @@
+#include "machine/interpreter/execute.h"
+
+#include <new>
+#include <system_error>
+
+#include "machine/failure.h"
+#include "machine/interpreter/command_line.h"
+#include "machine/interpreter/dir_target.h"
+#include "machine/interpreter/internal_commands.h"
+#include "machine/interpreter/messages.h"
+#include "machine/interpreter/program_search.h"
+#include "machine/interpreter/session.h"
+#include "machine/machine.h"
+
+namespace quorvex::interpreter {
+
+namespace {
+void changeDrive(Session& session, char letter) {
+    dos::Dos& dos = session.machine.dos();
+    int drive = letter - 'A';
+    if (!dos.driveExists(drive)) {
+        complain(session, "Invalid drive specification");
+        return;
+    }
+    dos.setCurrentDrive(drive);
+    // The drive is current all the same; the user hears about it and is not asked anything.
+    if (!dos.driveReady(drive)) complain(session, notReadyMessage(letter));
+}
+
+void dispatch(Session& session, const CommandWord& word) {
+    if (word.driveChange) {
+        changeDrive(session, word.name.front());
+    } else if (word.internal) {
+        findInternalCommand(word.name)->run(session, word.arguments);
+    } else {
+        BatchEntry entry = session.batch ? BatchEntry::Chain : BatchEntry::Call;
+        runProgramWord(session, word.name, word.arguments, entry);
+    }
+}
+
+// Restores the output the session had when a redirected command is done with its file.
+class OutputScope {
+  public:
+    OutputScope(Session& session, Output& output) : session_(session), saved_(session.output) {
+        session.output = &output;
+    }
+    ~OutputScope() { session_.output = saved_; }
+    OutputScope(const OutputScope&) = delete;
+    OutputScope& operator=(const OutputScope&) = delete;
+
+  private:
+    Session& session_;
+    Output* saved_;
+};
+
+int openRedirection(dos::Dos& dos, const Redirection& redirection) {
+    if (redirection.mode == Redirection::Mode::Append) {
+        try {
+            return dos.open(redirection.target, dos::Dos::OpenMode::Append);
+        } catch (const Failure& failure) {
+            if (failure.code() != failure::FileNotFound) throw;
+        }
+    }
+    return dos.open(redirection.target, dos::Dos::OpenMode::Write);
+}
+
+void runRedirected(Session& session, const CommandWord& word, const Redirection& redirection) {
+    if (redirection.target.empty()) {
+        complain(session, "File creation error");
+        return;
+    }
+    dos::Dos& dos = session.machine.dos();
+    session.failureDrive = driveNamedIn(redirection.target, dos.currentDrive());
+    int handle = openRedirection(dos, redirection);
+    session.failureDrive = -1;
+    FileOutput file(session.machine, handle);
+    {
+        OutputScope scope(session, file);
+        dispatch(session, word);
+    }
+    file.finish();
+}
+}  // namespace
+
+char failureDriveLetter(const Session& session) {
+    int drive =
+        session.failureDrive >= 0 ? session.failureDrive : session.machine.dos().currentDrive();
+    return static_cast<char>('A' + drive);
+}
+
+void reportFailure(Session& session, int code) {
+    complain(session, failureMessage(code, failureDriveLetter(session)));
+}
+
+void runProgramWord(Session& session, std::string_view name, std::string_view arguments,
+                    BatchEntry entry) {
+    Machine& machine = session.machine;
+    auto program = findProgramFile(machine.dos(), machine.environment(), name);
+    if (!program) {
+        complain(session, "Bad command or file name");
+        return;
+    }
+    std::string tail = trimmed(arguments);
+    switch (program->kind) {
+        case ProgramKind::StandIn:
+            machine.exec(program->path, tail);
+            return;
+        case ProgramKind::Batch:
+            runBatchFile(session, program->path, tail, entry);
+            return;
+        case ProgramKind::Foreign:
+            complain(session, "Cannot run " + program->path + ": not a program for this machine");
+            return;
+    }
+}
+
+void executeLine(Session& session, std::string_view line) {
+    session.failureDrive = -1;
+    SplitLine split = takeRedirection(line);
+    if (trimmed(split.line).empty()) return;
+    CommandWord word = splitCommandWord(split.line, internalCommandNames());
+    try {
+        if (split.redirection.mode == Redirection::Mode::None) {
+            dispatch(session, word);
+        } else {
+            runRedirected(session, word, split.redirection);
+        }
+    } catch (const Failure& failure) {
+        reportFailure(session, failure.code());
+    } catch (const std::bad_alloc&) {
+        complain(session, "Insufficient memory");
+    } catch (const std::system_error&) {
+        complain(session, "General failure");
+    }
+}
+
+}  // namespace quorvex::interpreter

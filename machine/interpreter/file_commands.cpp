@@ -1,0 +1,235 @@
+// COPY, DEL, REN and TYPE.
+#include <filesystem>
+#include <system_error>
+
+#include "machine/dos/pattern.h"
+#include "machine/failure.h"
+#include "machine/interpreter/command_line.h"
+#include "machine/interpreter/dir_target.h"
+#include "machine/interpreter/execute.h"
+#include "machine/interpreter/internal_commands.h"
+#include "machine/interpreter/listing_format.h"
+#include "machine/interpreter/session.h"
+#include "machine/machine.h"
+
+namespace quorvex::interpreter {
+
+namespace {
+constexpr std::size_t CopyChunkBytes = 64 * 1024;
+
+// The words that are not switches; COPY's /V /Y /-Y /A /B change nothing here.
+std::vector<std::string> pathWords(std::string_view arguments) {
+    std::vector<std::string> words;
+    for (std::string& word : splitArguments(arguments))
+        if (word.front() != '/') words.push_back(std::move(word));
+    return words;
+}
+
+bool sameHostFile(const dos::Dos& dos, const std::string& left, const std::string& right) {
+    try {
+        std::error_code error;
+        return std::filesystem::equivalent(dos.hostPath(left), dos.hostPath(right), error);
+    } catch (const Failure&) {
+        return false;  // the destination is not there yet
+    }
+}
+
+struct CopySource {
+    std::string directory;                   // full DOS path of the source directory
+    std::vector<dos::DirectoryEntry> files;  // the files to copy, in listing order
+    bool named = false;                      // one file named without wildcards
+};
+
+CopySource findSources(const dos::Dos& dos, const std::string& source) {
+    CopySource result;
+    DirTarget target = resolveDirTarget(dos, source);
+    result.directory = target.directory;
+    result.named = target.exactName.has_value();
+    if (!dos::hasWildcards(source) && !target.exactName && target.pattern != "*.*") return result;
+    for (dos::DirectoryEntry& entry : dos.listDirectory(target.directory)) {
+        const dos::Attributes& attributes = entry.attributes;
+        if (attributes.directory || attributes.hidden || attributes.system) continue;
+        bool wanted = target.exactName ? entry.name == *target.exactName
+                                       : dos::matchesPattern(target.pattern, entry.name);
+        if (wanted) result.files.push_back(std::move(entry));
+    }
+    return result;
+}
+
+// Copies one file's bytes; a destination left half-written by a failure is removed.
+void copyFile(dos::Dos& dos, const std::string& from, const std::string& to) {
+    int input = dos.open(from, dos::Dos::OpenMode::Read);
+    int output = -1;
+    try {
+        output = dos.open(to, dos::Dos::OpenMode::Write);
+        for (std::string piece = dos.read(input, CopyChunkBytes); !piece.empty();
+             piece = dos.read(input, CopyChunkBytes)) {
+            dos.write(output, piece);
+        }
+        dos.close(output);
+        output = -1;
+        dos.close(input);
+    } catch (const Failure&) {
+        try {
+            dos.close(input);
+            if (output >= 0) {
+                dos.close(output);
+                dos.deleteFiles(to);
+            }
+        } catch (const Failure&) {
+            // The first failure is the one to report.
+        }
+        throw;
+    }
+}
+
+void reportCopied(Session& session, int count) {
+    say(session, rightAligned(std::to_string(count), 9) + " file(s) copied");
+}
+
+struct CopyDestination {
+    std::string directory;  // copy into this directory under each file's own name, or
+    std::string file;       // copy to this one file
+};
+
+CopyDestination resolveDestination(const dos::Dos& dos, const std::string& destination) {
+    if (destination.empty()) return {currentPath(dos, dos.currentDrive()), ""};
+    if (destination.size() == 2 && destination[1] == ':')
+        return {currentPath(dos, driveNamedIn(destination, dos.currentDrive())), ""};
+    if (auto entry = dos.stat(destination); entry && entry->attributes.directory)
+        return {dos.parse(destination).text(), ""};
+    std::string_view name = lastPart(destination);
+    if (name == "*.*" || name == "*") return {dos.parse(directoryPart(destination)).text(), ""};
+    return {"", destination};
+}
+}  // namespace
+
+void runCopy(Session& session, std::string_view arguments) {
+    dos::Dos& dos = session.machine.dos();
+    std::vector<std::string> words = pathWords(arguments);
+    if (words.empty()) {
+        complain(session, "Required parameter missing");
+        return;
+    }
+    if (words.size() > 2) {
+        complain(session, "Too many parameters - " + words[2]);
+        return;
+    }
+    session.failureDrive = driveNamedIn(words[0], dos.currentDrive());
+    CopySource source = findSources(dos, words[0]);
+    if (source.files.empty()) {
+        complain(session, "File not found - " + words[0]);
+        reportCopied(session, 0);
+        return;
+    }
+    std::string destinationText = words.size() > 1 ? words[1] : "";
+    session.failureDrive = driveNamedIn(destinationText, dos.currentDrive());
+    CopyDestination destination = resolveDestination(dos, destinationText);
+    if (!destination.file.empty() && source.files.size() > 1) {
+        complain(session, "Cannot copy several files to one file");
+        reportCopied(session, 0);
+        return;
+    }
+    int copied = 0;
+    for (const dos::DirectoryEntry& file : source.files) {
+        std::string from = joinPath(source.directory, file.name);
+        std::string to = destination.file.empty() ? joinPath(destination.directory, file.longName)
+                                                  : destination.file;
+        if (sameHostFile(dos, from, to)) {
+            complain(session, "File cannot be copied onto itself");
+            continue;
+        }
+        if (!source.named) say(session, from);
+        try {
+            copyFile(dos, from, to);
+            ++copied;
+        } catch (const Failure& failure) {
+            reportFailure(session, failure.code());
+            break;
+        }
+    }
+    reportCopied(session, copied);
+}
+
+void runDelete(Session& session, std::string_view arguments) {
+    dos::Dos& dos = session.machine.dos();
+    std::vector<std::string> words = pathWords(arguments);
+    if (words.empty()) {
+        complain(session, "Required parameter missing");
+        return;
+    }
+    std::string pattern = words.front();
+    session.failureDrive = driveNamedIn(pattern, dos.currentDrive());
+    if (!dos::hasWildcards(pattern)) {
+        if (auto entry = dos.stat(pattern); entry && entry->attributes.directory)
+            pattern = joinPath(pattern, "*.*");
+    }
+    std::string_view name = lastPart(pattern);
+    if (name == "*.*" || name == "*") {
+        session.screen.write("All files in directory will be deleted!\r\nAre you sure (Y/N)?");
+        std::string answer = session.machine.waitKey();
+        bool yes = answer == "y" || answer == "Y";
+        session.screen.write((answer.size() == 1 && answer[0] >= 32 ? answer : "") + "\r\n");
+        if (!yes) return;
+    }
+    dos.deleteFiles(pattern);
+}
+
+void runRename(Session& session, std::string_view arguments) {
+    dos::Dos& dos = session.machine.dos();
+    std::vector<std::string> words = pathWords(arguments);
+    if (words.size() != 2) {
+        complain(session, words.size() < 2 ? "Required parameter missing"
+                                           : "Too many parameters - " + words[2]);
+        return;
+    }
+    if (words[1].find_first_of("\\:") != std::string::npos) {
+        complain(session, "Invalid parameter");
+        return;
+    }
+    session.failureDrive = driveNamedIn(words[0], dos.currentDrive());
+    dos.rename(words[0], joinPath(directoryPart(words[0]), words[1]));
+}
+
+void runType(Session& session, std::string_view arguments) {
+    dos::Dos& dos = session.machine.dos();
+    std::vector<std::string> words = pathWords(arguments);
+    if (words.size() != 1) {
+        complain(session, words.empty() ? "Required parameter missing"
+                                        : "Too many parameters - " + words[1]);
+        return;
+    }
+    if (dos::hasWildcards(words[0])) {
+        complain(session, "Invalid filename or file not found");
+        return;
+    }
+    session.failureDrive = driveNamedIn(words[0], dos.currentDrive());
+    int handle = dos.open(words[0], dos::Dos::OpenMode::Read);
+    // Host text files often end lines with LF alone; on the screen that must go back to
+    // column 1, or every line would start where the last one ended.
+    bool toScreen = session.output->destination() == Destination::Screen;
+    char previous = 0;
+    try {
+        for (std::string piece = dos.read(handle, CopyChunkBytes); !piece.empty();
+             piece = dos.read(handle, CopyChunkBytes)) {
+            std::size_t end = piece.find('\x1a');
+            bool finished = end != std::string::npos;
+            if (finished) piece.resize(end);
+            std::string text;
+            text.reserve(piece.size());
+            for (char character : piece) {
+                if (toScreen && character == '\n' && previous != '\r') text.push_back('\r');
+                text.push_back(character);
+                previous = character;
+            }
+            sayRaw(session, text);
+            if (finished) break;
+        }
+    } catch (...) {
+        dos.close(handle);
+        throw;
+    }
+    dos.close(handle);
+}
+
+}  // namespace quorvex::interpreter

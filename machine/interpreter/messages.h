@@ -1,0 +1,12 @@
+#pragma once
+// The interpreter's words for the failure numbers of the DOS layer.
+#include <string>
+
+namespace quorvex::interpreter {
+
+// `driveLetter` is used by "Not ready reading drive A".
+std::string failureMessage(int code, char driveLetter);
+// A blank line, then "Not ready reading drive A".
+std::string notReadyMessage(char driveLetter);
+
+}  // namespace quorvex::interpreter

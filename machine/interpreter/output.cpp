@@ -1,0 +1,65 @@
+#include "machine/interpreter/output.h"
+
+#include <algorithm>
+
+#include "machine/failure.h"
+#include "machine/machine.h"
+
+namespace quorvex::interpreter {
+
+namespace {
+// A long listing shows progress this often without paying for a frame on every row.
+constexpr std::uint64_t LinesPerPump = 4096;
+constexpr std::size_t FileChunkBytes = 64 * 1024;
+}  // namespace
+
+void Output::line(std::string_view text) {
+    write(text);
+    write("\r\n");
+}
+
+void ScreenOutput::write(std::string_view text) {
+    machine_.teletype().write(text);
+    linesSincePump_ += static_cast<std::uint64_t>(std::count(text.begin(), text.end(), '\n'));
+    if (linesSincePump_ >= LinesPerPump) {
+        linesSincePump_ = 0;
+        machine_.pump(0);
+    }
+}
+
+FileOutput::~FileOutput() {
+    if (handle_ < 0) return;
+    try {
+        finish();
+    } catch (const Failure&) {
+        // The command already failed; the file keeps what was written.
+    }
+}
+
+void FileOutput::write(std::string_view text) {
+    buffer_.append(text);
+    if (buffer_.size() >= FileChunkBytes) flush();
+}
+
+void FileOutput::flush() {
+    if (buffer_.empty()) return;
+    std::string pending = std::move(buffer_);
+    buffer_.clear();
+    machine_.dos().write(handle_, pending);
+}
+
+void FileOutput::finish() {
+    if (handle_ < 0) return;
+    int handle = handle_;
+    handle_ = -1;
+    try {
+        if (!buffer_.empty()) machine_.dos().write(handle, buffer_);
+        buffer_.clear();
+    } catch (...) {
+        machine_.dos().close(handle);
+        throw;
+    }
+    machine_.dos().close(handle);
+}
+
+}  // namespace quorvex::interpreter

@@ -1,0 +1,53 @@
+#pragma once
+// Where a command's output goes: the screen through the BIOS teletype, or a file opened by
+// redirection. Text uses CR LF line ends either way.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace quorvex {
+class Machine;
+}
+
+namespace quorvex::interpreter {
+
+enum class Destination { Screen, File };
+
+class Output {
+  public:
+    virtual ~Output() = default;
+    virtual void write(std::string_view text) = 0;
+    virtual Destination destination() const = 0;
+    void line(std::string_view text);  // the text and CR LF
+};
+
+class ScreenOutput final : public Output {
+  public:
+    explicit ScreenOutput(Machine& machine) : machine_(machine) {}
+    void write(std::string_view text) override;
+    Destination destination() const override { return Destination::Screen; }
+
+  private:
+    Machine& machine_;
+    std::uint64_t linesSincePump_ = 0;  // line ends written since the front end was last shown
+};
+
+// Collects the text and writes it to a DOS file handle in large pieces.
+class FileOutput final : public Output {
+  public:
+    FileOutput(Machine& machine, int handle) : machine_(machine), handle_(handle) {}
+    ~FileOutput() override;
+    void write(std::string_view text) override;
+    Destination destination() const override { return Destination::File; }
+    // Writes what is waiting and closes the file; a write failure is thrown from here.
+    void finish();
+
+  private:
+    void flush();
+
+    Machine& machine_;
+    int handle_;          // the open file; -1 once closed
+    std::string buffer_;  // text not yet written
+};
+
+}  // namespace quorvex::interpreter
