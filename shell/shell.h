@@ -27,5 +27,7 @@ struct Shell {
 
 // Runs the whole program on the machine: start-up, the flow, until Quit ends it.
 void runShell(Machine& machine);
+// The same on a shell made by the caller, whose state it can look at afterwards.
+void runShell(Shell& shell);
 
 }  // namespace quorvex

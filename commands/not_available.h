@@ -1,0 +1,10 @@
+#pragma once
+// The handler of a command that is not built yet: it says so and ends with the click prompt.
+#include "shell/state.h"
+
+namespace quorvex {
+struct Shell;
+
+State runNotAvailable(Shell& shell);
+
+}  // namespace quorvex

@@ -1,0 +1,31 @@
+#include "shell/command_bar.h"
+
+#include "shell/shell.h"
+
+namespace quorvex {
+
+namespace {
+constexpr int BarColour = 11;
+constexpr int ButtonsPerRow = 10, ButtonWidth = 8;
+}  // namespace
+
+void drawCommandBar(Shell& shell) {
+    TextScreen& screen = shell.screen;
+    screen.setColour(BarColour);
+    screen.moveCursor(shell.state.actionRow, 1);
+    // The full first row ends its line through the zone; the empty zone blanks the row between.
+    screen.printText(CommandBarRow1, Ending::NextZone);
+    screen.printText("", Ending::NextZone);
+    screen.printText(CommandBarRow2, Ending::EndLine);
+}
+
+int barButtonAt(int column) {
+    int button = 0;
+    for (int k = 1; k <= ButtonsPerRow; ++k) {
+        int start = ButtonWidth * (k - 1);
+        if (column > start + 1 && column < start + ButtonWidth + 1) button = k;
+    }
+    return button;
+}
+
+}  // namespace quorvex

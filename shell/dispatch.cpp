@@ -1,0 +1,76 @@
+#include "shell/dispatch.h"
+
+#include <string>
+
+#include "commands/command_table.h"
+#include "input/click_wait.h"
+#include "shell/shell.h"
+
+namespace quorvex {
+
+namespace {
+constexpr int ScreenWidth = 80;
+constexpr int QuestionColour = 15, DirectoryColour = 14, CommandColour = 15;
+const char* const NothingSelectedClick = "NOTHING SELECTED! Left Click to continue.";
+const char* const NothingSelectedQuestion =
+    "  *** NOTHING SELECTED!! Enter search parameter, or nothing to reset ";
+
+// Commands that take one file refuse to guess; the others take a typed pattern instead.
+enum class NothingSelectedAnswer { AskForPattern, ClickToGoOn };
+
+NothingSelectedAnswer answerFor(int commandNumber) {
+    return commandNumber <= 5 ? NothingSelectedAnswer::AskForPattern
+                              : NothingSelectedAnswer::ClickToGoOn;
+}
+
+void blankActionRow(Shell& shell) {
+    TextScreen& screen = shell.screen;
+    screen.setColour(QuestionColour);
+    screen.moveCursor(shell.state.actionRow, 1);
+    screen.printText(std::string(ScreenWidth, ' '), Ending::Stay);
+    screen.moveCursor(shell.state.actionRow, 1);
+}
+
+State nothingSelected(Shell& shell) {
+    ShellState& state = shell.state;
+    shell.console.playTone(59, 5);
+    blankActionRow(shell);
+    if (answerFor(state.commandNumber) == NothingSelectedAnswer::ClickToGoOn) {
+        shell.screen.tabTo(22);
+        shell.screen.printText(NothingSelectedClick, Ending::Stay);
+        waitClick(shell);
+        return State::Rescan;
+    }
+    std::string answer = shell.console.lineInputText(NothingSelectedQuestion, QuestionMark::With);
+    state.selection.at(1) = answer;
+    if (answer.empty()) return State::Redraw;
+    state.selection.count = 1;
+    return dispatchCommand(shell);
+}
+}  // namespace
+
+State startCommand(Shell& shell) {
+    auto scope = shell.region(location::Flow);
+    const Command& command = commandFor(shell.state.commandNumber);
+    if (command.selection == SelectionNeed::Needed && shell.state.selection.count == 0)
+        return nothingSelected(shell);
+    return dispatchCommand(shell);
+}
+
+State dispatchCommand(Shell& shell) {
+    const Command& command = commandFor(shell.state.commandNumber);
+    {
+        auto scope = shell.region(location::Flow);
+        TextScreen& screen = shell.screen;
+        screen.clearScreen();
+        screen.setColour(DirectoryColour);
+        screen.moveCursor(2, 20);
+        screen.printText(shell.state.currentDir, Ending::EndLine);
+        screen.printText("", Ending::EndLine);
+        screen.setColour(CommandColour);
+    }
+    auto scope = shell.region(command.location);
+    return command.handler(shell);
+}
+
+}  // namespace quorvex

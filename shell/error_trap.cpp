@@ -1,0 +1,57 @@
+#include "shell/error_trap.h"
+
+#include "input/click_wait.h"
+#include "input/prompts.h"
+#include "machine/failure.h"
+#include "shell/shell.h"
+
+namespace quorvex {
+
+namespace {
+constexpr int MessageColour = 13, ExitColour = 7, ExitBackground = 0;
+const char* const NotReadyMessage = "**** DISK DRIVE NOT READY !!!! PRESS ANY KEY";
+
+void reportNotReady(Shell& shell) {
+    shell.screen.tabTo(20);
+    shell.screen.printText(NotReadyMessage, Ending::EndLine);
+    shell.commandShell.run("C:");
+    keyPrompt(shell);
+}
+
+void reportFailure(Shell& shell) {
+    TextScreen& screen = shell.screen;
+    screen.tabTo(30);
+    screen.printText("ERROR ", Ending::Stay);
+    screen.printNumber(shell.state.failureCode, Ending::Stay);
+    screen.printText("  AT LINE ", Ending::Stay);
+    screen.printNumber(shell.state.locationNumber, Ending::EndLine);
+    waitClick(shell);
+}
+}  // namespace
+
+State errorTrap(Shell& shell) {
+    auto scope = shell.region(location::Shared);
+    shell.machine.dos().closeAll();
+    // Nothing is cleared: the message goes below what the failed step left.
+    shell.screen.setColour(MessageColour);
+    if (shell.state.failureCode == failure::DiskNotReady)
+        reportNotReady(shell);
+    else
+        reportFailure(shell);
+    shell.state.targetMode = false;
+    return State::DriveSelect;
+}
+
+State quit(Shell& shell) {
+    auto scope = shell.region(location::Shared);
+    if (shell.state.targetMode) {
+        shell.state.targetMode = false;
+        return State::DriveSelect;
+    }
+    shell.commandShell.run("C:");
+    shell.screen.selectScreen(Configuration::Text80x25);
+    shell.screen.setColour(ExitColour, ExitBackground);
+    return State::Ended;
+}
+
+}  // namespace quorvex

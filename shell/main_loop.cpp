@@ -1,0 +1,122 @@
+#include "shell/main_loop.h"
+
+#include <string>
+
+#include "input/click_wait.h"
+#include "listing/capture.h"
+#include "listing/panel.h"
+#include "shell/command_bar.h"
+#include "shell/dispatch.h"
+#include "shell/navigation.h"
+#include "shell/shell.h"
+
+namespace quorvex {
+
+namespace {
+constexpr int PlainListing = 0, TooManyNames = 9;
+constexpr int TaggedColour = 15;
+constexpr int TagWarningFrom = 100;
+constexpr int ScreenWidth = 80;
+const char* const TagWarning = "* MAXIMUM OF 100 FILES SELECTED. PICK AN OPTION BELOW *";
+
+// Why the click loop ended.
+enum class LoopOutcome { Back, CommandBar, DirectoryTagged, TagAllCancelled };
+
+void dropSelection(ShellState& state) {
+    state.tagAllMode = false;
+    state.selection.drop();
+    state.allTagged = false;
+}
+
+bool onCommandBar(const ShellState& state, int row) {
+    return row == state.actionRow || row == state.actionRow + 2;
+}
+
+// A cell past the last entry holds nothing to tag.
+bool holdsEntry(const ShellState& state, const EntryHit& hit) {
+    return hit.slot != 0 && hit.index >= 1 && hit.index <= state.entries.count;
+}
+
+void warnOfTagLimit(Shell& shell) {
+    TextScreen& screen = shell.screen;
+    screen.setColour(TaggedColour);
+    screen.moveCursor(1, 1);
+    screen.printText(std::string(ScreenWidth, ' '), Ending::Stay);
+    screen.moveCursor(1, 15);
+    screen.printText(TagWarning, Ending::Stay);
+    shell.console.playTone(100, 10);
+}
+
+// Gives true when the tagged entry is a directory.
+bool tagEntry(Shell& shell, int row, const EntryHit& hit) {
+    ShellState& state = shell.state;
+    const std::string& entry = state.entries[hit.index];
+    shell.screen.setColour(TaggedColour);
+    shell.screen.moveCursor(row, hit.startColumn);
+    shell.screen.printText(entry, Ending::Stay);
+    state.selection.add(entry);
+    if (state.selection.count >= TagWarningFrom) warnOfTagLimit(shell);
+    return !entry.empty() && entry.front() == '[';
+}
+
+LoopOutcome runClickLoop(Shell& shell) {
+    ShellState& state = shell.state;
+    for (;;) {
+        ClickEvent click = waitClick(shell);
+        if (click.button == pc::button::Right) return LoopOutcome::Back;
+        if (click.row <= 2) continue;
+        if (onCommandBar(state, click.row)) {
+            int button = barButtonAt(click.column);
+            if (button == 0) continue;
+            state.commandNumber = click.row == state.actionRow ? button : 10 + button;
+            return LoopOutcome::CommandBar;
+        }
+        if (state.tagAllMode) return LoopOutcome::TagAllCancelled;
+        EntryHit hit = hitEntry(click.row, click.column);
+        if (!holdsEntry(state, hit)) continue;
+        if (tagEntry(shell, click.row, hit)) return LoopOutcome::DirectoryTagged;
+    }
+}
+}  // namespace
+
+State rescan(Shell& shell) {
+    auto scope = shell.region(location::Flow);
+    ShellState& state = shell.state;
+    dropSelection(state);
+    state.listingStatus = PlainListing;
+    captureDirectory(shell);
+    // The too-many prompt has set a filter: one more capture lists with it.
+    if (state.listingStatus == TooManyNames) captureDirectory(shell);
+    return State::Redraw;
+}
+
+State redraw(Shell& shell) {
+    auto scope = shell.region(location::Flow);
+    ShellState& state = shell.state;
+    drawPanel(shell);
+    state.actionRow = shell.screen.cursorRow() + 1;
+    drawCommandBar(shell);
+    switch (runClickLoop(shell)) {
+        case LoopOutcome::Back:
+            // The selection is dropped by the Rescan after the next drive pick.
+            return State::DriveSelect;
+        case LoopOutcome::DirectoryTagged:
+            navigateTo(shell);
+            return State::Rescan;
+        case LoopOutcome::TagAllCancelled:
+            state.tagAllMode = false;
+            state.selection.drop();
+            return State::Redraw;
+        case LoopOutcome::CommandBar:
+            break;
+    }
+    return startCommand(shell);
+}
+
+State restoreScreen(Shell& shell) {
+    auto scope = shell.region(location::RestoreScreen);
+    shell.screen.selectScreen(Configuration::Grid80x60);
+    return State::Rescan;
+}
+
+}  // namespace quorvex

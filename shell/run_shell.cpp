@@ -1,0 +1,37 @@
+#include "machine/failure.h"
+#include "shell/flow.h"
+#include "shell/shell.h"
+
+namespace quorvex {
+
+namespace {
+// Runs one step under the trap: a failure from anywhere enters ErrorTrap with the region it
+// unwound from, and a jump from deep inside goes where it says.
+template <typename StepFunction>
+State guarded(Shell& shell, StepFunction&& stepFunction) {
+    shell.locations.reset();
+    try {
+        return stepFunction();
+    } catch (const Failure& failure) {
+        shell.state.failureCode = failure.code();
+        shell.state.locationNumber = shell.locations.failureLocation();
+        shell.locations.reset();
+        return State::ErrorTrap;
+    } catch (const Jump& jump) {
+        shell.locations.reset();
+        return jump.next;
+    }
+}
+}  // namespace
+
+void runShell(Shell& shell) {
+    State state = guarded(shell, [&] { return startUp(shell); });
+    while (state != State::Ended) state = guarded(shell, [&] { return step(shell, state); });
+}
+
+void runShell(Machine& machine) {
+    Shell shell(machine);
+    runShell(shell);
+}
+
+}  // namespace quorvex
