@@ -52,7 +52,15 @@ struct ParsedPath {
     std::string text() const;            // "C:\DOCS\A.TXT"
 };
 
-class Drive;  // one drive of the table: host, removable or system (dos/drive.h)
+// Which host directory a DOS path names, to tell when a walk comes back to where it was.
+struct HostIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    bool operator==(const HostIdentity&) const = default;
+};
+
+class Drive;           // one drive of the table: host, removable or system (dos/drive.h)
+class DirectoryCache;  // host directories' names and short names (dos/directory_cache.h)
 
 class Dos {
 public:
@@ -80,13 +88,16 @@ public:
     // the drive letter (76 when there is no such drive); nothing is looked up on the host.
     ParsedPath parse(std::string_view path) const;
     // Resolve an existing file or directory to its host path (53 file, 76 path not found,
-    // 71 not ready).
+    // 71 not ready). The system drive has no host files: its paths give an empty host path.
     std::filesystem::path hostPath(std::string_view path) const;
     std::optional<DirectoryEntry> stat(std::string_view path) const;
     // Every entry of a directory, hidden ones included, sorted by short name; a subdirectory
     // also lists "." and ".." first. Unreadable entries (broken links, loops) are skipped;
     // FIFOs and devices are listed as files and never opened.
     std::vector<DirectoryEntry> listDirectory(std::string_view directory) const;
+    // The host file or directory behind an existing path (through symbolic links); nothing for
+    // the system drive or a path that is not there.
+    std::optional<HostIdentity> hostIdentity(std::string_view path) const;
 
     // --- The shell's file services
     void changeDirectory(std::string_view path);
@@ -116,7 +127,9 @@ private:
     std::vector<std::unique_ptr<Drive>> drives_;  // 26 slots, null where no drive
     int currentDrive_ = DriveC;
     struct OpenFile;
+    OpenFile* openFile(int handle);  // 5 when the handle is not open
     std::vector<std::unique_ptr<OpenFile>> files_;
+    mutable std::unique_ptr<DirectoryCache> cache_;  // names of the host directories seen
 };
 
 }  // namespace quorvex::dos

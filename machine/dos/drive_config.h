@@ -19,6 +19,7 @@ struct DriveMapping {
     Kind kind = Kind::Fixed;
     // Empty for the system drive, and for a removable drive with no disk in it.
     std::filesystem::path hostPath;
+    bool operator==(const DriveMapping&) const = default;
 };
 
 using DriveConfig = std::array<std::optional<DriveMapping>, 26>;

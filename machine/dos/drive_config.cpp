@@ -1,0 +1,85 @@
+#include "machine/dos/drive_config.h"
+
+#include <string>
+#include <system_error>
+
+namespace quorvex::dos {
+
+namespace {
+
+constexpr std::string_view RemovablePrefix = "removable:";
+
+std::string_view trimmed(std::string_view text) {
+    std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
+    std::size_t last = text.find_last_not_of(" \t");
+    return text.substr(first, last - first + 1);
+}
+
+[[noreturn]] void reject(std::string_view entry, std::string_view reason) {
+    throw DriveConfigError("QUORVEX_DRIVES: \"" + std::string(entry) + "\" " + std::string(reason));
+}
+
+int driveIndex(std::string_view entry, char letter) {
+    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+    if (letter < 'A' || letter > 'Z') reject(entry, "does not name a drive letter A to Y");
+    if (letter == 'Z') reject(entry, "maps Z:, which is the system drive");
+    return letter - 'A';
+}
+
+std::filesystem::path hostDirectory(std::string_view text,
+                                    const std::filesystem::path& startDirectory) {
+    std::filesystem::path path(text);
+    if (path.is_relative()) path = startDirectory / path;
+    return path.lexically_normal();
+}
+
+DriveMapping mappingOf(std::string_view entry, std::string_view target,
+                       const std::filesystem::path& startDirectory) {
+    DriveMapping mapping;
+    if (target.substr(0, RemovablePrefix.size()) == RemovablePrefix) {
+        mapping.kind = DriveMapping::Kind::Removable;
+        target = target.substr(RemovablePrefix.size());
+    }
+    if (target.empty()) reject(entry, "has no host directory after \"=\"");
+    mapping.hostPath = hostDirectory(target, startDirectory);
+    std::error_code error;
+    // A removable drive without its directory is a drive with no disk in it.
+    if (mapping.kind == DriveMapping::Kind::Fixed &&
+        !std::filesystem::is_directory(mapping.hostPath, error))
+        reject(entry, "names " + mapping.hostPath.string() + ", which is not a directory");
+    return mapping;
+}
+
+}  // namespace
+
+DriveConfig defaultDriveConfig(const std::filesystem::path& startDirectory) {
+    DriveConfig config;
+    config[0] = DriveMapping{DriveMapping::Kind::Removable, {}};
+    config[1] = DriveMapping{DriveMapping::Kind::Removable, {}};
+    config[DriveC] = DriveMapping{DriveMapping::Kind::Fixed, startDirectory};
+    config[DriveZ] = DriveMapping{DriveMapping::Kind::System, {}};
+    return config;
+}
+
+DriveConfig parseDriveConfig(std::string_view quorvexDrives,
+                             const std::filesystem::path& startDirectory) {
+    DriveConfig config = defaultDriveConfig(startDirectory);
+    std::array<bool, 26> mapped{};
+    std::size_t start = 0;
+    while (start <= quorvexDrives.size()) {
+        std::size_t end = quorvexDrives.find(';', start);
+        if (end == std::string_view::npos) end = quorvexDrives.size();
+        std::string_view entry = trimmed(quorvexDrives.substr(start, end - start));
+        start = end + 1;
+        if (entry.empty()) continue;
+        if (entry.size() < 2 || entry[1] != '=') reject(entry, "is not of the form X=PATH");
+        int drive = driveIndex(entry, entry[0]);
+        if (mapped[drive]) reject(entry, "maps a drive letter that is already mapped");
+        mapped[drive] = true;
+        config[drive] = mappingOf(entry, trimmed(entry.substr(2)), startDirectory);
+    }
+    return config;
+}
+
+}  // namespace quorvex::dos

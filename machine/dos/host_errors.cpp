@@ -1,0 +1,100 @@
+#include "machine/dos/host_errors.h"
+
+#include <cerrno>
+
+#include "machine/failure.h"
+
+namespace quorvex::dos {
+
+namespace {
+
+using namespace failure;
+
+int missingName(Service service) {
+    switch (service) {
+        case Service::Directory:
+            return PathNotFound;
+        case Service::Delete:
+        case Service::Rename:
+        case Service::Open:
+        case Service::Attributes:
+            return FileNotFound;
+        default:
+            return DeviceIoError;
+    }
+}
+
+int refused(Service service) {
+    switch (service) {
+        case Service::Rename:
+            return FileAlreadyExists;
+        case Service::Write:
+            return DeviceFault;
+        case Service::Read:
+        case Service::Device:
+            return DeviceIoError;
+        default:
+            return PathFileAccessError;
+    }
+}
+
+int otherRefusal(Service service) {
+    switch (service) {
+        case Service::Directory:
+            return PathNotFound;
+        case Service::Rename:
+            return IllegalFunctionCall;
+        case Service::Open:
+            return FileNotFound;
+        case Service::Delete:
+        case Service::Attributes:
+            return PathFileAccessError;
+        case Service::Write:
+            return DeviceFault;
+        default:
+            return DeviceIoError;
+    }
+}
+
+}  // namespace
+
+int failureOfHostError(int error, Service service) {
+    switch (error) {
+        case EROFS:
+        case ETXTBSY:
+        case EBUSY:
+            return PermissionDenied;
+        case EIO:
+            return service == Service::Write ? DeviceFault : DeviceIoError;
+        case ENOSPC:
+        case EDQUOT:
+            return service == Service::Write ? DeviceFault : DeviceIoError;
+        case ENXIO:
+        case ENODEV:
+            return service == Service::Device ? DeviceUnavailable : PathFileAccessError;
+        case ENOENT:
+            return missingName(service);
+        case ENOTDIR:
+        case ELOOP:
+            return service == Service::Read || service == Service::Write ? DeviceIoError
+                                                                         : PathNotFound;
+        case EACCES:
+        case EPERM:
+        case EISDIR:
+        case EEXIST:
+        case ENOTEMPTY:
+            return refused(service);
+        case EXDEV:
+            return service == Service::Rename ? RenameAcrossDisks : otherRefusal(service);
+        case ENAMETOOLONG:
+            return service == Service::Directory ? PathNotFound : BadFileName;
+        default:
+            return otherRefusal(service);
+    }
+}
+
+void throwHostFailure(int error, Service service) {
+    throw Failure(failureOfHostError(error, service));
+}
+
+}  // namespace quorvex::dos

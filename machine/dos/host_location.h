@@ -1,0 +1,46 @@
+#pragma once
+// Finding typed DOS names on the host: each name of a path is looked up among the short and
+// long names of its host directory.
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "machine/dos/directory_cache.h"
+#include "machine/dos/dos.h"
+
+namespace quorvex::dos {
+
+struct HostLocation {
+    std::filesystem::path hostPath;       // the host file or directory
+    std::vector<std::string> shortNames;  // its DOS path from the drive's root
+    std::string longName;                 // the host's own last name, empty at the root
+    struct stat status {};                // through symbolic links
+    bool link = false;                    // the last name is a symbolic link
+};
+
+// Every name below `root`. Throws 76 when a directory on the way is missing or is not a
+// directory; gives nothing when only the last name is missing or unusable (a broken link).
+std::optional<HostLocation> locate(DirectoryCache& cache, const std::filesystem::path& root,
+                                   const std::vector<std::string>& components);
+// An existing directory; 76 otherwise.
+HostLocation locateDirectory(DirectoryCache& cache, const std::filesystem::path& root,
+                             const std::vector<std::string>& components);
+// The entry `typed` inside an existing directory, if there is one.
+std::optional<HostLocation> locateIn(DirectoryCache& cache, const HostLocation& directory,
+                                     std::string_view typed);
+
+enum class DotEntries { Without, With };  // "." and ".." lead a subdirectory's listing
+// Every entry of an existing directory, sorted by short name; broken links are left out.
+std::vector<DirectoryEntry> listHostDirectory(DirectoryCache& cache, const HostLocation& directory,
+                                              DotEntries dots);
+
+// DOS attributes of a host file.
+Attributes attributesOf(const struct stat& status, std::string_view hostName);
+DirectoryEntry entryOf(const struct stat& status, std::string shortName, std::string hostName);
+DirectoryEntry entryOf(const HostLocation& location);
+bool isReadOnly(const struct stat& status);
+
+}  // namespace quorvex::dos

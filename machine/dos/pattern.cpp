@@ -1,0 +1,52 @@
+#include "machine/dos/pattern.h"
+
+namespace quorvex::dos {
+
+namespace {
+
+struct Fields {
+    std::string_view base;
+    std::string_view extension;
+};
+
+Fields splitAtLastDot(std::string_view name) {
+    if (name == "." || name == "..") return {name, {}};
+    std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos) return {name, {}};
+    return {name.substr(0, dot), name.substr(dot + 1)};
+}
+
+char upper(char character) {
+    return character >= 'a' && character <= 'z' ? static_cast<char>(character - 'a' + 'A')
+                                                : character;
+}
+
+bool fieldMatches(std::string_view pattern, std::string_view field) {
+    std::size_t position = 0;
+    for (char wanted : pattern) {
+        if (wanted == '*') return true;  // the rest of the field is all "?"
+        if (wanted == '?') {
+            if (position < field.size()) ++position;
+            continue;
+        }
+        if (position >= field.size() || upper(wanted) != upper(field[position])) return false;
+        ++position;
+    }
+    return position == field.size();
+}
+
+}  // namespace
+
+bool hasWildcards(std::string_view name) {
+    return name.find_first_of("*?") != std::string_view::npos;
+}
+
+bool matchesPattern(std::string_view pattern, std::string_view name) {
+    if (pattern == "*") pattern = "*.*";
+    Fields wanted = splitAtLastDot(pattern);
+    Fields actual = splitAtLastDot(name);
+    return fieldMatches(wanted.base, actual.base) &&
+           fieldMatches(wanted.extension, actual.extension);
+}
+
+}  // namespace quorvex::dos

@@ -1,0 +1,157 @@
+#include "machine/dos/short_names.h"
+
+#include <algorithm>
+#include <numeric>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace quorvex::dos {
+
+namespace {
+
+constexpr std::size_t BaseLength = 8;
+constexpr std::size_t ExtensionLength = 3;
+constexpr std::size_t GeneratedBaseLength = 6;
+
+bool isLegalCharacter(unsigned char character) {
+    if (character >= 'A' && character <= 'Z') return true;
+    if (character >= 'a' && character <= 'z') return true;
+    if (character >= '0' && character <= '9') return true;
+    return std::string_view("!#$%&'()-@^_`{}~").find(static_cast<char>(character)) !=
+           std::string_view::npos;
+}
+
+char upper(char character) {
+    return character >= 'a' && character <= 'z' ? static_cast<char>(character - 'a' + 'A')
+                                                : character;
+}
+
+std::string upperText(std::string_view text) {
+    std::string result(text);
+    std::transform(result.begin(), result.end(), result.begin(), upper);
+    return result;
+}
+
+bool isLegalField(std::string_view field, std::size_t longest) {
+    if (field.size() > longest) return false;
+    return std::all_of(field.begin(), field.end(),
+                       [](char c) { return isLegalCharacter(static_cast<unsigned char>(c)); });
+}
+
+// The length of the UTF-8 sequence that starts with `lead`, 1 for a stray byte.
+std::size_t sequenceLength(unsigned char lead) {
+    if (lead >= 0xF0 && lead <= 0xF4) return 4;
+    if (lead >= 0xE0) return lead <= 0xEF ? 3 : 1;
+    if (lead >= 0xC2) return 2;
+    return 1;
+}
+
+bool isContinuation(unsigned char byte) {
+    return (byte & 0xC0) == 0x80;
+}
+
+// Capitals; blanks and dots dropped; every character DOS forbids, and each character outside
+// ASCII (a whole UTF-8 sequence, or a stray byte), becomes "_".
+std::string cleanField(std::string_view field) {
+    std::string result;
+    for (std::size_t index = 0; index < field.size();) {
+        auto byte = static_cast<unsigned char>(field[index]);
+        if (byte >= 0x80) {
+            std::size_t length = sequenceLength(byte);
+            std::size_t taken = 1;
+            while (taken < length && index + taken < field.size() &&
+                   isContinuation(static_cast<unsigned char>(field[index + taken])))
+                ++taken;
+            index += taken == length ? length : 1;
+            result.push_back('_');
+            continue;
+        }
+        ++index;
+        if (byte == ' ' || byte == '.') continue;
+        result.push_back(isLegalCharacter(byte) ? upper(static_cast<char>(byte)) : '_');
+    }
+    return result;
+}
+
+struct SplitName {
+    std::string_view base;
+    std::string_view extension;
+};
+
+// The extension follows the last dot; a name whose only dot leads it has none.
+SplitName splitHostName(std::string_view hostName) {
+    std::size_t dot = hostName.rfind('.');
+    if (dot == std::string_view::npos || dot == 0) return {hostName, {}};
+    return {hostName.substr(0, dot), hostName.substr(dot + 1)};
+}
+
+struct Stem {
+    std::string base;       // cleaned, not yet cut
+    std::string extension;  // cleaned and cut to three
+};
+
+Stem stemOf(std::string_view hostName) {
+    SplitName split = splitHostName(hostName);
+    Stem stem{cleanField(split.base), cleanField(split.extension)};
+    if (stem.base.empty()) stem.base = "_";
+    if (stem.extension.size() > ExtensionLength) stem.extension.resize(ExtensionLength);
+    return stem;
+}
+
+std::string numberedName(const Stem& stem, unsigned number) {
+    std::string tail = "~" + std::to_string(number);
+    std::size_t room = tail.size() < BaseLength ? BaseLength - tail.size() : 0;
+    std::string name = stem.base.substr(0, std::min(room, GeneratedBaseLength)) + tail;
+    if (!stem.extension.empty()) name += "." + stem.extension;
+    return name;
+}
+
+}  // namespace
+
+bool isLegalShortName(std::string_view hostName) {
+    if (hostName.empty() || hostName == "." || hostName == "..") return false;
+    std::size_t dot = hostName.find('.');
+    if (dot == std::string_view::npos) return isLegalField(hostName, BaseLength);
+    if (dot == 0 || hostName.find('.', dot + 1) != std::string_view::npos) return false;
+    std::string_view extension = hostName.substr(dot + 1);
+    return !extension.empty() && isLegalField(hostName.substr(0, dot), BaseLength) &&
+           isLegalField(extension, ExtensionLength);
+}
+
+std::vector<std::string> assignShortNames(const std::vector<std::string>& hostNames) {
+    std::vector<std::size_t> order(hostNames.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::sort(order.begin(), order.end(), [&](std::size_t left, std::size_t right) {
+        return hostNames[left] < hostNames[right];
+    });
+
+    std::vector<std::string> shortNames(hostNames.size());
+    std::unordered_set<std::string> taken;
+    taken.reserve(hostNames.size() * 2);
+    // Legal names claim themselves first, so a generated name never takes one away.
+    std::vector<std::size_t> generated;
+    for (std::size_t index : order) {
+        if (isLegalShortName(hostNames[index])) {
+            std::string name = upperText(hostNames[index]);
+            if (taken.insert(name).second) {
+                shortNames[index] = std::move(name);
+                continue;
+            }
+        }
+        generated.push_back(index);
+    }
+    // The next number to try for each stem, so many alike names cost no repeated probing.
+    std::unordered_map<std::string, unsigned> nextNumber;
+    for (std::size_t index : generated) {
+        Stem stem = stemOf(hostNames[index]);
+        std::string key = stem.base.substr(0, GeneratedBaseLength) + "." + stem.extension;
+        unsigned& number = nextNumber.try_emplace(key, 1u).first->second;
+        std::string name = numberedName(stem, number++);
+        while (!taken.insert(name).second) name = numberedName(stem, number++);
+        shortNames[index] = std::move(name);
+    }
+    return shortNames;
+}
+
+}  // namespace quorvex::dos
