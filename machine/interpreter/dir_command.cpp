@@ -40,6 +40,8 @@ struct Selection {
 Selection selectEntries(const Entries& all, const DirTarget& target, const DirOptions& options) {
     Selection selection;
     bool dotsMatch = !target.exactName && dotEntryMatches(target.pattern);
+    // The usual listing of everything needs no pattern test per name.
+    bool everyName = target.pattern == "*.*";
     for (const dos::DirectoryEntry& entry : all) {
         bool dot = isDotEntry(entry);
         if (dot && (options.style == ListingStyle::Bare || !dotsMatch)) continue;
@@ -47,8 +49,9 @@ Selection selectEntries(const Entries& all, const DirTarget& target, const DirOp
         if (dot) attributes.hidden = attributes.system = false;
         if (!passes(options.attributes, attributes)) continue;
         if (!dot) {
-            bool named = target.exactName ? entry.name == *target.exactName
-                                          : dos::matchesPattern(target.pattern, entry.name);
+            bool named = target.exactName
+                             ? entry.name == *target.exactName
+                             : everyName || dos::matchesPattern(target.pattern, entry.name);
             if (!named) continue;
         }
         selection.entries.push_back(&entry);

@@ -71,7 +71,7 @@ TEST(DetailLine, NameExtensionSizeDateTime) {
     dos::DirectoryEntry directory;
     directory.name = "..";
     directory.attributes.directory = true;
-    EXPECT_EQ(detailLine(directory, evening), "..               <DIR>      03-14-24   9:05p\r\n");
+    EXPECT_EQ(detailLine(directory, evening), "..              <DIR>      03-14-24   9:05p\r\n");
     file.name = "MAKEFILE";
     EXPECT_EQ(detailLine(file, evening).substr(0, 13), "MAKEFILE     ");
 }

@@ -1,0 +1,220 @@
+// Internal commands, messages, redirection and program files, on a real tree.
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "interpreter/interpreter_fixture.h"
+
+namespace quorvex::testing {
+namespace {
+
+std::string hostFile(const std::filesystem::path& path) {
+    std::ifstream input(path, std::ios::binary);
+    std::stringstream text;
+    text << input.rdbuf();
+    return text.str();
+}
+
+using CommandsTest = InterpreterTest;
+
+TEST_F(CommandsTest, ChangeDirectoryAndItsMessages) {
+    tree.directory("DOCS/OLD");
+    run("CD DOCS");
+    EXPECT_EQ(machine().dos().currentDirectory(dos::DriveC), "\\DOCS");
+    run("cd");
+    EXPECT_EQ(row(1), "C:\\DOCS");
+    run("CD..");
+    EXPECT_EQ(machine().dos().currentDirectory(dos::DriveC), "\\");
+    run("CHDIR DOCS\\OLD");
+    run("CD\\");
+    EXPECT_EQ(machine().dos().currentDirectory(dos::DriveC), "\\");
+    run("CD NOWHERE");
+    EXPECT_EQ(row(1), "Invalid directory");
+    EXPECT_EQ(machine().dos().currentDirectory(dos::DriveC), "\\");
+    run("CD Q:\\X");
+    EXPECT_EQ(row(1), "Invalid drive specification");
+}
+
+TEST_F(CommandsTest, DriveChange) {
+    run("Z:");
+    EXPECT_EQ(machine().dos().currentDrive(), dos::DriveZ);
+    EXPECT_EQ(row(1), "");
+    run("q:");
+    EXPECT_EQ(row(1), "Invalid drive specification");
+    EXPECT_EQ(machine().dos().currentDrive(), dos::DriveZ);
+    // A drive with no disk becomes current all the same, and nothing waits for an answer.
+    run("A:");
+    EXPECT_EQ(machine().dos().currentDrive(), dos::DriveA);
+    EXPECT_EQ(rows(1, 3), (std::vector<std::string>{"", "Not ready reading drive A", ""}));
+    run("DIR /W");
+    EXPECT_EQ(row(2), "Not ready reading drive A") << screen();
+    run("C:");
+    run("DIR B:");
+    EXPECT_EQ(row(2), "Not ready reading drive B") << screen();
+}
+
+TEST_F(CommandsTest, PathShowsSetsAndClears) {
+    run("PATH");
+    EXPECT_EQ(row(1), "PATH=Z:\\");
+    run("PATH c:\\bin;Z:\\");
+    run("PATH");
+    EXPECT_EQ(row(1), "PATH=C:\\BIN;Z:\\");
+    run("PATH ;");
+    run("PATH");
+    EXPECT_EQ(row(1), "No Path");
+}
+
+TEST_F(CommandsTest, EchoSetVerVolCls) {
+    struct Case {
+        std::string line;
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        {"ECHO hello  world", {"hello  world", ""}},
+        {"ECHO.", {"", ""}},
+        {"echo", {"ECHO is on", ""}},
+        {"SET NAME=value", {"", ""}},
+        {"SET NAME", {"Syntax error", ""}},
+        {"VOL Z:", {"", " Volume in drive Z is SYSTEM"}},
+        {"FROBNICATE /x", {"Bad command or file name", ""}},
+        {"DIR /Q", {"Invalid switch - /Q", ""}},
+    };
+    for (const Case& item : cases) {
+        run(item.line);
+        EXPECT_EQ(rows(1, 2), item.rows) << item.line << "\n" << screen();
+    }
+    EXPECT_EQ(machine().environment().get("NAME"), "value");
+    run("VER");
+    EXPECT_NE(row(2).find("Version"), std::string::npos);
+    run("SET");
+    EXPECT_TRUE(screenShows("COMSPEC=Z:\\COMMAND.COM"));
+    EXPECT_TRUE(screenShows("NAME=value"));
+    run("ECHO x");
+    commandInterpreterMain(machine(), "/c CLS");
+    EXPECT_EQ(row(1), "");
+    EXPECT_EQ(video().cursorRow(), 1);
+}
+
+TEST_F(CommandsTest, RedirectionWritesFilesThroughDos) {
+    tree.file("B.TXT");
+    tree.file("a long name.txt");
+    run("ECHO first> OUT.TXT");
+    run("ECHO second >>OUT.TXT");
+    EXPECT_EQ(hostFile(tree.root() / "OUT.TXT"), "first\r\nsecond\r\n");
+    EXPECT_EQ(row(1), "");  // nothing on the screen
+
+    run("DIR /o:n /b > NAMES.LST");
+    EXPECT_EQ(hostFile(tree.root() / "NAMES.LST"),
+              "a long name.txt\r\nB.TXT\r\nNAMES.LST\r\nOUT.TXT\r\n");
+
+    run("ECHO x > NODIR\\OUT.TXT");
+    EXPECT_EQ(row(1), "Path not found");
+}
+
+TEST_F(CommandsTest, BareAndRecursiveListings) {
+    tree.file("TOP.TXT", "1234");
+    tree.file("Sub Dir/deep file.txt", "12");
+    tree.file("Sub Dir/OTHER.DOC");
+    tree.directory("EMPTY");
+    run("DIR /S /B *.TXT");
+    EXPECT_EQ(rows(1, 3),
+              (std::vector<std::string>{"C:\\TOP.TXT", "C:\\Sub Dir\\deep file.txt", ""}))
+        << screen();
+
+    run("DIR /S *.TXT");
+    EXPECT_TRUE(screenShows(" Directory of C:\\")) << screen();
+    EXPECT_TRUE(screenShows("Total files listed:"));
+    EXPECT_TRUE(screenShows("         2 file(s)              6 bytes"));
+    EXPECT_FALSE(screenShows("EMPTY"));
+
+    run("DIR /S *.ZZZ");
+    EXPECT_TRUE(screenShows("File not found")) << screen();
+    EXPECT_FALSE(screenShows("Total files listed:"));
+
+    run("DIR");
+    EXPECT_TRUE(screenShows("TOP      TXT             4 ")) << screen();
+    EXPECT_TRUE(screenShows("EMPTY           <DIR>      ")) << screen();
+    EXPECT_TRUE(screenShows(" dir(s) "));
+}
+
+TEST_F(CommandsTest, PauseWaitsForAKeyAfterEachScreen) {
+    for (int index = 0; index < 70; ++index) tree.file("F" + std::to_string(index) + ".TXT");
+    script.key('x');
+    run("DIR /B /P");
+    EXPECT_TRUE(script.finished());
+    EXPECT_TRUE(screenShows("Press any key to continue . . .")) << screen();
+
+    // With no key to give, the listing waits at the prompt instead of running on.
+    EXPECT_THROW(run("DIR /B /P"), ScriptExhausted);
+}
+
+TEST_F(CommandsTest, CopyDeleteRenameMakeAndRemove) {
+    tree.file("A.TXT", "alpha");
+    tree.directory("BACK");
+    run("COPY A.TXT BACK");
+    EXPECT_EQ(hostFile(tree.root() / "BACK" / "A.TXT"), "alpha");
+    EXPECT_EQ(row(1), "        1 file(s) copied") << screen();
+
+    run("COPY A.TXT A.TXT");
+    EXPECT_EQ(row(1), "File cannot be copied onto itself");
+    EXPECT_EQ(hostFile(tree.root() / "A.TXT"), "alpha");
+
+    run("COPY NONE.TXT BACK");
+    EXPECT_EQ(row(1), "File not found - NONE.TXT");
+
+    run("CD BACK");
+    run("COPY C:\\A.TXT B.TXT");
+    EXPECT_EQ(hostFile(tree.root() / "BACK" / "B.TXT"), "alpha");
+    run("CD \\");
+
+    run("REN A.TXT Z.TXT");
+    EXPECT_TRUE(std::filesystem::exists(tree.root() / "Z.TXT"));
+    run("DEL Z.TXT");
+    EXPECT_FALSE(std::filesystem::exists(tree.root() / "Z.TXT"));
+    run("DEL Z.TXT");
+    EXPECT_EQ(row(1), "File not found");
+
+    run("MD NEWDIR");
+    EXPECT_TRUE(std::filesystem::is_directory(tree.root() / "NEWDIR"));
+    run("RD NEWDIR");
+    EXPECT_FALSE(std::filesystem::exists(tree.root() / "NEWDIR"));
+    run("RD BACK");
+    EXPECT_EQ(row(1), "Invalid path, not directory,");
+
+    // DEL *.* asks first; anything but Y keeps the files.
+    script.key('n');
+    run("DEL BACK\\*.*");
+    EXPECT_TRUE(std::filesystem::exists(tree.root() / "BACK" / "A.TXT"));
+    script.key('y');
+    run("DEL BACK");
+    EXPECT_FALSE(std::filesystem::exists(tree.root() / "BACK" / "A.TXT"));
+}
+
+TEST_F(CommandsTest, TypeShowsHostLinesFromColumnOne) {
+    tree.file("LF.TXT", "one\ntwo\r\nthree\x1ahidden");
+    run("TYPE LF.TXT");
+    EXPECT_EQ(rows(1, 4), (std::vector<std::string>{"one", "two", "three", ""})) << screen();
+    run("TYPE NONE.TXT");
+    EXPECT_EQ(row(1), "File not found");
+}
+
+TEST_F(CommandsTest, ProgramFiles) {
+    tree.file("TOOL.EXE", "MZ");
+    run("TOOL");
+    EXPECT_EQ(row(1), "Cannot run C:\\TOOL.EXE: not a program for this machine") << screen();
+    run("README.TXT");
+    EXPECT_EQ(row(1), "Bad command or file name");
+
+    // A stand-in found along PATH runs through the machine: a nested interpreter here.
+    run("COMMAND /C ECHO nested");
+    EXPECT_EQ(row(1), "nested") << screen();
+    run("Z:\\COMMAND.COM /c echo by path");
+    EXPECT_EQ(row(1), "by path") << screen();
+    run("PATH ;");
+    run("COMMAND /C ECHO nested");
+    EXPECT_EQ(row(1), "Bad command or file name");
+}
+
+}  // namespace
+}  // namespace quorvex::testing
