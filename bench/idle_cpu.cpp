@@ -1,0 +1,141 @@
+// What an idle Quorvex costs: the real binary in a pseudo-terminal, left alone at the drive
+// screen and then at a file panel, its CPU time read from /proc. The goal is under 1% of one
+// core in both places.
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto IdleSpan = std::chrono::seconds(10);
+constexpr auto StateLimit = std::chrono::seconds(60);
+
+struct Program {
+    pid_t pid = -1;      // the running binary
+    int master = -1;     // its terminal
+    std::string output;  // everything it wrote
+};
+
+Program start(const std::filesystem::path& directory) {
+    winsize size{};
+    size.ws_row = 60;
+    size.ws_col = 80;
+    Program program;
+    program.pid = forkpty(&program.master, nullptr, nullptr, &size);
+    if (program.pid < 0) throw std::runtime_error("forkpty failed");
+    if (program.pid == 0) {
+        if (chdir(directory.c_str()) != 0) _exit(126);
+        setenv("TERM", "xterm-256color", 1);
+        setenv("LANG", "C.UTF-8", 1);
+        unsetenv("QUORVEX_DRIVES");
+        execl(QUORVEX_BINARY, QUORVEX_BINARY, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    return program;
+}
+
+// Reads what the program writes for up to `span`, or until `marker` shows up after `from`.
+bool drain(Program& program, Clock::duration span, const std::string& marker = "",
+           std::size_t from = 0) {
+    auto deadline = Clock::now() + span;
+    while (Clock::now() < deadline) {
+        if (!marker.empty() && program.output.find(marker, from) != std::string::npos) return true;
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        pollfd terminal{program.master, POLLIN, 0};
+        if (poll(&terminal, 1, static_cast<int>(left.count()) + 1) <= 0) continue;
+        char bytes[8192];
+        ssize_t count = read(program.master, bytes, sizeof bytes);
+        if (count <= 0) return false;
+        program.output.append(bytes, static_cast<std::size_t>(count));
+    }
+    return marker.empty();
+}
+
+// User and system time of the process, in seconds.
+double cpuSeconds(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // Fields after the command name, which is in parentheses and may hold blanks.
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    long long user = 0, system = 0;
+    for (int number = 3; number <= 15 && fields >> field; ++number) {
+        if (number == 14) user = std::stoll(field);
+        if (number == 15) system = std::stoll(field);
+    }
+    return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+std::string peakMemory(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmHWM:", 0) == 0) return line.substr(line.find_first_not_of(" \t", 6));
+    }
+    return "unknown";
+}
+
+double idlePercent(Program& program) {
+    double before = cpuSeconds(program.pid);
+    auto started = Clock::now();
+    drain(program, IdleSpan);
+    double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+    return (cpuSeconds(program.pid) - before) / seconds * 100.0;
+}
+
+void send(const Program& program, const std::string& bytes) {
+    if (write(program.master, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+        throw std::runtime_error("writing to the terminal failed");
+}
+
+}  // namespace
+
+int main() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "quorvex-idle-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return 1;
+    std::filesystem::path directory = pattern;
+    for (int index = 0; index < 40; ++index)
+        std::ofstream(directory / ("file" + std::to_string(index) + ".txt")) << "text\n";
+
+    Program program = start(directory);
+    auto launched = Clock::now();
+    if (!drain(program, StateLimit, "CURRENT WORKING DIRECTORY")) {
+        std::fprintf(stderr, "idle_cpu: the drive screen never appeared\n");
+        kill(program.pid, SIGKILL);
+        return 1;
+    }
+    double startMs = std::chrono::duration<double, std::milli>(Clock::now() - launched).count();
+    double atDrives = idlePercent(program);
+
+    std::size_t mark = program.output.size();
+    send(program, "\x1b[<0;9;18M\x1b[<0;9;18m");  // [C]
+    if (!drain(program, StateLimit, "FILES/DIRECTORIES.", mark)) {
+        std::fprintf(stderr, "idle_cpu: the panel never appeared\n");
+        kill(program.pid, SIGKILL);
+        return 1;
+    }
+    double atPanel = idlePercent(program);
+    std::string memory = peakMemory(program.pid);
+
+    std::printf("idle_cpu: start-up to the drive screen %.0f ms\n", startMs);
+    std::printf("idle_cpu: idle at the drive screen %.2f%% of one core (goal < 1%%)\n", atDrives);
+    std::printf("idle_cpu: idle at a file panel    %.2f%% of one core (goal < 1%%)\n", atPanel);
+    std::printf("idle_cpu: peak memory %s\n", memory.c_str());
+
+    kill(program.pid, SIGTERM);
+    waitpid(program.pid, nullptr, 0);
+    close(program.master);
+    std::filesystem::remove_all(directory);
+    return atDrives < 1.0 && atPanel < 1.0 ? 0 : 1;
+}

@@ -1,0 +1,151 @@
+// The real program in a real (emulated) terminal: what a person sees and does.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <string>
+
+#include "e2e/pty_session.h"
+#include "support/temp_tree.h"
+
+namespace quorvex::testing {
+namespace {
+
+constexpr int Rows = 60;
+constexpr int Columns = 80;
+constexpr int LeftButton = 0;
+constexpr int RightButton = 2;
+constexpr int LightGreen = 10;
+constexpr int LightMagenta = 13;
+constexpr int BrightWhite = 15;
+
+// The cell of the panel (entry rows from 3, six cells at columns 2, 15, ..., 67) that shows
+// `name` exactly, padded to the cell's twelve columns.
+std::optional<std::pair<int, int>> panelCell(const PtySession& session, const std::string& name) {
+    for (int row = 3; row <= Rows; ++row) {
+        for (int column = 2; column <= 67; column += 13) {
+            std::string cell = session.text(row, column, 12);
+            cell.erase(cell.find_last_not_of(' ') + 1);
+            if (cell == name) return std::pair{row, column};
+        }
+    }
+    return std::nullopt;
+}
+
+bool showsDriveScreen(const PtySession& session) {
+    return session.text(30, 20, 31) == "CURRENT WORKING DIRECTORY = Z:\\";
+}
+
+bool headerNames(const PtySession& session, const std::string& directory) {
+    return session.text(1, 20, static_cast<int>(directory.size()) + 1) == directory + " ";
+}
+
+// The number of entries the panel's header counts ("C:\DOCS 4 FILES/DIRECTORIES.").
+int headerCount(const PtySession& session) {
+    std::string header = session.row(1);
+    std::size_t words = header.find(" FILES/DIRECTORIES.");
+    std::size_t start = header.rfind(' ', words - 1);
+    return std::stoi(header.substr(start + 1, words - start - 1));
+}
+
+void expectRestored(const PtySession& session) {
+    EXPECT_EQ(session.properties().mouseMode, 0);
+    EXPECT_FALSE(session.properties().alternateScreen);
+    EXPECT_TRUE(session.properties().cursorVisible);
+    // What the program wrote last turns mouse reports off: no "on" after the last "off".
+    const std::string& output = session.output();
+    std::size_t lastOff = output.rfind("\x1b[?1000l");
+    ASSERT_NE(lastOff, std::string::npos);
+    EXPECT_EQ(output.find("\x1b[?1000h", lastOff), std::string::npos);
+    EXPECT_EQ(output.find("\x1b[?1006h", lastOff), std::string::npos);
+}
+
+TEST(TerminalEndToEnd, BrowseTagResetAndLeave) {
+    TempTree tree;
+    tree.file("docs/one.txt", "first\n");
+    tree.file("docs/two.txt", "second\n");
+    tree.file("readme.txt", "hello\n");
+    tree.file("notes.md", "notes\n");
+    tree.directory("src");
+    PtySession session(QUORVEX_BINARY, tree.root(), Rows, Columns);
+
+    ASSERT_TRUE(session.waitUntil([&] { return showsDriveScreen(session); })) << session.dump();
+    EXPECT_GT(session.properties().mouseMode, 0);
+    EXPECT_TRUE(session.properties().alternateScreen);
+    EXPECT_FALSE(session.properties().cursorVisible);
+
+    session.click(18, 9);  // [C]
+    ASSERT_TRUE(session.waitUntil([&] {
+        return headerNames(session, "C:\\") && panelCell(session, "README.TXT");
+    })) << session.dump();
+    auto docs = panelCell(session, "[DOCS]");
+    auto readme = panelCell(session, "README.TXT");
+    ASSERT_TRUE(docs && readme && panelCell(session, "[SRC]") && panelCell(session, "NOTES.MD"))
+        << session.dump();
+    EXPECT_EQ(session.colour(docs->first, docs->second), LightMagenta);
+    EXPECT_EQ(session.colour(readme->first, readme->second), LightGreen);
+
+    session.click(docs->first, docs->second + 2);
+    ASSERT_TRUE(session.waitUntil([&] {
+        return headerNames(session, "C:\\DOCS") && panelCell(session, "ONE.TXT");
+    })) << session.dump();
+    auto one = panelCell(session, "ONE.TXT");
+    ASSERT_TRUE(one);
+    EXPECT_EQ(session.colour(one->first, one->second), LightGreen);
+
+    session.click(one->first, one->second);
+    ASSERT_TRUE(session.waitUntil([&] {
+        return session.colour(one->first, one->second) == BrightWhite;
+    })) << session.dump();
+
+    int entries = headerCount(session);
+    int actionRow = 4 + (entries + 5) / 6;
+    EXPECT_EQ(session.text(actionRow + 2, 65, 8), "[RESET-]") << session.dump();
+    session.click(actionRow + 2, 68);
+    ASSERT_TRUE(session.waitUntil([&] {
+        auto cell = panelCell(session, "ONE.TXT");
+        return cell && session.colour(cell->first, cell->second) == LightGreen;
+    })) << session.dump();
+
+    session.click(10, 40, RightButton);
+    ASSERT_TRUE(session.waitUntil([&] { return showsDriveScreen(session); })) << session.dump();
+
+    session.click(10, 40, RightButton);
+    EXPECT_EQ(session.waitExit(), 0) << session.dump();
+    expectRestored(session);
+}
+
+TEST(TerminalEndToEnd, TooSmallTerminalSaysSoUntilItGrows) {
+    TempTree tree;
+    PtySession session(QUORVEX_BINARY, tree.root(), 24, Columns);
+    ASSERT_TRUE(session.waitUntil([&] {
+        return session.find("Quorvex needs 80x60; this terminal is 80x24").has_value();
+    })) << session.dump();
+
+    session.resize(Rows, Columns);
+    ASSERT_TRUE(session.waitUntil([&] { return showsDriveScreen(session); })) << session.dump();
+
+    // Esc alone acts as the right button on the drive screen: the program ends.
+    session.send("\x1b");
+    EXPECT_EQ(session.waitExit(), 0) << session.dump();
+    expectRestored(session);
+}
+
+TEST(TerminalEndToEnd, MalformedDriveListStopsBeforeTheTerminalIsTouched) {
+    TempTree tree;
+    PtySession session(QUORVEX_BINARY, tree.root(), Rows, Columns, {"QUORVEX_DRIVES=Q"});
+    EXPECT_EQ(session.waitExit(), 2);
+    EXPECT_NE(session.output().find("QUORVEX_DRIVES"), std::string::npos) << session.output();
+    EXPECT_EQ(session.output().find('\x1b'), std::string::npos) << session.output();
+}
+
+TEST(TerminalEndToEnd, TerminationSignalRestoresTheTerminal) {
+    TempTree tree;
+    PtySession session(QUORVEX_BINARY, tree.root(), Rows, Columns);
+    ASSERT_TRUE(session.waitUntil([&] { return showsDriveScreen(session); })) << session.dump();
+    kill(session.pid(), SIGTERM);
+    EXPECT_EQ(session.waitExit(), 128 + SIGTERM);
+    expectRestored(session);
+}
+
+}  // namespace
+}  // namespace quorvex::testing
