@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "machine/dos/drive_config.h"
+#include "scenario.h"
+
+namespace quorvex {
+namespace {
+
+using testing::Scenario;
+
+const std::string Title = std::string(32, ' ') + "Quorvex.";
+
+std::string errorText(int code, int location) {
+    return "ERROR  " + std::to_string(code) + "   AT LINE  " + std::to_string(location);
+}
+
+// The trap's line from column 30, in light magenta.
+void expectErrorLine(Scenario& scenario, int code, int location) {
+    int row = scenario.findRow("ERROR");
+    ASSERT_NE(row, 0) << scenario.dump();
+    EXPECT_EQ(scenario.row(row).substr(29), errorText(code, location)) << scenario.dump();
+    EXPECT_EQ(scenario.colour(row, 30), 13);
+}
+
+TEST(ErrorTrap, ANotReadyDriveGivesItsMessageMakesCCurrentAndReturnsTwice) {
+    Scenario scenario;
+    scenario.clickDrive('A');
+    scenario.script.key('x');
+    scenario.clickDrive('A');
+    ASSERT_EQ(scenario.run(), Scenario::Outcome::WaitingForInput);
+    int row = scenario.findRow("**** DISK DRIVE NOT READY !!!! PRESS ANY KEY");
+    ASSERT_NE(row, 0) << scenario.dump();
+    EXPECT_EQ(scenario.row(row).find('*'), 19u);
+    EXPECT_EQ(scenario.colour(row, 20), 13);
+    int prompt = scenario.findRow("PRESS A KEY TO CONTINUE.");
+    ASSERT_GT(prompt, row);
+    EXPECT_EQ(scenario.row(prompt).find('P'), 25u);
+    EXPECT_EQ(scenario.machine().dos().currentDrive(), dos::DriveC);
+
+    Scenario twice;
+    twice.clickDrive('A');
+    twice.script.key('x');
+    twice.clickDrive('A');
+    twice.script.key(27);
+    ASSERT_EQ(twice.run(), Scenario::Outcome::WaitingForInput);
+    EXPECT_EQ(twice.row(8), Title) << twice.dump();
+    EXPECT_EQ(twice.machine().dos().currentDrive(), dos::DriveC);
+    EXPECT_FALSE(twice.state().targetMode);
+}
+
+// A filter typed at the too-many prompt makes the second capture's line too long: the capture
+// is shared, so the failure reports location 20.
+TEST(ErrorTrap, AFailureInTheCaptureReportsTheSharedLocation) {
+    Scenario scenario;
+    for (int file = 1; file <= 251; ++file) scenario.c.file("F" + std::to_string(file) + ".TXT");
+    scenario.clickDrive('C');
+    scenario.script.type(std::string(117, 'X')).key(13);
+    ASSERT_EQ(scenario.run(), Scenario::Outcome::WaitingForInput);
+    expectErrorLine(scenario, 5, 20);
+}
+
+TEST(ErrorTrap, ADirectoryRemovedBehindTheShellsBackFailsNavigationAtTheSharedLocation) {
+    Scenario scenario;
+    scenario.c.directory("SUB/INNER");
+    scenario.frontend.whenRowShows(1, "C:\\SUB\\INNER",
+                                   [&] { std::filesystem::remove_all(scenario.c.root() / "SUB"); });
+    scenario.clickDrive('C');
+    scenario.clickCell(3, 1);  // [SUB]
+    scenario.clickCell(3, 3);  // [INNER]
+    scenario.clickCell(3, 1);  // [ PREV DIR ]
+    ASSERT_EQ(scenario.run(), Scenario::Outcome::WaitingForInput);
+    expectErrorLine(scenario, 76, 20);
+}
+
+TEST(ErrorTrap, AnyButtonOrEscapeAfterTheMessageGoesToTheDriveScreen) {
+    for (int button : {1, 2, 0}) {
+        Scenario scenario;
+        scenario.c.file("ONE.TXT");
+        scenario.c.file("TWO.TXT");
+        scenario.clickDrive('C');
+        for (int tag = 1; tag <= 103; ++tag) scenario.clickCell(3, 1);
+        if (button == 0)
+            scenario.script.key(27);
+        else
+            scenario.script.click(40, 40, button);
+        ASSERT_EQ(scenario.run(), Scenario::Outcome::WaitingForInput) << button;
+        EXPECT_EQ(scenario.row(8), Title) << scenario.dump();
+        EXPECT_EQ(scenario.findRow("ERROR"), 0);
+    }
+}
+
+// Start-up's own capture may fail; the later captures still list names.
+TEST(ErrorTrap, AFailedStartUpStillLeavesAWorkingShell) {
+    Scenario scenario;
+    scenario.c.file("ONE.TXT");
+    dos::Environment& environment = scenario.machine().environment();
+    environment.set("COMSPEC", "Z:\\MISSING.COM");
+    scenario.frontend.whenRowShows(1, "ERROR",
+                                   [&] { environment.set("COMSPEC", "Z:\\COMMAND.COM"); });
+    scenario.script.click(40, 40);
+    scenario.clickDrive('C');
+    ASSERT_EQ(scenario.run(), Scenario::Outcome::WaitingForInput);
+    EXPECT_FALSE(scenario.state().startDirMode);
+    EXPECT_EQ(scenario.row(1), std::string(19, ' ') + "C:\\ 1 FILES/DIRECTORIES.")
+        << scenario.dump();
+    EXPECT_EQ(scenario.row(3), " ONE.TXT");
+}
+
+TEST(Quit, ARightClickOrEscapeOnTheDriveScreenEndsOnCInLightGrey) {
+    for (bool escape : {false, true}) {
+        Scenario scenario;
+        scenario.clickDrive('D');
+        scenario.script.key(27);  // from the panel back to the drive screen
+        if (escape)
+            scenario.script.key(27);
+        else
+            scenario.script.click(18, 12, 2);
+        ASSERT_EQ(scenario.run(), Scenario::Outcome::Ended) << scenario.waitedScreen;
+        EXPECT_EQ(scenario.machine().dos().currentDrive(), dos::DriveC);
+        EXPECT_EQ(scenario.machine().video().mode(), pc::VideoMode::Text80x25);
+        EXPECT_EQ(scenario.shell().screen.colour(), 7);
+    }
+}
+
+}  // namespace
+}  // namespace quorvex

@@ -1,0 +1,83 @@
+#pragma once
+// The whole program on the script front end over real temporary trees: C: and D: are trees of
+// their own, A: is a removable drive with no disk, Z: the system drive.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "frontends/script/script_frontend.h"
+#include "machine/machine.h"
+#include "shell/shell.h"
+#include "support/temp_tree.h"
+
+namespace quorvex::testing {
+
+// Hands the script's events on, and runs an action once, the first time the screen shows a
+// text on a row before an event is taken: the way to change files behind the shell's back.
+class HookedFrontend final : public Frontend {
+  public:
+    explicit HookedFrontend(ScriptFrontend& script) : script_(script) {}
+
+    void whenRowShows(int row, std::string text, std::function<void()> action);
+    void watch(const pc::VideoMemory& video) { video_ = &video; }
+
+    pc::Clock& clock() override { return script_.clock(); }
+    void present(const pc::VideoMemory& video) override { script_.present(video); }
+    std::optional<InputEvent> waitEvent(int timeoutMs) override;
+    void tone(int hertz, int durationMs) override { script_.tone(hertz, durationMs); }
+    void bell() override { script_.bell(); }
+
+  private:
+    struct Hook {
+        int row;                       // the row to look at
+        std::string text;              // what it must contain
+        std::function<void()> action;  // run once, then dropped
+    };
+    ScriptFrontend& script_;
+    const pc::VideoMemory* video_ = nullptr;
+    std::vector<Hook> hooks_;
+};
+
+class Scenario {
+  public:
+    enum class Outcome { Ended, WaitingForInput };
+
+    Scenario();
+
+    // The machine and the shell are made on first use, so the trees can be filled first.
+    Machine& machine();
+    Shell& shell();
+    ShellState& state() { return shell().state; }
+
+    // runShell until Quit ends it or the script runs out of input.
+    Outcome run();
+    // Any step of the shell (a state, a subroutine) until it returns or the script runs out.
+    Outcome runStep(const std::function<void(Shell&)>& stepToRun);
+
+    // Screen reading.
+    std::string row(int row);  // trimmed
+    int colour(int row, int column);
+    std::string dump();
+    // The first row that shows `text`, or 0.
+    int findRow(std::string_view text);
+
+    // Clicks: the drive button of a letter; a panel cell (row 3 on, cell 1-6); a bar button.
+    void clickDrive(char letter, int button = 1);
+    void clickCell(int row, int cell, int button = 1);
+    void clickCommand(int commandNumber, int actionRow);
+
+    TempTree c;  // drive C:
+    TempTree d;  // drive D:
+    ScriptFrontend script;
+    HookedFrontend frontend{script};
+    std::string waitedScreen;  // the screen the script ran out on, for messages
+
+  private:
+    Outcome capture(const std::function<void()>& body);
+    std::unique_ptr<Machine> machine_;
+    std::unique_ptr<Shell> shell_;
+};
+
+}  // namespace quorvex::testing
