@@ -93,6 +93,20 @@ double timeOurListing(const std::filesystem::path& root, int& presents) {
     return best;
 }
 
+// The DOS directory read alone, to tell the listing's own cost from the screen's.
+double timeDirectoryRead(const std::filesystem::path& root) {
+    double best = 1e9;
+    for (int run = 0; run < Runs; ++run) {
+        NullFrontend frontend;
+        auto start = Clock::now();
+        quorvex::Machine machine(frontend, quorvex::dos::defaultDriveConfig(root));
+        auto entries = machine.dos().listDirectory("C:\\");
+        best = std::min(best, seconds(Clock::now() - start));
+        if (entries.size() != FileCount) std::fprintf(stderr, "read %zu entries\n", entries.size());
+    }
+    return best;
+}
+
 }  // namespace
 
 int main() {
@@ -100,12 +114,15 @@ int main() {
     double host = timeHostListing(root);
     int presents = 0;
     double ours = timeOurListing(root, presents);
+    double directoryRead = timeDirectoryRead(root);
     std::filesystem::remove_all(root);
 
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("dir_listing: DIR /W of %d files %.3f s, ls -l %.3f s, ratio %.2f (goal <= 1)\n",
                 FileCount, ours, host, ours / host);
+    std::printf("dir_listing: of which %.3f s reading the directory through DOS, %.3f s the rest\n",
+                directoryRead, ours - directoryRead);
     std::printf("dir_listing: %d frames shown during the listing, peak memory %.1f MB\n", presents,
                 static_cast<double>(usage.ru_maxrss) / 1024.0);
     return 0;

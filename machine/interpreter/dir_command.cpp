@@ -1,6 +1,4 @@
 // DIR: the detail, wide and bare listings, with /S, /P, /A and /O.
-#include <sys/stat.h>
-
 #include <ctime>
 #include <set>
 #include <utility>
@@ -188,19 +186,24 @@ void listOneDirectory(Listing& listing) {
     if (!bare) writeSummary(listing, selection.totals, Recursion::ThisDirectory);
 }
 
-using HostIdentity = std::pair<dev_t, ino_t>;
+// Host identities as a set key.
+struct IdentityOrder {
+    bool operator()(const dos::HostIdentity& left, const dos::HostIdentity& right) const {
+        return std::pair{left.device, left.inode} < std::pair{right.device, right.inode};
+    }
+};
+using VisitedDirectories = std::set<dos::HostIdentity, IdentityOrder>;
 
 // False when the directory was listed already (a link back up the tree, or two links to one
-// directory); a directory whose identity cannot be told is listed.
-bool firstVisit(const dos::Dos& dos, const std::string& directory,
-                std::set<HostIdentity>& visited) {
-    struct stat status {};
+// directory); a directory whose identity cannot be told (the system drive) is listed.
+bool firstVisit(const dos::Dos& dos, const std::string& directory, VisitedDirectories& visited) {
+    std::optional<dos::HostIdentity> identity;
     try {
-        if (::stat(dos.hostPath(directory).c_str(), &status) != 0) return true;
+        identity = dos.hostIdentity(directory);
     } catch (const Failure&) {
         return true;
     }
-    return visited.insert({status.st_dev, status.st_ino}).second;
+    return !identity || visited.insert(*identity).second;
 }
 
 struct PendingDirectory {
@@ -209,7 +212,7 @@ struct PendingDirectory {
 };
 
 void listTree(Listing& listing) {
-    std::set<HostIdentity> visited;
+    VisitedDirectories visited;
     std::vector<PendingDirectory> pending{{listing.target.directory, listing.target.directory}};
     bool top = true;
     while (!pending.empty()) {

@@ -9,7 +9,7 @@ namespace quorvex::interpreter {
 
 namespace {
 // A long listing shows progress this often without paying for a frame on every row.
-constexpr std::uint64_t LinesPerPump = 4096;
+constexpr std::uint64_t LinesPerPump = 2048;
 constexpr std::size_t FileChunkBytes = 64 * 1024;
 }  // namespace
 

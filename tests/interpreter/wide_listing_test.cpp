@@ -178,7 +178,7 @@ TEST_F(WideListingTest, HostileTreeListsWithoutHangingOrCrashing) {
     run("DIR /S /B");
     EXPECT_TRUE(screenShows("C:\\SUB\\INNER.TXT")) << screen();
     EXPECT_TRUE(screenShows("C:\\GOOD.TXT")) << screen();
-    EXPECT_FALSE(screenShows("loop\\loop")) << screen();
+    EXPECT_FALSE(screenShows("C:\\SUB\\loop\\GOOD.TXT")) << screen();  // the loop is not entered
 
     run("DIR /S /W");
     EXPECT_TRUE(screenShows("Total files listed:")) << screen();
