@@ -1,7 +1,9 @@
 // The real program in a real (emulated) terminal: what a person sees and does.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 
 #include "e2e/pty_session.h"
@@ -66,6 +68,9 @@ TEST(TerminalEndToEnd, BrowseTagResetAndLeave) {
     tree.file("readme.txt", "hello\n");
     tree.file("notes.md", "notes\n");
     tree.directory("src");
+    // Entries that hang or crash a careless directory read.
+    ASSERT_EQ(mkfifo((tree.root() / "pipe").c_str(), 0600), 0);
+    std::filesystem::create_symlink("nowhere", tree.root() / "broken");
     PtySession session(QUORVEX_BINARY, tree.root(), Rows, Columns);
 
     ASSERT_TRUE(session.waitUntil([&] { return showsDriveScreen(session); })) << session.dump();
@@ -79,7 +84,8 @@ TEST(TerminalEndToEnd, BrowseTagResetAndLeave) {
     })) << session.dump();
     auto docs = panelCell(session, "[DOCS]");
     auto readme = panelCell(session, "README.TXT");
-    ASSERT_TRUE(docs && readme && panelCell(session, "[SRC]") && panelCell(session, "NOTES.MD"))
+    ASSERT_TRUE(docs && readme && panelCell(session, "[SRC]") && panelCell(session, "NOTES.MD") &&
+                panelCell(session, "PIPE"))
         << session.dump();
     EXPECT_EQ(session.colour(docs->first, docs->second), LightMagenta);
     EXPECT_EQ(session.colour(readme->first, readme->second), LightGreen);
