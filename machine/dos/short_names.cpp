@@ -94,16 +94,22 @@ struct Stem {
 Stem stemOf(std::string_view hostName) {
     SplitName split = splitHostName(hostName);
     Stem stem{cleanField(split.base), cleanField(split.extension)};
-    if (stem.base.empty()) stem.base = "_";
+    if (stem.base.empty()) stem.base.push_back('_');
     if (stem.extension.size() > ExtensionLength) stem.extension.resize(ExtensionLength);
     return stem;
 }
 
 std::string numberedName(const Stem& stem, unsigned number) {
-    std::string tail = "~" + std::to_string(number);
-    std::size_t room = tail.size() < BaseLength ? BaseLength - tail.size() : 0;
-    std::string name = stem.base.substr(0, std::min(room, GeneratedBaseLength)) + tail;
-    if (!stem.extension.empty()) name += "." + stem.extension;
+    std::string digits = std::to_string(number);
+    std::size_t tailLength = digits.size() + 1;
+    std::size_t room = tailLength < BaseLength ? BaseLength - tailLength : 0;
+    std::string name(stem.base, 0, std::min(room, GeneratedBaseLength));
+    name.push_back('~');
+    name.append(digits);
+    if (!stem.extension.empty()) {
+        name.push_back('.');
+        name.append(stem.extension);
+    }
     return name;
 }
 
@@ -145,7 +151,9 @@ std::vector<std::string> assignShortNames(const std::vector<std::string>& hostNa
     std::unordered_map<std::string, unsigned> nextNumber;
     for (std::size_t index : generated) {
         Stem stem = stemOf(hostNames[index]);
-        std::string key = stem.base.substr(0, GeneratedBaseLength) + "." + stem.extension;
+        std::string key(stem.base, 0, GeneratedBaseLength);
+        key.push_back('.');
+        key.append(stem.extension);
         unsigned& number = nextNumber.try_emplace(key, 1u).first->second;
         std::string name = numberedName(stem, number++);
         while (!taken.insert(name).second) name = numberedName(stem, number++);
