@@ -10,8 +10,9 @@ namespace quorvex {
 namespace {
 // While output streams, the front end is shown at most this often.
 constexpr std::int64_t PresentIntervalMs = 30;
-// How long an idle poll waits on the front end before it answers "nothing".
-constexpr int IdlePollMs = 5;
+// How long an idle poll waits on the front end before it answers "nothing"; any input ends
+// the wait at once, so this only sets how often an idle shell wakes.
+constexpr int IdlePollMs = 20;
 
 std::vector<std::string> systemFileNames() {
     std::vector<std::string> names;

@@ -94,7 +94,11 @@ std::string ScriptFrontend::describeWait() const {
         for (int column = 1; column <= lastVideo_->columns(); ++column)
             line.push_back(static_cast<char>(lastVideo_->cell(row, column).character));
         line.erase(line.find_last_not_of(' ') + 1);
-        text += (row < 10 ? " " : "") + std::to_string(row) + "|" + line + "\n";
+        if (row < 10) text += ' ';
+        text += std::to_string(row);
+        text += '|';
+        text += line;
+        text += '\n';
     }
     return text;
 }

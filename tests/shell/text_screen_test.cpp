@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,8 @@ struct PrintCase {
     int cursorRow;
     int cursorColumn;
     std::vector<RowExpectation> rows;
+    // Test listings show the case's name rather than its bytes.
+    friend void PrintTo(const PrintCase& printCase, std::ostream* out) { *out << printCase.name; }
 };
 
 class PrintingRules : public ::testing::TestWithParam<PrintCase> {};
