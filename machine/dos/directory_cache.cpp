@@ -97,17 +97,21 @@ bool DirectoryCache::Stamp::operator==(const Stamp& other) const {
            changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
 }
 
-std::shared_ptr<const DirectoryNames> DirectoryCache::names(
-    const std::filesystem::path& directory) {
+std::shared_ptr<const DirectoryNames> DirectoryCache::names(const std::filesystem::path& directory,
+                                                            Freshness freshness) {
     struct stat status {};
     if (::stat(directory.c_str(), &status) != 0) throwHostFailure(errno, Service::Directory);
     Stamp stamp{status.st_dev, status.st_ino, status.st_mtim, status.st_ctim};
     auto found = directories_.find(directory.string());
-    if (found != directories_.end() && found->second.stamp == stamp) return found->second.names;
+    if (found != directories_.end() && found->second.stamp == stamp &&
+        (found->second.names->settled || freshness == Freshness::Quick))
+        return found->second.names;
 
-    std::shared_ptr<const DirectoryNames> names = namesOf(readHostNames(directory));
-    if (found != directories_.end()) directories_.erase(found);
-    if (settled(status.st_mtim) && settled(status.st_ctim)) {
+    std::shared_ptr<DirectoryNames> names = namesOf(readHostNames(directory));
+    names->settled = settled(status.st_mtim) && settled(status.st_ctim);
+    if (found != directories_.end()) {
+        found->second = Cached{stamp, names};
+    } else {
         if (directories_.size() >= MostDirectories) directories_.clear();
         directories_.emplace(directory.string(), Cached{stamp, names});
     }

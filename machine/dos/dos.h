@@ -25,11 +25,11 @@
 namespace quorvex::dos {
 
 struct Attributes {
-    bool readOnly = false;   // the host gives no write permission
-    bool hidden = false;     // the host name begins with a dot
-    bool system = false;     // the stand-in programs of the system drive
+    bool readOnly = false;  // the host gives no write permission
+    bool hidden = false;    // the host name begins with a dot
+    bool system = false;    // the stand-in programs of the system drive
     bool directory = false;
-    bool archive = false;    // every ordinary file
+    bool archive = false;  // every ordinary file
 };
 
 struct DirectoryEntry {
@@ -47,9 +47,9 @@ struct DiskSpace {
 };
 
 struct ParsedPath {
-    int drive = 0;                       // 0 = A:
+    int drive = 0;                        // 0 = A:
     std::vector<std::string> components;  // from the root, "." and ".." applied
-    std::string text() const;            // "C:\DOCS\A.TXT"
+    std::string text() const;             // "C:\DOCS\A.TXT"
 };
 
 // Which host directory a DOS path names, to tell when a walk comes back to where it was.
@@ -63,7 +63,7 @@ class Drive;           // one drive of the table: host, removable or system (dos
 class DirectoryCache;  // host directories' names and short names (dos/directory_cache.h)
 
 class Dos {
-public:
+  public:
     // `systemFiles` are the names of the stand-in programs shown on the system drive.
     Dos(const DriveConfig& config, std::vector<std::string> systemFiles);
     ~Dos();
@@ -81,7 +81,7 @@ public:
     std::string currentDirectory(int drive) const;
     std::string volumeLabel(int drive) const;  // empty: no label
     std::uint32_t volumeSerial(int drive) const;
-    DiskSpace diskSpace(int drive) const;      // 71 when not ready
+    DiskSpace diskSpace(int drive) const;  // 71 when not ready
 
     // --- Paths
     // The full path of a typed path, against the current drive and directories. Checks only
@@ -120,7 +120,7 @@ public:
     // Attributes of a file, and setting read-only (which clears or restores the write bits).
     void setReadOnly(std::string_view path, bool readOnly);
 
-private:
+  private:
     const Drive& drive(int index) const;  // 76 when missing
     Drive& drive(int index);
 

@@ -9,13 +9,13 @@
 namespace quorvex::dos {
 
 class Environment {
-public:
+  public:
     std::optional<std::string> get(std::string_view name) const;
     // An empty value removes the variable, as SET NAME= does.
     void set(std::string_view name, std::string_view value);
     const std::vector<std::pair<std::string, std::string>>& entries() const { return entries_; }
 
-private:
+  private:
     std::vector<std::pair<std::string, std::string>> entries_;
 };
 

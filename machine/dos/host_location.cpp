@@ -57,7 +57,7 @@ DirectoryEntry dotEntry(std::string name, const struct stat& status) {
 
 std::vector<DirectoryEntry> listHostDirectory(DirectoryCache& cache, const HostLocation& directory,
                                               DotEntries dots) {
-    std::shared_ptr<const DirectoryNames> names = cache.names(directory.hostPath);
+    std::shared_ptr<const DirectoryNames> names = cache.names(directory.hostPath, Freshness::Exact);
     DirectoryHandle handle(directory.hostPath);
     std::vector<DirectoryEntry> entries;
     entries.reserve(names->hostNames.size() + 2);
@@ -76,22 +76,37 @@ std::vector<DirectoryEntry> listHostDirectory(DirectoryCache& cache, const HostL
     return entries;
 }
 
-std::optional<HostLocation> locateIn(DirectoryCache& cache, const HostLocation& directory,
-                                     std::string_view typed) {
-    std::shared_ptr<const DirectoryNames> names = cache.names(directory.hostPath);
-    std::optional<std::size_t> index = names->find(typed);
+namespace {
+
+std::optional<HostLocation> locateAmong(const DirectoryNames& names, const HostLocation& directory,
+                                        std::string_view typed) {
+    std::optional<std::size_t> index = names.find(typed);
     if (!index) return std::nullopt;
     HostLocation location;
-    location.longName = names->hostNames[*index];
+    location.longName = names.hostNames[*index];
     location.hostPath = directory.hostPath / location.longName;
     location.shortNames = directory.shortNames;
-    location.shortNames.push_back(names->shortNames[*index]);
+    location.shortNames.push_back(names.shortNames[*index]);
     struct stat own {};
     if (::lstat(location.hostPath.c_str(), &own) != 0) return std::nullopt;
     location.link = S_ISLNK(own.st_mode);
     location.status = own;
     if (location.link && ::stat(location.hostPath.c_str(), &location.status) != 0)
         return std::nullopt;
+    return location;
+}
+
+}  // namespace
+
+std::optional<HostLocation> locateIn(DirectoryCache& cache, const HostLocation& directory,
+                                     std::string_view typed) {
+    std::shared_ptr<const DirectoryNames> names = cache.names(directory.hostPath, Freshness::Quick);
+    std::optional<HostLocation> location = locateAmong(*names, directory, typed);
+    // Names kept from a directory that changed a moment ago may lack the newest ones.
+    if (!location && !names->settled) {
+        names = cache.names(directory.hostPath, Freshness::Exact);
+        location = locateAmong(*names, directory, typed);
+    }
     return location;
 }
 

@@ -2,12 +2,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "dos/dos_fixture.h"
 
 namespace quorvex::testing {
 namespace {
 
+namespace fs = std::filesystem;
 using dos::DriveC;
 using dos::DriveZ;
 
@@ -94,6 +96,20 @@ TEST_F(DosFixture, NewNamesAreSeenAtOnce) {
     }
     std::filesystem::remove(tree.root() / "f3.txt");
     EXPECT_FALSE(dos().stat("F3.TXT"));
+}
+
+TEST_F(DosFixture, ChangesAfterNamesWereKeptAreSeen) {
+    tree.file("old name.txt");
+    tree.directory("sub");
+    // Long enough for the directory's names to be kept rather than read on every call.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    EXPECT_EQ(names("C:\\"), (std::vector<std::string>{"OLDNAM~1.TXT", "SUB"}));
+    EXPECT_TRUE(dos().stat("OLDNAM~1.TXT"));
+    fs::rename(tree.root() / "old name.txt", tree.root() / "new name.txt");
+    EXPECT_FALSE(dos().stat("OLDNAM~1.TXT"));
+    EXPECT_EQ(dos().hostPath("NEWNAM~1.TXT"), tree.root() / "new name.txt");
+    tree.file("another one");
+    EXPECT_EQ(names("C:\\"), (std::vector<std::string>{"ANOTHE~1", "NEWNAM~1.TXT", "SUB"}));
 }
 
 TEST_F(DosFixture, RemovableDriveIsReadyWhenItsDirectoryAppears) {
