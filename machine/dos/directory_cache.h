@@ -42,10 +42,10 @@ class DirectoryCache {
   private:
     // What tells that a directory changed: its identity and its times to the nanosecond.
     struct Stamp {
-        dev_t device = 0;
-        ino_t inode = 0;
-        std::timespec modified{};
-        std::timespec changed{};
+        dev_t device = 0;          // the file system
+        ino_t inode = 0;           // the directory within it
+        std::timespec modified{};  // last change of its names
+        std::timespec changed{};   // last change of the directory itself
         bool operator==(const Stamp& other) const;
     };
     struct Cached {

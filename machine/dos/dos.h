@@ -54,8 +54,8 @@ struct ParsedPath {
 
 // Which host directory a DOS path names, to tell when a walk comes back to where it was.
 struct HostIdentity {
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
+    std::uint64_t device = 0;  // the host file system
+    std::uint64_t inode = 0;   // the file or directory within it
     bool operator==(const HostIdentity&) const = default;
 };
 
@@ -125,7 +125,7 @@ class Dos {
     Drive& drive(int index);
 
     std::vector<std::unique_ptr<Drive>> drives_;  // 26 slots, null where no drive
-    int currentDrive_ = DriveC;
+    int currentDrive_ = DriveZ;  // the system drive, where the programs are, at start
     struct OpenFile;
     OpenFile* openFile(int handle);  // 5 when the handle is not open
     std::vector<std::unique_ptr<OpenFile>> files_;

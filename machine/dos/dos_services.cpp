@@ -59,7 +59,7 @@ int renameWithoutReplacing(const std::filesystem::path& from, const std::filesys
     return ::rename(from.c_str(), to.c_str());
 }
 
-// Exact host names of a case-only rename: the same file under a new spelling.
+// The same host file: a rename that only changes the case of a name finds the file itself.
 bool sameHostFile(const struct stat& left, const struct stat& right) {
     return left.st_dev == right.st_dev && left.st_ino == right.st_ino;
 }

@@ -13,11 +13,11 @@ namespace quorvex::dos {
 inline constexpr std::size_t ReadChunk = 64 * 1024;
 
 struct Dos::OpenFile {
-    int descriptor = -1;  // the host file; -1 for a file of the system drive
-    OpenMode mode = OpenMode::Read;
-    std::string buffer;        // bytes read ahead, or the whole system-drive file
-    std::size_t position = 0;  // the next byte of `buffer` to give
-    bool hostAtEnd = false;    // the host file has no more bytes beyond `buffer`
+    int descriptor = -1;             // the host file; -1 for a file of the system drive
+    OpenMode mode = OpenMode::Read;  // what the handle was opened for
+    std::string buffer;              // bytes read ahead, or the whole system-drive file
+    std::size_t position = 0;        // the next byte of `buffer` to give
+    bool hostAtEnd = false;          // the host file has no more bytes beyond `buffer`
 
     ~OpenFile() {
         if (descriptor >= 0) ::close(descriptor);

@@ -5,8 +5,8 @@ namespace quorvex::dos {
 namespace {
 
 struct Fields {
-    std::string_view base;
-    std::string_view extension;
+    std::string_view base;       // before the last dot
+    std::string_view extension;  // after it, empty when there is none
 };
 
 Fields splitAtLastDot(std::string_view name) {

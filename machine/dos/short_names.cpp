@@ -75,8 +75,8 @@ std::string cleanField(std::string_view field) {
 }
 
 struct SplitName {
-    std::string_view base;
-    std::string_view extension;
+    std::string_view base;       // before the last dot
+    std::string_view extension;  // after it, empty when there is none
 };
 
 // The extension follows the last dot; a name whose only dot leads it has none.
