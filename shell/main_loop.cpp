@@ -13,7 +13,7 @@
 namespace quorvex {
 
 namespace {
-constexpr int PlainListing = 0, TooManyNames = 9;
+constexpr int PlainListing = 0, NothingFound = 2, TooManyNames = 9;
 constexpr int TaggedColour = 15;
 constexpr int TagWarningFrom = 100;
 constexpr int ScreenWidth = 80;
@@ -32,8 +32,9 @@ bool onCommandBar(const ShellState& state, int row) {
     return row == state.actionRow || row == state.actionRow + 2;
 }
 
-// A cell past the last entry holds nothing to tag.
+// A cell past the last entry, or the nothing-found message, holds nothing to tag.
 bool holdsEntry(const ShellState& state, const EntryHit& hit) {
+    if (state.listingStatus == NothingFound) return false;
     return hit.slot != 0 && hit.index >= 1 && hit.index <= state.entries.count;
 }
 

@@ -108,6 +108,17 @@ TEST(MainLoop, ClicksOnNoEntryChangeNothing) {
     EXPECT_EQ(scenario.colour(4, 2), 10);
 }
 
+TEST(MainLoop, TheNothingFoundMessageIsNoEntryToTag) {
+    Scenario scenario;  // C:\ is empty
+    scenario.clickDrive('C');
+    scenario.clickCell(3, 3);
+    scenario.clickCell(3, 1);
+    ASSERT_EQ(scenario.run(), Scenario::Outcome::WaitingForInput);
+    EXPECT_EQ(scenario.row(3), std::string(27, ' ') + "NO FILES OR DIRECTORIES") << scenario.dump();
+    EXPECT_EQ(scenario.colour(3, 28), 10);
+    EXPECT_EQ(scenario.state().selection.count, 0);
+}
+
 TEST(MainLoop, RightClickOrEscapeWithTagsGoesToTheDriveScreen) {
     for (bool escape : {false, true}) {
         Scenario scenario;
