@@ -11,12 +11,12 @@ class TextScreen;
 inline constexpr int CommandLineLimit = 124;
 
 class CommandShell {
-public:
+  public:
     CommandShell(Machine& machine, TextScreen& screen) : machine_(machine), screen_(screen) {}
     // Fails with 5 for a line over 124 characters or an interpreter that cannot start.
     void run(std::string_view commandLine);
 
-private:
+  private:
     Machine& machine_;
     TextScreen& screen_;
 };

@@ -11,7 +11,7 @@ class TextScreen;
 enum class QuestionMark { Without, With };
 
 class Console {
-public:
+  public:
     Console(Machine& machine, TextScreen& screen) : machine_(machine), screen_(screen) {}
 
     // Shows the prompt (and "? " with the question mark), reads one line of at most 255
@@ -27,7 +27,7 @@ public:
     // Let a few milliseconds pass on the front end (for loops that watch the clock).
     void idle();
 
-private:
+  private:
     Machine& machine_;
     TextScreen& screen_;
 };

@@ -17,7 +17,7 @@ enum class Ending {
 };
 
 class TextScreen {
-public:
+  public:
     explicit TextScreen(pc::VideoMemory& video) : video_(video) {}
 
     // Nothing happens when the configuration is already in force.
@@ -38,7 +38,7 @@ public:
     // Ending a line: the scroll region is rows 1 to rows - 1.
     void endLine();
 
-private:
+  private:
     pc::VideoMemory& video_;
     int colour_ = 7;
 };

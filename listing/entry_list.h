@@ -8,7 +8,7 @@
 namespace quorvex {
 
 class EntryList {
-public:
+  public:
     static constexpr int LastSlot = 260;
     static constexpr int MostEntries = 250;  // from one listing
 
@@ -26,13 +26,13 @@ public:
 
     int count = 0;  // EntryCount
 
-private:
+  private:
     std::array<std::string, LastSlot + 1> slots_;
 };
 
 // SelectionList: the tagged names in click order, or one typed pattern, or "*.*" after tag-all.
 class SelectionList {
-public:
+  public:
     static constexpr int LastSlot = 102;
     const std::string& operator[](int slot) const;  // fails with 9 outside 0..102
     std::string& at(int slot);
@@ -43,7 +43,7 @@ public:
 
     int count = 0;  // TagCount
 
-private:
+  private:
     std::array<std::string, LastSlot + 1> slots_;
 };
 

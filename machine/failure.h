@@ -25,12 +25,12 @@ inline constexpr int PathNotFound = 76;
 }  // namespace failure
 
 class Failure : public std::exception {
-public:
+  public:
     explicit Failure(int code) : code_(code), text_("failure " + std::to_string(code)) {}
     int code() const noexcept { return code_; }
     const char* what() const noexcept override { return text_.c_str(); }
 
-private:
+  private:
     int code_;
     std::string text_;
 };

@@ -28,7 +28,7 @@ struct InputEvent {
 };
 
 class Frontend {
-public:
+  public:
     virtual ~Frontend() = default;
 
     virtual pc::Clock& clock() = 0;

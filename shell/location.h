@@ -10,8 +10,8 @@ namespace location {
 inline constexpr int Flow = 0;  // start-up, DriveSelect, Rescan, Redraw, the click loop, dispatch
 inline constexpr int CopyMove = 1, Delete = 3, Attrib = 4, Archive = 5, Rename = 6, Scan = 7,
                      Run = 8, List = 9, Edit = 10, DelDir = 11, NewDir = 12, TagAll = 13,
-                     Shell = 14, Search = 15, Format = 16, Chkdsk = 17, FilesList = 18,
-                     Reset = 19, Drives = 20;
+                     Shell = 14, Search = 15, Format = 16, Chkdsk = 17, FilesList = 18, Reset = 19,
+                     Drives = 20;
 // clickPrompt and RestoreScreen count with RUN.
 inline constexpr int ClickPrompt = 8, RestoreScreen = 8;
 // Operations shared between states: the capture, the entry list, the panel, the prompts'
@@ -20,12 +20,12 @@ inline constexpr int Shared = 20;
 }  // namespace location
 
 class LocationTracker {
-public:
+  public:
     // The region of the failure now being handled (Flow when none recorded).
     int failureLocation() const { return recorded_ ? location_ : location::Flow; }
     void reset() { recorded_ = false; }
 
-private:
+  private:
     friend class LocationScope;
     void record(int location) {
         if (!recorded_) location_ = location, recorded_ = true;
@@ -35,7 +35,7 @@ private:
 };
 
 class LocationScope {
-public:
+  public:
     LocationScope(LocationTracker& tracker, int location)
         : tracker_(tracker), location_(location), exceptions_(std::uncaught_exceptions()) {}
     ~LocationScope() {
@@ -44,7 +44,7 @@ public:
     LocationScope(const LocationScope&) = delete;
     LocationScope& operator=(const LocationScope&) = delete;
 
-private:
+  private:
     LocationTracker& tracker_;
     int location_;
     int exceptions_;

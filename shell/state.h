@@ -42,12 +42,12 @@ struct ShellState {
     std::string currentDir;  // CurrentDir: named by the last listing, at most 31 characters
     std::string startDir;    // StartDir: where the program started, ending in "\"
 
-    int listingStatus = 0;        // ListingStatus: 0/9 on entry; 1 read, 2 nothing, 9 too many
-    std::string listingFilter;    // ListingFilter: the filtered listing's pattern
-    bool startDirMode = false;    // StartDirMode: the start-up capture reads StartDir only
+    int listingStatus = 0;      // ListingStatus: 0/9 on entry; 1 read, 2 nothing, 9 too many
+    std::string listingFilter;  // ListingFilter: the filtered listing's pattern
+    bool startDirMode = false;  // StartDirMode: the start-up capture reads StartDir only
 
-    int commandNumber = 0;  // CommandNumber: 1-20, the command bar button hit last
-    int actionRow = 0;      // ActionRow: first command bar row, or the chooser's execute line
+    int commandNumber = 0;    // CommandNumber: 1-20, the command bar button hit last
+    int actionRow = 0;        // ActionRow: first command bar row, or the chooser's execute line
     bool tagAllMode = false;  // TagAllMode: the panel shows every file tagged
     bool allTagged = false;   // AllTagged: the selection stands for every file (until Rescan)
 
@@ -58,8 +58,8 @@ struct ShellState {
     int chooserResult = 0;    // ChooserResult: 0 waiting, 1 confirmed, 2 navigate, 9 cancelled
     EntryHit lastHit;         // the chooser's last hit, for navigation
 
-    int driveRow = 18;       // DriveRow: row of the drive buttons
-    std::string driveText;   // DriveText: the drive picked, such as "D:"
+    int driveRow = 18;        // DriveRow: row of the drive buttons
+    std::string driveText;    // DriveText: the drive picked, such as "D:"
     std::string commandLine;  // the shared command-line text of navigation and the commands
 
     int failureCode = 0;     // FailureCode of the failure in ErrorTrap

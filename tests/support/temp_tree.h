@@ -7,7 +7,7 @@
 namespace quorvex::testing {
 
 class TempTree {
-public:
+  public:
     TempTree();
     ~TempTree();
     TempTree(const TempTree&) = delete;
@@ -18,7 +18,7 @@ public:
     std::filesystem::path file(std::string_view relative, std::string_view content = "");
     std::filesystem::path directory(std::string_view relative);
 
-private:
+  private:
     std::filesystem::path root_;
 };
 
