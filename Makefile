@@ -2,11 +2,13 @@
 # make test  - install what is missing, build with the sanitizers, run every test
 # make build - only build (build/quorvex)
 # make bench - the benchmarks against the host's own tools
+# make format - clang-format every source (make test checks it)
 
-PACKAGES := g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libgmock-dev libvterm-dev
+PACKAGES := g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libgmock-dev libvterm-dev \
+            clang-format
 JOBS ?= $(shell nproc)
 
-.PHONY: run test build bench deps clean
+.PHONY: run test build bench deps clean format format-check
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -25,7 +27,7 @@ build: deps
 run: build
 	./build/quorvex
 
-test: deps
+test: deps format-check
 	cmake -S . -B build-test -G Ninja -DQUORVEX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
 	cmake --build build-test -j $(JOBS)
 	cd build-test && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
@@ -35,6 +37,12 @@ bench: deps
 	cmake -S . -B build-bench -G Ninja -DQUORVEX_BENCH=ON -DQUORVEX_TESTS=OFF -DCMAKE_BUILD_TYPE=Release >/dev/null
 	cmake --build build-bench -j $(JOBS)
 	@for b in build-bench/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+format:
+	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+format-check: deps
+	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
 clean:
 	rm -rf build build-test build-bench
