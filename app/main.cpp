@@ -34,7 +34,7 @@ int main() {
     try {
         quorvex::TerminalFrontend frontend;
         quorvex::Machine machine(frontend, drives);
-        quorvex::runShell(machine);
+        quorvex::runProgram(machine);
     } catch (const quorvex::FrontendClosed&) {
         // The terminal went away: nothing is left to show anything on.
     } catch (const std::exception& error) {

@@ -26,8 +26,8 @@ struct Shell {
 };
 
 // Runs the whole program on the machine: start-up, the flow, until Quit ends it.
-void runShell(Machine& machine);
+void runProgram(Machine& machine);
 // The same on a shell made by the caller, whose state it can look at afterwards.
-void runShell(Shell& shell);
+void runProgram(Shell& shell);
 
 }  // namespace quorvex

@@ -50,7 +50,7 @@ Scenario::Outcome Scenario::capture(const std::function<void()>& body) {
 }
 
 Scenario::Outcome Scenario::run() {
-    return capture([this] { runShell(shell()); });
+    return capture([this] { runProgram(shell()); });
 }
 
 Scenario::Outcome Scenario::runStep(const std::function<void(Shell&)>& stepToRun) {

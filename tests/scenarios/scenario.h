@@ -51,7 +51,7 @@ class Scenario {
     Shell& shell();
     ShellState& state() { return shell().state; }
 
-    // runShell until Quit ends it or the script runs out of input.
+    // runProgram until Quit ends it or the script runs out of input.
     Outcome run();
     // Any step of the shell (a state, a subroutine) until it returns or the script runs out.
     Outcome runStep(const std::function<void(Shell&)>& stepToRun);

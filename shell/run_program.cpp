@@ -24,14 +24,14 @@ State guarded(Shell& shell, StepFunction&& stepFunction) {
 }
 }  // namespace
 
-void runShell(Shell& shell) {
+void runProgram(Shell& shell) {
     State state = guarded(shell, [&] { return startUp(shell); });
     while (state != State::Ended) state = guarded(shell, [&] { return step(shell, state); });
 }
 
-void runShell(Machine& machine) {
+void runProgram(Machine& machine) {
     Shell shell(machine);
-    runShell(shell);
+    runProgram(shell);
 }
 
 }  // namespace quorvex
