@@ -7,7 +7,8 @@
 namespace quorvex {
 
 namespace {
-constexpr int PlainListing = 0, FilteredListing = 9;
+using listing_status::FilteredListing;
+using listing_status::PlainListing;
 
 void runListing(Shell& shell) {
     if (shell.state.listingStatus == FilteredListing)

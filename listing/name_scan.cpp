@@ -8,7 +8,9 @@ namespace {
 constexpr int Blank = 32;
 constexpr int LastNameColumn = 77;
 constexpr int ScanGoing = 0, ScanStopped = 1;
-constexpr int NamesRead = 1, NothingFound = 2, TooMany = 9;
+using listing_status::NamesRead;
+using listing_status::NothingFound;
+using listing_status::TooMany;
 
 // Reads the rows of names into the list. The previous code carries over from one row's end to
 // the next row's start, so a name that reaches column 77 runs on into the next row's first.

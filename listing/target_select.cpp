@@ -12,7 +12,7 @@
 namespace quorvex {
 
 namespace {
-constexpr int FilteredListing = 9;
+using listing_status::FilteredListing;
 constexpr int ExecuteColour = 11, FromColour = 15;
 constexpr int Waiting = 0, Confirmed = 1, Navigate = 2, Cancelled = 9;
 const char* const DirectoriesOnly = " *.";

@@ -13,7 +13,9 @@
 namespace quorvex {
 
 namespace {
-constexpr int PlainListing = 0, NothingFound = 2, TooManyNames = 9;
+using listing_status::NothingFound;
+using listing_status::PlainListing;
+using listing_status::TooMany;
 constexpr int TaggedColour = 15;
 constexpr int TagWarningFrom = 100;
 constexpr int ScreenWidth = 80;
@@ -87,7 +89,7 @@ State rescan(Shell& shell) {
     state.listingStatus = PlainListing;
     captureDirectory(shell);
     // The too-many prompt has set a filter: one more capture lists with it.
-    if (state.listingStatus == TooManyNames) captureDirectory(shell);
+    if (state.listingStatus == TooMany) captureDirectory(shell);
     return State::Redraw;
 }
 

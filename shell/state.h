@@ -29,6 +29,15 @@ inline const char* const CommandBarRow1 =
 inline const char* const CommandBarRow2 =
     "[DELDIR][NEWDIR][TAGALL][SHELL-][SEARCH][FORMAT][CHKDSK][FILES+][RESET-][DRIVES]";
 
+// The values ListingStatus takes: on entry to a capture, and as its outcome.
+namespace listing_status {
+inline constexpr int PlainListing = 0;     // on entry: "DIR /w"
+inline constexpr int NamesRead = 1;        // outcome: the list is finished
+inline constexpr int NothingFound = 2;     // outcome: the listing said "File not found"
+inline constexpr int FilteredListing = 9;  // on entry: "DIR /w  " + ListingFilter
+inline constexpr int TooMany = 9;          // outcome: over 250 names, a filter was typed
+}  // namespace listing_status
+
 struct EntryHit {
     int slot = 0;         // 1-6 for the cell under the click, 0 outside every cell
     int startColumn = 0;  // first column of that cell
