@@ -8,7 +8,7 @@
 #include "frontends/terminal/terminal_frontend.h"
 #include "machine/dos/drive_config.h"
 #include "machine/machine.h"
-#include "shell/shell.h"
+#include "shell/run_program.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include "commands/not_available.h"
 #include "commands/selection_commands.h"
+#include "core/location.h"
 #include "machine/failure.h"
-#include "shell/location.h"
 
 namespace quorvex {
 
@@ -40,7 +40,7 @@ const std::array<Command, CommandCount>& commandTable() {
 }
 
 const Command& commandFor(int number) {
-    if (number < 1 || number > CommandCount) throw Failure(failure::SubscriptOutOfRange);
+    if (number < 1 || number > CommandCount) throw Failure(FailureCode::SubscriptOutOfRange);
     return Commands[static_cast<std::size_t>(number - 1)];
 }
 

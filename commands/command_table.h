@@ -3,7 +3,7 @@
 // the LocationNumber of their region, and the handler that runs them.
 #include <array>
 
-#include "shell/state.h"
+#include "core/state.h"
 
 namespace quorvex {
 struct Shell;

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "commands/command_table.h"
-#include "shell/shell.h"
+#include "core/shell.h"
 
 namespace quorvex {
 

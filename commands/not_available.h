@@ -1,6 +1,6 @@
 #pragma once
 // The handler of a command that is not built yet: it says so and ends with the click prompt.
-#include "shell/state.h"
+#include "core/state.h"
 
 namespace quorvex {
 struct Shell;

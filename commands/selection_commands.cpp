@@ -1,6 +1,6 @@
 #include "commands/selection_commands.h"
 
-#include "shell/shell.h"
+#include "core/shell.h"
 
 namespace quorvex {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The commands that change only the program's own state: TAGALL, RESET- and DRIVES.
-#include "shell/state.h"
+#include "core/state.h"
 
 namespace quorvex {
 struct Shell;

@@ -14,7 +14,7 @@ const char* const DefaultInterpreter = "\\COMMAND.COM";
 
 void CommandShell::run(std::string_view commandLine) {
     if (static_cast<int>(commandLine.size()) > CommandLineLimit)
-        throw Failure(failure::IllegalFunctionCall);
+        throw Failure(FailureCode::IllegalFunctionCall);
     std::string interpreter = machine_.environment().get("COMSPEC").value_or(DefaultInterpreter);
     std::string tail = commandLine.empty() ? "" : "/C " + std::string(commandLine);
     machine_.exec(interpreter, tail);

@@ -69,7 +69,7 @@ void TextScreen::setColour(int colour, int background) {
 
 void TextScreen::moveCursor(int row, int column) {
     if (row < 1 || row > rows() || column < 1 || column > columns())
-        throw Failure(failure::IllegalFunctionCall);
+        throw Failure(FailureCode::IllegalFunctionCall);
     video_.setCursor(row, column);
 }
 
@@ -119,7 +119,7 @@ int TextScreen::cursorRow() const {
 
 int TextScreen::readCell(int row, int column) const {
     if (row < 1 || row > rows() || column < 1 || column > columns())
-        throw Failure(failure::IllegalFunctionCall);
+        throw Failure(FailureCode::IllegalFunctionCall);
     return visibleCode(video_.cell(row, column).character);
 }
 

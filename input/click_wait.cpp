@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "shell/shell.h"
+#include "core/shell.h"
 
 namespace quorvex {
 

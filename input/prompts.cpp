@@ -1,7 +1,7 @@
 #include "input/prompts.h"
 
+#include "core/shell.h"
 #include "input/click_wait.h"
-#include "shell/shell.h"
 
 namespace quorvex {
 

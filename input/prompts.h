@@ -3,7 +3,7 @@
 // ends most commands.
 #include <string>
 
-#include "shell/state.h"
+#include "core/state.h"
 
 namespace quorvex {
 struct Shell;

@@ -1,8 +1,8 @@
 #include "listing/capture.h"
 
+#include "core/shell.h"
 #include "listing/listing_header.h"
 #include "listing/name_scan.h"
-#include "shell/shell.h"
 
 namespace quorvex {
 

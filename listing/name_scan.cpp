@@ -1,6 +1,6 @@
 #include "listing/name_scan.h"
 
-#include "shell/shell.h"
+#include "core/shell.h"
 
 namespace quorvex {
 

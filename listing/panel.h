@@ -1,6 +1,6 @@
 #pragma once
 // The file panel: header, then the entries six to a row in 12-column cells; and the click map.
-#include "shell/state.h"
+#include "core/state.h"
 
 namespace quorvex {
 struct Shell;

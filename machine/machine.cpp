@@ -108,7 +108,7 @@ void Machine::exec(std::string_view program, std::string_view tail) {
     } catch (const Failure&) {
         standIn = nullptr;
     }
-    if (!standIn) throw Failure(failure::IllegalFunctionCall);
+    if (!standIn) throw Failure(FailureCode::IllegalFunctionCall);
     standIn->main(*this, tail);
 }
 

@@ -1,6 +1,6 @@
 #include "shell/command_bar.h"
 
-#include "shell/shell.h"
+#include "core/shell.h"
 
 namespace quorvex {
 

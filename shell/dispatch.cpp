@@ -3,8 +3,8 @@
 #include <string>
 
 #include "commands/command_table.h"
+#include "core/shell.h"
 #include "input/click_wait.h"
-#include "shell/shell.h"
 
 namespace quorvex {
 

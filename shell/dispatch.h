@@ -1,7 +1,7 @@
 #pragma once
 // From a command bar hit to the command: the nothing-selected step, the prepared screen, and
 // the command's handler from the command table.
-#include "shell/state.h"
+#include "core/state.h"
 
 namespace quorvex {
 struct Shell;

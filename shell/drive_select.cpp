@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include "core/shell.h"
 #include "input/click_wait.h"
-#include "shell/shell.h"
 
 namespace quorvex {
 

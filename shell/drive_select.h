@@ -3,7 +3,7 @@
 // lets the chooser pick the drive of a destination.
 #include <string>
 
-#include "shell/state.h"
+#include "core/state.h"
 
 namespace quorvex {
 struct Shell;

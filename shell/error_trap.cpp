@@ -1,9 +1,9 @@
 #include "shell/error_trap.h"
 
+#include "core/shell.h"
 #include "input/click_wait.h"
 #include "input/prompts.h"
 #include "machine/failure.h"
-#include "shell/shell.h"
 
 namespace quorvex {
 
@@ -22,7 +22,7 @@ void reportFailure(Shell& shell) {
     TextScreen& screen = shell.screen;
     screen.tabTo(30);
     screen.printText("ERROR ", Ending::Stay);
-    screen.printNumber(shell.state.failureCode, Ending::Stay);
+    screen.printNumber(failureNumber(shell.state.failureCode), Ending::Stay);
     screen.printText("  AT LINE ", Ending::Stay);
     screen.printNumber(shell.state.locationNumber, Ending::EndLine);
     waitClick(shell);
@@ -34,7 +34,7 @@ State errorTrap(Shell& shell) {
     shell.machine.dos().closeAll();
     // Nothing is cleared: the message goes below what the failed step left.
     shell.screen.setColour(MessageColour);
-    if (shell.state.failureCode == failure::DiskNotReady)
+    if (shell.state.failureCode == FailureCode::DiskNotReady)
         reportNotReady(shell);
     else
         reportFailure(shell);

@@ -1,6 +1,6 @@
 #pragma once
 // The one place failures land, and the way out of the program.
-#include "shell/state.h"
+#include "core/state.h"
 
 namespace quorvex {
 struct Shell;

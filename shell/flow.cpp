@@ -1,11 +1,11 @@
 #include "shell/flow.h"
 
+#include "core/shell.h"
 #include "input/prompts.h"
 #include "listing/capture.h"
 #include "shell/drive_select.h"
 #include "shell/error_trap.h"
 #include "shell/main_loop.h"
-#include "shell/shell.h"
 
 namespace quorvex {
 

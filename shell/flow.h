@@ -1,6 +1,6 @@
 #pragma once
 // The steps of the flow: each runs one state and gives the state it jumps to.
-#include "shell/state.h"
+#include "core/state.h"
 
 namespace quorvex {
 struct Shell;

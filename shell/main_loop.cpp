@@ -2,13 +2,13 @@
 
 #include <string>
 
+#include "core/shell.h"
 #include "input/click_wait.h"
 #include "listing/capture.h"
 #include "listing/panel.h"
 #include "shell/command_bar.h"
 #include "shell/dispatch.h"
 #include "shell/navigation.h"
-#include "shell/shell.h"
 
 namespace quorvex {
 

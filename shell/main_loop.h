@@ -1,6 +1,6 @@
 #pragma once
 // The three states every command comes back to, and the click loop of Redraw.
-#include "shell/state.h"
+#include "core/state.h"
 
 namespace quorvex {
 struct Shell;

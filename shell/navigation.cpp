@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "shell/shell.h"
+#include "core/shell.h"
 
 namespace quorvex {
 

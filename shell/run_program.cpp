@@ -1,6 +1,8 @@
+#include "shell/run_program.h"
+
+#include "core/shell.h"
 #include "machine/failure.h"
 #include "shell/flow.h"
-#include "shell/shell.h"
 
 namespace quorvex {
 

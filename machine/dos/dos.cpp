@@ -97,12 +97,12 @@ Dos::~Dos() {
 }
 
 const Drive& Dos::drive(int index) const {
-    if (!driveExists(index)) throw Failure(failure::PathNotFound);
+    if (!driveExists(index)) throw Failure(FailureCode::PathNotFound);
     return *drives_[index];
 }
 
 Drive& Dos::drive(int index) {
-    if (!driveExists(index)) throw Failure(failure::PathNotFound);
+    if (!driveExists(index)) throw Failure(FailureCode::PathNotFound);
     return *drives_[index];
 }
 

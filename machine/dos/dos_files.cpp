@@ -19,7 +19,7 @@ namespace quorvex::dos {
 
 namespace {
 
-using namespace failure;
+using enum FailureCode;
 
 // DOS keeps handles 0 to 4 for its standard devices.
 constexpr int FirstHandle = 5;

@@ -16,12 +16,12 @@ std::filesystem::path Dos::hostPath(std::string_view path) const {
     const HostDrive* host = asHostDrive(owner);
     if (!host) {
         if (!stat(path))
-            throw Failure(parsed.components.size() > 1 ? failure::PathNotFound
-                                                       : failure::FileNotFound);
+            throw Failure(parsed.components.size() > 1 ? FailureCode::PathNotFound
+                                                       : FailureCode::FileNotFound);
         return {};
     }
     std::optional<HostLocation> location = locate(*cache_, host->root(), parsed.components);
-    if (!location) throw Failure(failure::FileNotFound);
+    if (!location) throw Failure(FailureCode::FileNotFound);
     return location->hostPath;
 }
 
@@ -44,7 +44,7 @@ std::optional<DirectoryEntry> Dos::stat(std::string_view path) const {
         if (!location) return std::nullopt;
         return entryOf(*location);
     } catch (const Failure& failure) {
-        if (failure.code() == failure::PathNotFound) return std::nullopt;
+        if (failure.code() == FailureCode::PathNotFound) return std::nullopt;
         throw;
     }
 }
@@ -53,7 +53,7 @@ std::vector<DirectoryEntry> Dos::listDirectory(std::string_view directory) const
     ParsedPath parsed = parse(directory);
     const Drive& owner = drive(parsed.drive);
     if (const SystemDrive* system = asSystemDrive(owner)) {
-        if (!parsed.components.empty()) throw Failure(failure::PathNotFound);
+        if (!parsed.components.empty()) throw Failure(FailureCode::PathNotFound);
         return system->entries();
     }
     HostLocation location = locateDirectory(*cache_, asHostDrive(owner)->root(), parsed.components);
@@ -71,7 +71,7 @@ std::optional<HostIdentity> Dos::hostIdentity(std::string_view path) const {
         return HostIdentity{static_cast<std::uint64_t>(location->status.st_dev),
                             static_cast<std::uint64_t>(location->status.st_ino)};
     } catch (const Failure& failure) {
-        if (failure.code() == failure::PathNotFound) return std::nullopt;
+        if (failure.code() == FailureCode::PathNotFound) return std::nullopt;
         throw;
     }
 }

@@ -19,7 +19,7 @@ namespace quorvex::dos {
 
 namespace {
 
-using namespace failure;
+using enum FailureCode;
 
 struct PatternParts {
     std::string directory;  // as typed; empty for the current directory

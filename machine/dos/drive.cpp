@@ -66,7 +66,7 @@ bool HostDrive::ready() const {
 }
 
 const std::filesystem::path& HostDrive::root() const {
-    if (!ready()) throw Failure(failure::DiskNotReady);
+    if (!ready()) throw Failure(FailureCode::DiskNotReady);
     return hostPath_;
 }
 

@@ -8,9 +8,9 @@ namespace quorvex::dos {
 
 namespace {
 
-using namespace failure;
+using enum FailureCode;
 
-int missingName(Service service) {
+FailureCode missingName(Service service) {
     switch (service) {
         case Service::Directory:
             return PathNotFound;
@@ -24,7 +24,7 @@ int missingName(Service service) {
     }
 }
 
-int refused(Service service) {
+FailureCode refused(Service service) {
     switch (service) {
         case Service::Rename:
             return FileAlreadyExists;
@@ -38,7 +38,7 @@ int refused(Service service) {
     }
 }
 
-int otherRefusal(Service service) {
+FailureCode otherRefusal(Service service) {
     switch (service) {
         case Service::Directory:
             return PathNotFound;
@@ -58,7 +58,7 @@ int otherRefusal(Service service) {
 
 }  // namespace
 
-int failureOfHostError(int error, Service service) {
+FailureCode failureOfHostError(int error, Service service) {
     switch (error) {
         case EROFS:
         case ETXTBSY:

@@ -1,6 +1,8 @@
 #pragma once
 // The one place a host errno becomes a DOS failure number; each service reads errors its own
 // way (a missing name is 53 to delete, 76 to change directory).
+#include "machine/failure.h"
+
 namespace quorvex::dos {
 
 enum class Service {
@@ -14,7 +16,7 @@ enum class Service {
     Device,      // ask the disk about itself
 };
 
-int failureOfHostError(int error, Service service);
+FailureCode failureOfHostError(int error, Service service);
 [[noreturn]] void throwHostFailure(int error, Service service);
 
 }  // namespace quorvex::dos

@@ -114,11 +114,11 @@ std::optional<HostLocation> locate(DirectoryCache& cache, const std::filesystem:
                                    const std::vector<std::string>& components) {
     HostLocation location = rootOf(root);
     for (std::size_t index = 0; index < components.size(); ++index) {
-        if (!S_ISDIR(location.status.st_mode)) throw Failure(failure::PathNotFound);
+        if (!S_ISDIR(location.status.st_mode)) throw Failure(FailureCode::PathNotFound);
         std::optional<HostLocation> next = locateIn(cache, location, components[index]);
         if (!next) {
             if (index + 1 == components.size()) return std::nullopt;
-            throw Failure(failure::PathNotFound);
+            throw Failure(FailureCode::PathNotFound);
         }
         location = std::move(*next);
     }
@@ -128,7 +128,7 @@ std::optional<HostLocation> locate(DirectoryCache& cache, const std::filesystem:
 HostLocation locateDirectory(DirectoryCache& cache, const std::filesystem::path& root,
                              const std::vector<std::string>& components) {
     std::optional<HostLocation> location = locate(cache, root, components);
-    if (!location || !S_ISDIR(location->status.st_mode)) throw Failure(failure::PathNotFound);
+    if (!location || !S_ISDIR(location->status.st_mode)) throw Failure(FailureCode::PathNotFound);
     return std::move(*location);
 }
 

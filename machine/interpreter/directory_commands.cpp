@@ -58,7 +58,7 @@ void runChangeDirectory(Session& session, std::string_view arguments) {
     try {
         dos.changeDirectory(path);
     } catch (const Failure& failure) {
-        if (failure.code() == failure::DiskNotReady) throw;
+        if (failure.code() == FailureCode::DiskNotReady) throw;
         complain(session, "Invalid directory");
     }
 }
@@ -70,7 +70,7 @@ void runMakeDirectory(Session& session, std::string_view arguments) {
     try {
         session.machine.dos().makeDirectory(path);
     } catch (const Failure& failure) {
-        if (failure.code() == failure::DiskNotReady) throw;
+        if (failure.code() == FailureCode::DiskNotReady) throw;
         complain(session, "Unable to create directory");
     }
 }
@@ -82,7 +82,7 @@ void runRemoveDirectory(Session& session, std::string_view arguments) {
     try {
         session.machine.dos().removeDirectory(path);
     } catch (const Failure& failure) {
-        if (failure.code() == failure::DiskNotReady) throw;
+        if (failure.code() == FailureCode::DiskNotReady) throw;
         complain(session, "Invalid path, not directory,");
         complain(session, "or directory not empty");
     }

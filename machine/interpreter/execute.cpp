@@ -58,7 +58,7 @@ int openRedirection(dos::Dos& dos, const Redirection& redirection) {
         try {
             return dos.open(redirection.target, dos::Dos::OpenMode::Append);
         } catch (const Failure& failure) {
-            if (failure.code() != failure::FileNotFound) throw;
+            if (failure.code() != FailureCode::FileNotFound) throw;
         }
     }
     return dos.open(redirection.target, dos::Dos::OpenMode::Write);
@@ -88,7 +88,7 @@ char failureDriveLetter(const Session& session) {
     return static_cast<char>('A' + drive);
 }
 
-void reportFailure(Session& session, int code) {
+void reportFailure(Session& session, FailureCode code) {
     complain(session, failureMessage(code, failureDriveLetter(session)));
 }
 

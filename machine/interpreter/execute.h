@@ -3,6 +3,7 @@
 // program file. Failures are reported here as DOS messages and never passed on.
 #include <string_view>
 
+#include "machine/failure.h"
 #include "machine/interpreter/batch.h"
 
 namespace quorvex::interpreter {
@@ -15,6 +16,6 @@ void runProgramWord(Session& session, std::string_view name, std::string_view ar
                     BatchEntry entry);
 // The drive letter a failure of the running line concerns.
 char failureDriveLetter(const Session& session);
-void reportFailure(Session& session, int code);
+void reportFailure(Session& session, FailureCode code);
 
 }  // namespace quorvex::interpreter

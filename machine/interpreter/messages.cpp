@@ -8,29 +8,29 @@ std::string notReadyMessage(char driveLetter) {
     return std::string("\r\nNot ready reading drive ") + driveLetter;
 }
 
-std::string failureMessage(int code, char driveLetter) {
+std::string failureMessage(FailureCode code, char driveLetter) {
     switch (code) {
-        case failure::FileNotFound:
+        case FailureCode::FileNotFound:
             return "File not found";
-        case failure::PathNotFound:
+        case FailureCode::PathNotFound:
             return "Path not found";
-        case failure::PathFileAccessError:
-        case failure::PermissionDenied:
+        case FailureCode::PathFileAccessError:
+        case FailureCode::PermissionDenied:
             return "Access denied";
-        case failure::DiskNotReady:
+        case FailureCode::DiskNotReady:
             return notReadyMessage(driveLetter);
-        case failure::FileAlreadyExists:
+        case FailureCode::FileAlreadyExists:
             return "Duplicate file name or file not found";
-        case failure::BadFileName:
+        case FailureCode::BadFileName:
             return "Invalid filename";
-        case failure::RenameAcrossDisks:
+        case FailureCode::RenameAcrossDisks:
             return "Not same device";
-        case failure::OutOfMemory:
+        case FailureCode::OutOfMemory:
             return "Insufficient memory";
-        case failure::DiskMediaError:
+        case FailureCode::DiskMediaError:
             return std::string("Data error reading drive ") + driveLetter;
-        case failure::DeviceIoError:
-        case failure::DeviceFault:
+        case FailureCode::DeviceIoError:
+        case FailureCode::DeviceFault:
             return std::string("General failure on drive ") + driveLetter;
         default:
             return "General failure";

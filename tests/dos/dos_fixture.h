@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "machine/dos/dos.h"
-#include "machine/failure.h"
+#include "support/failure_of.h"
 #include "support/temp_tree.h"
 
 namespace quorvex::testing {
@@ -39,15 +39,5 @@ class DosFixture : public ::testing::Test {
     TempTree other;  // behind D:; its "floppy" directory is the disk in A:
     std::unique_ptr<dos::Dos> machineDos;
 };
-
-// The failure number an action throws, 0 when it throws none.
-inline int failureOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Failure& failure) {
-        return failure.code();
-    }
-    return 0;
-}
 
 }  // namespace quorvex::testing

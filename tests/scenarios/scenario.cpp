@@ -1,6 +1,7 @@
 #include "scenario.h"
 
 #include "machine/dos/drive_config.h"
+#include "shell/run_program.h"
 #include "support/screen_text.h"
 
 namespace quorvex::testing {

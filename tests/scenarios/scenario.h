@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "core/shell.h"
 #include "frontends/script/script_frontend.h"
 #include "machine/machine.h"
-#include "shell/shell.h"
 #include "support/temp_tree.h"
 
 namespace quorvex::testing {

@@ -3,14 +3,16 @@
 #include <optional>
 #include <string>
 
-#include "listing/target_select.h"
 #include "machine/failure.h"
 #include "scenario.h"
 #include "shell/error_trap.h"
+#include "shell/target_select.h"
+#include "support/failure_of.h"
 
 namespace quorvex {
 namespace {
 
+using testing::failureOf;
 using testing::Scenario;
 
 constexpr int Confirmed = 1, Cancelled = 9;
@@ -130,14 +132,8 @@ TEST(TargetSelect, ANotReadyDriveFailsOutOfTheChooser) {
     Scenario scenario;
     scenario.clickDrive('A');
     int code = 0;
-    scenario.runStep([&](Shell& shell) {
-        try {
-            targetSelect(shell);
-        } catch (const Failure& failure) {
-            code = failure.code();
-        }
-    });
-    EXPECT_EQ(code, failure::DiskNotReady);
+    scenario.runStep([&](Shell& shell) { code = failureOf([&] { targetSelect(shell); }); });
+    EXPECT_EQ(code, failureNumber(FailureCode::DiskNotReady));
 }
 
 }  // namespace

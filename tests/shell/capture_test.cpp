@@ -6,13 +6,14 @@
 #include <vector>
 
 #include "listing/name_scan.h"
-#include "machine/failure.h"
 #include "shell_fixture.h"
+#include "support/failure_of.h"
 #include "support/screen_text.h"
 
 namespace quorvex {
 namespace {
 
+using testing::failureOf;
 using testing::screenDump;
 using testing::ShellFixture;
 using testing::trimmedRow;
@@ -121,12 +122,8 @@ TEST(CaptureDirectory, StartDirectoryModeReadsOnlyTheDirectory) {
 
 TEST(CommandShell, ALineOver124CharactersFailsWith5) {
     ShellFixture fixture;
-    try {
-        fixture.shell.commandShell.run("ECHO " + std::string(120, 'x'));
-        FAIL();
-    } catch (const Failure& failure) {
-        EXPECT_EQ(failure.code(), 5);
-    }
+    EXPECT_EQ(failureOf([&] { fixture.shell.commandShell.run("ECHO " + std::string(120, 'x')); }),
+              5);
     fixture.shell.commandShell.run("ECHO " + std::string(119, 'x'));
 }
 
@@ -136,12 +133,7 @@ TEST(CommandShell, WithoutComspecTheInterpreterIsTakenFromTheCurrentDrivesRoot) 
     fixture.shell.commandShell.run("ECHO FROM Z");
     EXPECT_EQ(trimmedRow(fixture.machine.video(), 1), "FROM Z");
     fixture.shell.commandShell.run("C:");
-    try {
-        fixture.shell.commandShell.run("ECHO FROM C");
-        FAIL();
-    } catch (const Failure& failure) {
-        EXPECT_EQ(failure.code(), 5);
-    }
+    EXPECT_EQ(failureOf([&] { fixture.shell.commandShell.run("ECHO FROM C"); }), 5);
 }
 
 TEST(CommandShell, OutputEndingOnTheLastRowIsFollowedByALineEnd) {

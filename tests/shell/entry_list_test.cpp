@@ -1,14 +1,16 @@
-#include "listing/entry_list.h"
+#include "core/entry_list.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "machine/failure.h"
+#include "support/failure_of.h"
 
 namespace quorvex {
 namespace {
+
+using testing::failureOf;
 
 void fill(EntryList& entries, const std::vector<std::string>& names) {
     entries.clear();
@@ -76,14 +78,8 @@ TEST(EntryList, SlotsOutsideTheListFailWith9AndClearKeepsSlotZero) {
     entries.clear();
     EXPECT_EQ(entries[0], "zero");
     EXPECT_EQ(entries[260], "");
-    for (int slot : {-1, 261}) {
-        try {
-            static_cast<void>(entries[slot]);
-            ADD_FAILURE() << slot;
-        } catch (const Failure& failure) {
-            EXPECT_EQ(failure.code(), 9);
-        }
-    }
+    for (int slot : {-1, 261})
+        EXPECT_EQ(failureOf([&] { static_cast<void>(entries[slot]); }), 9) << slot;
 }
 
 TEST(SelectionList, AddsInClickOrderUpTo102AndDropEmptiesSlotOne) {
@@ -92,12 +88,7 @@ TEST(SelectionList, AddsInClickOrderUpTo102AndDropEmptiesSlotOne) {
     EXPECT_EQ(selection.count, 102);
     EXPECT_EQ(selection[1], "F1");
     EXPECT_EQ(selection[102], "F102");
-    try {
-        selection.add("F103");
-        ADD_FAILURE();
-    } catch (const Failure& failure) {
-        EXPECT_EQ(failure.code(), 9);
-    }
+    EXPECT_EQ(failureOf([&] { selection.add("F103"); }), 9);
     EXPECT_EQ(selection.count, 102);
     selection.drop();
     EXPECT_EQ(selection.count, 0);

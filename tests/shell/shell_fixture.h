@@ -3,10 +3,10 @@
 #include <string>
 #include <string_view>
 
+#include "core/shell.h"
 #include "frontends/script/script_frontend.h"
 #include "machine/dos/drive_config.h"
 #include "machine/machine.h"
-#include "shell/shell.h"
 #include "support/temp_tree.h"
 
 namespace quorvex::testing {

@@ -7,12 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "machine/failure.h"
+#include "support/failure_of.h"
 #include "support/screen_text.h"
 
 namespace quorvex {
 namespace {
 
+using testing::failureOf;
 using testing::rowText;
 using testing::trimmedRow;
 
@@ -253,22 +254,14 @@ TEST(TextScreen, PositionsOutsideTheGridFailWith5) {
     pc::VideoMemory video;
     TextScreen screen(video);
     screen.selectScreen(Configuration::Grid80x60);
-    auto codeOf = [](const std::function<void()>& action) {
-        try {
-            action();
-        } catch (const Failure& failure) {
-            return failure.code();
-        }
-        return 0;
-    };
-    EXPECT_EQ(codeOf([&] { screen.readCell(61, 1); }), 5);
-    EXPECT_EQ(codeOf([&] { screen.readCell(1, 81); }), 5);
-    EXPECT_EQ(codeOf([&] { screen.readCell(0, 1); }), 5);
-    EXPECT_EQ(codeOf([&] { screen.moveCursor(1, 81); }), 5);
-    EXPECT_EQ(codeOf([&] { screen.moveCursor(61, 1); }), 5);
-    EXPECT_EQ(codeOf([&] { screen.readCell(60, 80); }), 0);
+    EXPECT_EQ(failureOf([&] { screen.readCell(61, 1); }), 5);
+    EXPECT_EQ(failureOf([&] { screen.readCell(1, 81); }), 5);
+    EXPECT_EQ(failureOf([&] { screen.readCell(0, 1); }), 5);
+    EXPECT_EQ(failureOf([&] { screen.moveCursor(1, 81); }), 5);
+    EXPECT_EQ(failureOf([&] { screen.moveCursor(61, 1); }), 5);
+    EXPECT_EQ(failureOf([&] { screen.readCell(60, 80); }), 0);
     screen.selectScreen(Configuration::Text80x25);
-    EXPECT_EQ(codeOf([&] { screen.readCell(26, 1); }), 5);
+    EXPECT_EQ(failureOf([&] { screen.readCell(26, 1); }), 5);
 }
 
 TEST(TextScreen, SelectingTheConfigurationInForceKeepsTheScreen) {

@@ -1,13 +1,13 @@
-#include "listing/target_select.h"
+#include "shell/target_select.h"
 
 #include <string>
 
+#include "core/shell.h"
 #include "input/click_wait.h"
 #include "listing/capture.h"
 #include "listing/panel.h"
 #include "shell/drive_select.h"
 #include "shell/navigation.h"
-#include "shell/shell.h"
 
 namespace quorvex {
 

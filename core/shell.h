@@ -3,9 +3,9 @@
 #include "console/command_shell.h"
 #include "console/console.h"
 #include "console/text_screen.h"
+#include "core/location.h"
+#include "core/state.h"
 #include "machine/machine.h"
-#include "shell/location.h"
-#include "shell/state.h"
 
 namespace quorvex {
 
@@ -24,10 +24,5 @@ struct Shell {
 
     LocationScope region(int location) { return LocationScope(locations, location); }
 };
-
-// Runs the whole program on the machine: start-up, the flow, until Quit ends it.
-void runProgram(Machine& machine);
-// The same on a shell made by the caller, whose state it can look at afterwards.
-void runProgram(Shell& shell);
 
 }  // namespace quorvex

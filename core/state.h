@@ -2,7 +2,8 @@
 // The flow's states and the program-wide state. Every field lives for the whole run.
 #include <string>
 
-#include "listing/entry_list.h"
+#include "core/entry_list.h"
+#include "machine/failure.h"
 
 namespace quorvex {
 
@@ -71,8 +72,8 @@ struct ShellState {
     std::string driveText;    // DriveText: the drive picked, such as "D:"
     std::string commandLine;  // the shared command-line text of navigation and the commands
 
-    int failureCode = 0;     // FailureCode of the failure in ErrorTrap
-    int locationNumber = 0;  // LocationNumber of that failure
+    FailureCode failureCode{};  // FailureCode of the failure in ErrorTrap
+    int locationNumber = 0;     // LocationNumber of that failure
 };
 
 }  // namespace quorvex

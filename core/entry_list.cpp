@@ -1,4 +1,4 @@
-#include "listing/entry_list.h"
+#include "core/entry_list.h"
 
 #include <utility>
 
@@ -12,7 +12,7 @@ const char* const NothingFoundText = "NO FILES OR DIRECTORIES";
 const char* const NothingFoundBlank = "    ";
 
 void checkSlot(int slot, int lastSlot) {
-    if (slot < 0 || slot > lastSlot) throw Failure(failure::SubscriptOutOfRange);
+    if (slot < 0 || slot > lastSlot) throw Failure(FailureCode::SubscriptOutOfRange);
 }
 
 std::string displayName(const std::string& entry) {
