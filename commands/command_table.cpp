@@ -8,30 +8,34 @@
 namespace quorvex {
 
 namespace {
-constexpr SelectionNeed Needed = SelectionNeed::Needed, NotNeeded = SelectionNeed::NotNeeded;
+constexpr NothingSelected Proceed = NothingSelected::Proceed,
+                          AskForPattern = NothingSelected::AskForPattern,
+                          ClickToGoOn = NothingSelected::ClickToGoOn;
 
+// With nothing tagged, the commands that take one file refuse to guess, and those that take
+// many take a typed pattern instead.
 // MOVE runs the copy loop, so its failures count as the copy loop's.
 constexpr std::array<Command, CommandCount> Commands = {{
-    {1, "[-COPY-]", Needed, location::CopyMove, runNotAvailable},
-    {2, "[-MOVE-]", Needed, location::CopyMove, runNotAvailable},
-    {3, "[DELETE]", Needed, location::Delete, runNotAvailable},
-    {4, "[ATTRIB]", Needed, location::Attrib, runNotAvailable},
-    {5, "[UN/ZIP]", Needed, location::Archive, runNotAvailable},
-    {6, "[RENAME]", Needed, location::Rename, runNotAvailable},
-    {7, "[-SCAN-]", Needed, location::Scan, runNotAvailable},
-    {8, "[-RUN--]", Needed, location::Run, runNotAvailable},
-    {9, "[-LIST-]", Needed, location::List, runNotAvailable},
-    {10, "[-EDIT-]", Needed, location::Edit, runNotAvailable},
-    {11, "[DELDIR]", NotNeeded, location::DelDir, runNotAvailable},
-    {12, "[NEWDIR]", NotNeeded, location::NewDir, runNotAvailable},
-    {13, "[TAGALL]", NotNeeded, location::TagAll, runTagAll},
-    {14, "[SHELL-]", NotNeeded, location::Shell, runNotAvailable},
-    {15, "[SEARCH]", NotNeeded, location::Search, runNotAvailable},
-    {16, "[FORMAT]", NotNeeded, location::Format, runNotAvailable},
-    {17, "[CHKDSK]", NotNeeded, location::Chkdsk, runNotAvailable},
-    {18, "[FILES+]", NotNeeded, location::FilesList, runNotAvailable},
-    {19, "[RESET-]", NotNeeded, location::Reset, runReset},
-    {20, "[DRIVES]", NotNeeded, location::Drives, runDrives},
+    {1, "[-COPY-]", AskForPattern, location::CopyMove, runNotAvailable},
+    {2, "[-MOVE-]", AskForPattern, location::CopyMove, runNotAvailable},
+    {3, "[DELETE]", AskForPattern, location::Delete, runNotAvailable},
+    {4, "[ATTRIB]", AskForPattern, location::Attrib, runNotAvailable},
+    {5, "[UN/ZIP]", AskForPattern, location::Archive, runNotAvailable},
+    {6, "[RENAME]", ClickToGoOn, location::Rename, runNotAvailable},
+    {7, "[-SCAN-]", ClickToGoOn, location::Scan, runNotAvailable},
+    {8, "[-RUN--]", ClickToGoOn, location::Run, runNotAvailable},
+    {9, "[-LIST-]", ClickToGoOn, location::List, runNotAvailable},
+    {10, "[-EDIT-]", ClickToGoOn, location::Edit, runNotAvailable},
+    {11, "[DELDIR]", Proceed, location::DelDir, runNotAvailable},
+    {12, "[NEWDIR]", Proceed, location::NewDir, runNotAvailable},
+    {13, "[TAGALL]", Proceed, location::TagAll, runTagAll},
+    {14, "[SHELL-]", Proceed, location::Shell, runNotAvailable},
+    {15, "[SEARCH]", Proceed, location::Search, runNotAvailable},
+    {16, "[FORMAT]", Proceed, location::Format, runNotAvailable},
+    {17, "[CHKDSK]", Proceed, location::Chkdsk, runNotAvailable},
+    {18, "[FILES+]", Proceed, location::FilesList, runNotAvailable},
+    {19, "[RESET-]", Proceed, location::Reset, runReset},
+    {20, "[DRIVES]", Proceed, location::Drives, runDrives},
 }};
 }  // namespace
 

@@ -1,6 +1,6 @@
 #pragma once
-// The twenty commands of the command bar: number, button, whether a selection is needed,
-// the LocationNumber of their region, and the handler that runs them.
+// The twenty commands of the command bar: number, button, what is asked when nothing is
+// tagged, the LocationNumber of their region, and the handler that runs them.
 #include <array>
 
 #include "core/state.h"
@@ -8,13 +8,18 @@
 namespace quorvex {
 struct Shell;
 
-enum class SelectionNeed { Needed, NotNeeded };
+// What a command does when it is started with nothing tagged.
+enum class NothingSelected {
+    Proceed,        // runs without a selection
+    AskForPattern,  // asks for a pattern to stand as the selection
+    ClickToGoOn,    // says nothing is selected and waits for a click; takes no pattern
+};
 
 struct Command {
-    int number;                // CommandNumber, 1-20: k on the first bar row, 10 + k on the second
-    const char* button;        // the button's text on the bar, such as "[-COPY-]"
-    SelectionNeed selection;   // commands 1 to 10 need at least one tagged name
-    int location;              // LocationNumber of a failure while it runs
+    int number;          // CommandNumber, 1-20: k on the first bar row, 10 + k on the second
+    const char* button;  // the button's text on the bar, such as "[-COPY-]"
+    NothingSelected nothingSelected;  // what it asks when nothing is tagged
+    int location;                     // LocationNumber of a failure while it runs
     State (*handler)(Shell&);  // runs the command on the prepared screen; gives the next state
 };
 

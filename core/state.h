@@ -25,11 +25,6 @@ struct Jump {
     State next;
 };
 
-inline const char* const CommandBarRow1 =
-    "[-COPY-][-MOVE-][DELETE][ATTRIB][UN/ZIP][RENAME][-SCAN-][-RUN--][-LIST-][-EDIT-]";
-inline const char* const CommandBarRow2 =
-    "[DELDIR][NEWDIR][TAGALL][SHELL-][SEARCH][FORMAT][CHKDSK][FILES+][RESET-][DRIVES]";
-
 // The values ListingStatus takes: on entry to a capture, and as its outcome.
 namespace listing_status {
 inline constexpr int PlainListing = 0;     // on entry: "DIR /w"

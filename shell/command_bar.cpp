@@ -1,5 +1,8 @@
 #include "shell/command_bar.h"
 
+#include <string>
+
+#include "commands/command_table.h"
 #include "core/shell.h"
 
 namespace quorvex {
@@ -7,6 +10,14 @@ namespace quorvex {
 namespace {
 constexpr int BarColour = 11;
 constexpr int ButtonsPerRow = 10, ButtonWidth = 8;
+
+// The buttons of bar row 1 (commands 1-10) or 2 (commands 11-20), side by side.
+std::string barRow(int row) {
+    std::string text;
+    for (const Command& command : commandTable())
+        if ((command.number - 1) / ButtonsPerRow == row - 1) text += command.button;
+    return text;
+}
 }  // namespace
 
 void drawCommandBar(Shell& shell) {
@@ -14,9 +25,9 @@ void drawCommandBar(Shell& shell) {
     screen.setColour(BarColour);
     screen.moveCursor(shell.state.actionRow, 1);
     // The full first row ends its line through the zone; the empty zone blanks the row between.
-    screen.printText(CommandBarRow1, Ending::NextZone);
+    screen.printText(barRow(1), Ending::NextZone);
     screen.printText("", Ending::NextZone);
-    screen.printText(CommandBarRow2, Ending::EndLine);
+    screen.printText(barRow(2), Ending::EndLine);
 }
 
 int barButtonAt(int column) {

@@ -15,14 +15,6 @@ const char* const NothingSelectedClick = "NOTHING SELECTED! Left Click to contin
 const char* const NothingSelectedQuestion =
     "  *** NOTHING SELECTED!! Enter search parameter, or nothing to reset ";
 
-// Commands that take one file refuse to guess; the others take a typed pattern instead.
-enum class NothingSelectedAnswer { AskForPattern, ClickToGoOn };
-
-NothingSelectedAnswer answerFor(int commandNumber) {
-    return commandNumber <= 5 ? NothingSelectedAnswer::AskForPattern
-                              : NothingSelectedAnswer::ClickToGoOn;
-}
-
 void blankActionRow(Shell& shell) {
     TextScreen& screen = shell.screen;
     screen.setColour(QuestionColour);
@@ -31,11 +23,11 @@ void blankActionRow(Shell& shell) {
     screen.moveCursor(shell.state.actionRow, 1);
 }
 
-State nothingSelected(Shell& shell) {
+State nothingSelected(Shell& shell, NothingSelected question) {
     ShellState& state = shell.state;
     shell.console.playTone(59, 5);
     blankActionRow(shell);
-    if (answerFor(state.commandNumber) == NothingSelectedAnswer::ClickToGoOn) {
+    if (question == NothingSelected::ClickToGoOn) {
         shell.screen.tabTo(22);
         shell.screen.printText(NothingSelectedClick, Ending::Stay);
         waitClick(shell);
@@ -52,8 +44,8 @@ State nothingSelected(Shell& shell) {
 State startCommand(Shell& shell) {
     auto scope = shell.region(location::Flow);
     const Command& command = commandFor(shell.state.commandNumber);
-    if (command.selection == SelectionNeed::Needed && shell.state.selection.count == 0)
-        return nothingSelected(shell);
+    if (command.nothingSelected != NothingSelected::Proceed && shell.state.selection.count == 0)
+        return nothingSelected(shell, command.nothingSelected);
     return dispatchCommand(shell);
 }
 

@@ -9,6 +9,8 @@
 namespace quorvex {
 namespace {
 
+using testing::CommandBarRow1;
+using testing::CommandBarRow2;
 using testing::Scenario;
 
 // C:\ holds A.TXT, B.TXT and [SUB]: one entry row, the bar on rows 5 and 7.
@@ -28,8 +30,10 @@ TEST(CommandTable, HoldsTheTwentyButtonsInBarOrder) {
     std::string first, second;
     for (const Command& command : commandTable()) {
         (command.number <= 10 ? first : second) += command.button;
-        EXPECT_EQ(command.selection == SelectionNeed::Needed, command.number <= 10)
-            << command.button;
+        NothingSelected question = command.number <= 5    ? NothingSelected::AskForPattern
+                                   : command.number <= 10 ? NothingSelected::ClickToGoOn
+                                                          : NothingSelected::Proceed;
+        EXPECT_EQ(command.nothingSelected, question) << command.button;
         EXPECT_NE(command.handler, nullptr) << command.button;
         EXPECT_EQ(&commandFor(command.number), &command);
     }

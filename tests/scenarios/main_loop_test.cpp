@@ -8,6 +8,8 @@
 namespace quorvex {
 namespace {
 
+using testing::CommandBarRow1;
+using testing::CommandBarRow2;
 using testing::Scenario;
 
 std::string header(const std::string& directory, int count) {

@@ -14,6 +14,12 @@
 
 namespace quorvex::testing {
 
+// The command bar's two rows as they show on the screen.
+inline constexpr const char* CommandBarRow1 =
+    "[-COPY-][-MOVE-][DELETE][ATTRIB][UN/ZIP][RENAME][-SCAN-][-RUN--][-LIST-][-EDIT-]";
+inline constexpr const char* CommandBarRow2 =
+    "[DELDIR][NEWDIR][TAGALL][SHELL-][SEARCH][FORMAT][CHKDSK][FILES+][RESET-][DRIVES]";
+
 // Hands the script's events on, and runs an action once, the first time the screen shows a
 // text on a row before an event is taken: the way to change files behind the shell's back.
 class HookedFrontend final : public Frontend {
