@@ -28,7 +28,9 @@ constexpr int Runs = 3;
 class NullFrontend final : public quorvex::Frontend {
   public:
     quorvex::pc::Clock& clock() override { return clock_; }
-    void present(const quorvex::pc::VideoMemory&) override { ++presents; }
+    void present(const quorvex::pc::VideoMemory&, const quorvex::pc::PointerView&) override {
+        ++presents;
+    }
     std::optional<quorvex::InputEvent> waitEvent(int) override { return std::nullopt; }
     void tone(int, int) override {}
     void bell() override {}

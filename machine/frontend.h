@@ -5,6 +5,7 @@
 #include <string>
 
 #include "machine/pc/clock.h"
+#include "machine/pc/mouse.h"
 #include "machine/pc/video.h"
 
 namespace quorvex {
@@ -32,8 +33,8 @@ class Frontend {
     virtual ~Frontend() = default;
 
     virtual pc::Clock& clock() = 0;
-    // Show the video memory as it is now.
-    virtual void present(const pc::VideoMemory& video) = 0;
+    // Show the video memory as it is now, and the mouse pointer while the driver shows it.
+    virtual void present(const pc::VideoMemory& video, const pc::PointerView& pointer) = 0;
     // The next input event, waiting at most timeoutMs for one (0: do not wait).
     virtual std::optional<InputEvent> waitEvent(int timeoutMs) = 0;
     // Start a tone; it plays on by itself for durationMs.

@@ -29,14 +29,20 @@ Machine::Machine(Frontend& frontend, const dos::DriveConfig& drives)
     environment_.set("COMSPEC", "Z:\\COMMAND.COM");
     environment_.set("PATH", "Z:\\");
     teletype_.onBell([this] { bell(); });
+    video_.onModeSet([this] { mouse_.centre(); });
 }
 
 void Machine::pump(int waitMs) {
     std::int64_t now = frontend_.clock().milliseconds();
-    if (video_.generation() != presentedGeneration_ &&
+    pc::PointerView pointer = mouse_.view();
+    // A hidden pointer's moves show nothing.
+    bool pointerChanged =
+        (pointer.shown || presentedPointer_.shown) && pointer != presentedPointer_;
+    if ((video_.generation() != presentedGeneration_ || pointerChanged) &&
         (waitMs > 0 || now - lastPresent_ >= PresentIntervalMs)) {
-        frontend_.present(video_);
+        frontend_.present(video_, pointer);
         presentedGeneration_ = video_.generation();
+        presentedPointer_ = pointer;
         lastPresent_ = now;
     }
     for (auto event = frontend_.waitEvent(waitMs); event; event = frontend_.waitEvent(0)) {
@@ -44,7 +50,7 @@ void Machine::pump(int waitMs) {
         if (event->pixel) mouse_.moveToPixel(event->pixel->first, event->pixel->second);
         switch (event->kind) {
             case InputEvent::Kind::Key:
-                keyboard_.push(event->key);
+                if (!mouse_.takeKey(event->key)) keyboard_.push(event->key);
                 break;
             case InputEvent::Kind::Press:
                 mouse_.press(event->button);

@@ -34,9 +34,10 @@ class Machine {
     dos::Environment& environment() { return environment_; }
     Frontend& frontend() { return frontend_; }
 
-    // Show the screen if it changed, and move the front end's input into the keyboard buffer
-    // and the mouse driver. When no input is pending, wait up to waitMs for some; this is the
-    // one place the machine waits, so an idle shell sleeps here. Throws FrontendClosed.
+    // Show the screen if it or the shown pointer changed, and move the front end's input into
+    // the keyboard buffer and the mouse driver (keys that drive a shown pointer go to the
+    // driver). When no input is pending, wait up to waitMs for some; this is the one place the
+    // machine waits, so an idle shell sleeps here. Throws FrontendClosed.
     void pump(int waitMs);
     // Let time pass (waiting on the front end, input still gathered) until the monotonic clock
     // has reached `milliseconds`.
@@ -69,6 +70,7 @@ class Machine {
     dos::Environment environment_;
     std::unique_ptr<dos::Dos> dos_;
     std::uint64_t presentedGeneration_ = ~std::uint64_t{0};
+    pc::PointerView presentedPointer_;
     std::int64_t lastPresent_ = 0;
 };
 

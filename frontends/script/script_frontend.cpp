@@ -52,8 +52,9 @@ ScriptFrontend& ScriptFrontend::close(int afterMs) {
     return add(afterMs, InputEvent{InputEvent::Kind::Close, "", 0, {}, {}});
 }
 
-void ScriptFrontend::present(const pc::VideoMemory& video) {
+void ScriptFrontend::present(const pc::VideoMemory& video, const pc::PointerView& pointer) {
     lastVideo_ = &video;
+    pointer_ = pointer;
     ++presents_;
 }
 

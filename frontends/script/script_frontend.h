@@ -52,10 +52,12 @@ class ScriptFrontend final : public Frontend {
     const std::vector<Tone>& tones() const { return tones_; }
     void clearTones() { tones_.clear(); }
     int presentCount() const { return presents_; }
+    // The pointer as last shown.
+    const pc::PointerView& pointer() const { return pointer_; }
 
     pc::VirtualClock& virtualClock() { return clock_; }
     pc::Clock& clock() override { return clock_; }
-    void present(const pc::VideoMemory& video) override;
+    void present(const pc::VideoMemory& video, const pc::PointerView& pointer) override;
     std::optional<InputEvent> waitEvent(int timeoutMs) override;
     void tone(int hertz, int durationMs) override;
     void bell() override;
@@ -75,6 +77,7 @@ class ScriptFrontend final : public Frontend {
     std::vector<Tone> tones_;
     const pc::VideoMemory* lastVideo_ = nullptr;
     int presents_ = 0;
+    pc::PointerView pointer_;
 };
 
 }  // namespace quorvex

@@ -98,9 +98,9 @@ TerminalFrontend::~TerminalFrontend() {
     sigprocmask(SIG_SETMASK, &previous, nullptr);
 }
 
-void TerminalFrontend::present(const pc::VideoMemory& video) {
+void TerminalFrontend::present(const pc::VideoMemory& video, const pc::PointerView& pointer) {
     catchUp();
-    screen_.show(video);
+    screen_.show(video, pointer);
 }
 
 std::optional<InputEvent> TerminalFrontend::waitEvent(int timeoutMs) {

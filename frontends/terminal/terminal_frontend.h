@@ -23,7 +23,7 @@ class TerminalFrontend final : public Frontend {
     TerminalFrontend& operator=(const TerminalFrontend&) = delete;
 
     pc::Clock& clock() override { return clock_; }
-    void present(const pc::VideoMemory& video) override;
+    void present(const pc::VideoMemory& video, const pc::PointerView& pointer) override;
     std::optional<InputEvent> waitEvent(int timeoutMs) override;
     void tone(int hertz, int durationMs) override;
     void bell() override;

@@ -50,7 +50,10 @@ std::string TerminalScreen::reenterBytes() const {
     return capability("smcup") + capability("civis");
 }
 
-void TerminalScreen::show(const pc::VideoMemory& video) {
+void TerminalScreen::show(const pc::VideoMemory& video, const pc::PointerView& pointer) {
+    bool drawPointer = pointer.shown && pointer.movedByKeys;
+    pointerRow_ = drawPointer ? pointer.row : 0;
+    pointerColumn_ = drawPointer ? pointer.column : 0;
     frameRows_ = video.rows();
     frame_.resize(static_cast<std::size_t>(frameRows_) * GridColumns);
     for (int row = 1; row <= frameRows_; ++row) {
@@ -103,6 +106,8 @@ void TerminalScreen::drawFrame() {
         for (int column = 0; column < GridColumns; ++column) {
             const pc::Cell& cell = frame_[static_cast<std::size_t>(row * GridColumns + column)];
             CellLook look = palette_->look(cell.colour);
+            if (row + 1 == pointerRow_ && column + 1 == pointerColumn_)
+                look.attributes ^= A_REVERSE;
             wchar_t shape[2] = {static_cast<wchar_t>(unicodeOfCodePage437(cell.character)), 0};
             cchar_t drawn;
             setcchar(&drawn, shape, look.attributes, look.pair, nullptr);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frontends/terminal/terminal_palette.h"
+#include "machine/pc/mouse.h"
 #include "machine/pc/video.h"
 
 namespace quorvex::terminal {
@@ -25,7 +26,9 @@ class TerminalScreen {
     std::string leaveBytes() const;
     std::string reenterBytes() const;
 
-    void show(const pc::VideoMemory& video);
+    // The pointer is drawn as its cell in inverse once the keys have moved it; otherwise the
+    // terminal's own mouse cursor shows where it is.
+    void show(const pc::VideoMemory& video, const pc::PointerView& pointer);
     // The terminal changed size: take its new size from the kernel and draw again.
     void fitToTerminal();
     // The terminal's contents are unknown (after a stop): send every cell again.
@@ -43,7 +46,9 @@ class TerminalScreen {
     std::unique_ptr<TerminalPalette> palette_;  // colour pairs, made once curses runs
     int frameRows_ = 0;                         // rows of the kept frame (0: none yet)
     std::vector<pc::Cell> frame_;               // the cells last shown, row by row
-    bool ended_ = false;                        // end() has run
+    int pointerRow_ = 0;                        // the cell drawn in inverse (0: none)
+    int pointerColumn_ = 0;
+    bool ended_ = false;  // end() has run
 };
 
 }  // namespace quorvex::terminal

@@ -2,7 +2,20 @@
 
 #include <algorithm>
 
+#include "machine/pc/keyboard.h"
+
 namespace quorvex::pc {
+
+namespace {
+constexpr int CellWidth = 8;
+constexpr int PageRows = 10;
+constexpr char Enter = 13;
+constexpr char Space = ' ';
+
+int cellHeight(const VideoMemory& video) {
+    return video.pixelHeight() / video.rows();  // 8 in every mode
+}
+}  // namespace
 
 MouseStatus MouseDriver::query() {
     MouseStatus status{held_ | pressedSinceQuery_, x_, y_};
@@ -22,19 +35,75 @@ void MouseDriver::release(int buttonBit) {
 void MouseDriver::moveToPixel(int x, int y) {
     x_ = std::clamp(x, 0, video_.pixelWidth() - 1);
     y_ = std::clamp(y, 0, video_.pixelHeight() - 1);
+    movedByKeys_ = false;
 }
 
 void MouseDriver::moveToCell(int row, int column) {
-    int cellHeight = video_.pixelHeight() / video_.rows();  // 8 in every mode
-    moveToPixel((column - 1) * 8 + 4, (row - 1) * cellHeight + cellHeight / 2);
+    moveToPixel((column - 1) * CellWidth + CellWidth / 2,
+                (row - 1) * cellHeight(video_) + cellHeight(video_) / 2);
+}
+
+void MouseDriver::centre() {
+    moveToPixel(video_.pixelWidth() / 2, video_.pixelHeight() / 2);
+}
+
+bool MouseDriver::takeKey(std::string_view key) {
+    if (!pointerVisible()) return false;
+    if (key.size() == 1 && (key.front() == Enter || key.front() == Space)) {
+        press(button::Left);
+        release(button::Left);
+        return true;
+    }
+    if (key.size() != 2 || key.front() != '\0') return false;
+    int row = pointerRow();
+    int column = pointerColumn();
+    switch (key.back()) {
+        case scan::Up:
+            --row;
+            break;
+        case scan::Down:
+            ++row;
+            break;
+        case scan::Left:
+            --column;
+            break;
+        case scan::Right:
+            ++column;
+            break;
+        case scan::PageUp:
+            row -= PageRows;
+            break;
+        case scan::PageDown:
+            row += PageRows;
+            break;
+        case scan::Home:
+            column = 1;
+            break;
+        case scan::End:
+            column = video_.columns();
+            break;
+        default:
+            return false;
+    }
+    placeAtCell(std::clamp(row, 1, video_.rows()), std::clamp(column, 1, video_.columns()));
+    return true;
 }
 
 int MouseDriver::pointerRow() const {
-    return std::min(y_ / (video_.pixelHeight() / video_.rows()) + 1, video_.rows());
+    return std::min(y_ / cellHeight(video_) + 1, video_.rows());
 }
 
 int MouseDriver::pointerColumn() const {
-    return x_ / 8 + 1;
+    return x_ / CellWidth + 1;
+}
+
+PointerView MouseDriver::view() const {
+    return PointerView{pointerVisible(), movedByKeys_, x_, y_, pointerRow(), pointerColumn()};
+}
+
+void MouseDriver::placeAtCell(int row, int column) {
+    moveToCell(row, column);
+    movedByKeys_ = true;
 }
 
 }  // namespace quorvex::pc

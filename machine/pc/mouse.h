@@ -1,6 +1,9 @@
 #pragma once
 // The mouse driver: show, hide, and "position and buttons" in the pixel coordinates of the
-// mode in force (80x60: 640x480; 80x43: 640x350; 80x25: 640x200).
+// mode in force (80x60: 640x480; 80x43: 640x350; 80x25: 640x200). While the pointer is shown
+// the keyboard can drive it too, for terminals that report no mouse.
+#include <string_view>
+
 #include "machine/pc/video.h"
 
 namespace quorvex::pc {
@@ -15,9 +18,20 @@ struct MouseStatus {
     int y = 0;
 };
 
+// What a front end draws of the pointer.
+struct PointerView {
+    bool shown = false;        // between the driver's show and its hide
+    bool movedByKeys = false;  // the keys placed it last, not the host's pointer
+    int x = 0;                 // the pixel in the mode in force
+    int y = 0;
+    int row = 1;  // its cell, from 1
+    int column = 1;
+    bool operator==(const PointerView&) const = default;
+};
+
 class MouseDriver {
   public:
-    explicit MouseDriver(const VideoMemory& video) : video_(video) {}
+    explicit MouseDriver(const VideoMemory& video) : video_(video) { centre(); }
 
     // Driver functions 1, 2 and 3. A button counts as down when it is held now or was pressed
     // since the previous query, so a click shorter than one poll is never lost.
@@ -31,17 +45,28 @@ class MouseDriver {
     void release(int buttonBit);  // 0 releases every button
     void moveToPixel(int x, int y);
     void moveToCell(int row, int column);
+    // Where a mode set leaves the pointer: the middle of the screen.
+    void centre();
+    // A DOS key while the pointer is shown: the arrows move it a cell, PgUp and PgDn ten rows,
+    // Home and End to the ends of its row; Enter and the space bar click the left button.
+    // True when the key was one of these and is used up; any other key, or any key while the
+    // pointer is hidden, belongs to the program.
+    bool takeKey(std::string_view key);
     // The pointer's cell in the mode in force.
     int pointerRow() const;
     int pointerColumn() const;
+    PointerView view() const;
 
   private:
+    void placeAtCell(int row, int column);
+
     const VideoMemory& video_;
     int visible_ = 0;
     int held_ = 0;
     int pressedSinceQuery_ = 0;
     int x_ = 0;
     int y_ = 0;
+    bool movedByKeys_ = false;
 };
 
 }  // namespace quorvex::pc

@@ -30,6 +30,7 @@ void VideoMemory::setMode(VideoMode mode) {
     cursorRow_ = 1;
     cursorColumn_ = 1;
     ++generation_;
+    if (modeSetListener_) modeSetListener_();
 }
 
 int VideoMemory::pixelHeight() const {

@@ -2,6 +2,7 @@
 // Video memory: the cells of the mode in force, their colours, and the one cursor that the
 // shell's printing and the BIOS teletype share.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace quorvex::pc {
@@ -24,6 +25,8 @@ class VideoMemory {
 
     // A mode set always blanks every cell and homes the cursor, even to the mode in force.
     void setMode(VideoMode mode);
+    // Called after every mode set (the mouse driver puts its pointer back in the middle).
+    void onModeSet(std::function<void()> listener) { modeSetListener_ = std::move(listener); }
     VideoMode mode() const { return mode_; }
     int rows() const { return rows_; }
     int columns() const { return 80; }
@@ -54,6 +57,7 @@ class VideoMemory {
     int cursorColumn_ = 1;
     std::vector<Cell> cells_;
     std::uint64_t generation_ = 0;
+    std::function<void()> modeSetListener_;
 };
 
 }  // namespace quorvex::pc

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "machine/pc/clock.h"
+#include "machine/pc/keyboard.h"
 #include "machine/pc/mouse.h"
 
 namespace quorvex::pc {
@@ -55,6 +56,108 @@ TEST(MouseDriver, PixelsClampToTheModeInForce) {
     MouseStatus status = mouse.query();
     EXPECT_EQ(status.x, 639);
     EXPECT_EQ(status.y, 479);
+}
+
+TEST(MouseDriver, AModeSetPutsThePointerInTheMiddleOfTheScreen) {
+    struct Case {
+        VideoMode mode;
+        int x, y, row;
+    } cases[] = {{VideoMode::Grid80x60, 320, 240, 31},
+                 {VideoMode::Grid80x43, 320, 175, 22},
+                 {VideoMode::Text80x25, 320, 100, 13}};
+    for (const Case& c : cases) {
+        VideoMemory video;
+        MouseDriver mouse(video);
+        video.onModeSet([&] { mouse.centre(); });
+        mouse.moveToPixel(639, 199);
+        video.setMode(c.mode);
+        PointerView pointer = mouse.view();
+        EXPECT_EQ(pointer.x, c.x);
+        EXPECT_EQ(pointer.y, c.y);
+        EXPECT_EQ(pointer.row, c.row);
+        EXPECT_EQ(pointer.column, 41);
+        EXPECT_FALSE(pointer.movedByKeys);
+    }
+}
+
+TEST(MouseDriver, KeysMoveAShownPointerByCellsWithinTheMode) {
+    struct Case {
+        const char* name;
+        std::string key;
+        int fromRow, fromColumn, row, column;
+    } cases[] = {
+        {"up", extendedKey(scan::Up), 31, 41, 30, 41},
+        {"down", extendedKey(scan::Down), 31, 41, 32, 41},
+        {"left", extendedKey(scan::Left), 31, 41, 31, 40},
+        {"right", extendedKey(scan::Right), 31, 41, 31, 42},
+        {"page up", extendedKey(scan::PageUp), 31, 41, 21, 41},
+        {"page down", extendedKey(scan::PageDown), 31, 41, 41, 41},
+        {"home", extendedKey(scan::Home), 31, 41, 31, 1},
+        {"end", extendedKey(scan::End), 31, 41, 31, 80},
+        {"up at the top", extendedKey(scan::Up), 1, 5, 1, 5},
+        {"left at the edge", extendedKey(scan::Left), 7, 1, 7, 1},
+        {"right at the edge", extendedKey(scan::Right), 7, 80, 7, 80},
+        {"page up near the top", extendedKey(scan::PageUp), 4, 9, 1, 9},
+        {"page down near the bottom", extendedKey(scan::PageDown), 55, 9, 60, 9},
+    };
+    for (const Case& c : cases) {
+        VideoMemory video;
+        video.setMode(VideoMode::Grid80x60);
+        MouseDriver mouse(video);
+        mouse.show();
+        mouse.moveToCell(c.fromRow, c.fromColumn);
+        EXPECT_TRUE(mouse.takeKey(c.key)) << c.name;
+        PointerView pointer = mouse.view();
+        EXPECT_EQ(pointer.row, c.row) << c.name;
+        EXPECT_EQ(pointer.column, c.column) << c.name;
+        EXPECT_TRUE(pointer.movedByKeys) << c.name;
+        EXPECT_EQ(mouse.query().buttons, 0) << c.name;
+    }
+}
+
+TEST(MouseDriver, EnterAndSpaceClickTheLeftButtonWhereThePointerIs) {
+    VideoMemory video;
+    video.setMode(VideoMode::Grid80x43);
+    MouseDriver mouse(video);
+    mouse.show();
+    for (std::string key : {"\r", " "}) {
+        mouse.moveToCell(43, 80);
+        EXPECT_TRUE(mouse.takeKey(key));
+        MouseStatus status = mouse.query();
+        EXPECT_EQ(status.buttons, button::Left);
+        EXPECT_EQ(status.x, 636);
+        EXPECT_EQ(status.y, 340);
+        EXPECT_EQ(mouse.query().buttons, 0);  // released at once
+    }
+}
+
+TEST(MouseDriver, KeysBelongToTheProgramWhileThePointerIsHiddenOrAreNotPointerKeys) {
+    VideoMemory video;
+    video.setMode(VideoMode::Grid80x60);
+    MouseDriver mouse(video);
+    for (std::string key : {extendedKey(scan::Up), std::string("\r"), std::string(" ")})
+        EXPECT_FALSE(mouse.takeKey(key));
+    EXPECT_EQ(mouse.view().row, 31);
+    EXPECT_EQ(mouse.query().buttons, 0);
+    mouse.show();
+    for (std::string key :
+         {std::string("\x1b"), std::string("a"), extendedKey(scan::F1), extendedKey(scan::Delete)})
+        EXPECT_FALSE(mouse.takeKey(key));
+    EXPECT_EQ(mouse.query().buttons, 0);
+    mouse.hide();
+    EXPECT_FALSE(mouse.takeKey(extendedKey(scan::Down)));
+    EXPECT_EQ(mouse.view().row, 31);
+}
+
+TEST(MouseDriver, TheHostsPointerTakesOverFromTheKeys) {
+    VideoMemory video;
+    video.setMode(VideoMode::Grid80x60);
+    MouseDriver mouse(video);
+    mouse.show();
+    mouse.takeKey(extendedKey(scan::Up));
+    EXPECT_TRUE(mouse.view().movedByKeys);
+    mouse.moveToCell(5, 5);
+    EXPECT_FALSE(mouse.view().movedByKeys);
 }
 
 TEST(VirtualClock, GoesBackToZeroAtMidnightWithHundredths) {

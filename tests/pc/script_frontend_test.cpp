@@ -29,7 +29,7 @@ TEST(ScriptFrontend, WaitingForInputItDoesNotHaveEndsWithAClearError) {
     ScriptFrontend script;
     pc::VideoMemory video;
     video.setCell(1, 1, pc::Cell{'Q', 7});
-    script.present(video);
+    script.present(video, pc::PointerView{});
     try {
         for (;;) script.waitEvent(50);
     } catch (const ScriptExhausted& error) {

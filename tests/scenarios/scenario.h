@@ -30,7 +30,9 @@ class HookedFrontend final : public Frontend {
     void watch(const pc::VideoMemory& video) { video_ = &video; }
 
     pc::Clock& clock() override { return script_.clock(); }
-    void present(const pc::VideoMemory& video) override { script_.present(video); }
+    void present(const pc::VideoMemory& video, const pc::PointerView& pointer) override {
+        script_.present(video, pointer);
+    }
     std::optional<InputEvent> waitEvent(int timeoutMs) override;
     void tone(int hertz, int durationMs) override { script_.tone(hertz, durationMs); }
     void bell() override { script_.bell(); }
