@@ -25,14 +25,23 @@ struct Jump {
     State next;
 };
 
-// The values ListingStatus takes: on entry to a capture, and as its outcome.
-namespace listing_status {
-inline constexpr int PlainListing = 0;     // on entry: "DIR /w"
-inline constexpr int NamesRead = 1;        // outcome: the list is finished
-inline constexpr int NothingFound = 2;     // outcome: the listing said "File not found"
-inline constexpr int FilteredListing = 9;  // on entry: "DIR /w  " + ListingFilter
-inline constexpr int TooMany = 9;          // outcome: over 250 names, a filter was typed
-}  // namespace listing_status
+// ListingStatus: what the next capture lists (set before it), then what it found. A capture
+// after TooMany lists with the typed filter.
+enum class ListingStatus {
+    PlainListing,     // on entry: "DIR /w"
+    FilteredListing,  // on entry: "DIR /w  " + ListingFilter
+    NamesRead,        // outcome: the list is finished
+    NothingFound,     // outcome: the listing said "File not found"
+    TooMany,          // outcome: over 250 names, a filter was typed
+};
+
+// ChooserResult: how the target chooser's wait for a click ended.
+enum class ChooserResult {
+    Waiting,    // no click taken yet
+    Confirmed,  // the execute line: the directory listed is the target
+    Navigate,   // a directory entry: list it next
+    Cancelled,  // a right click
+};
 
 struct EntryHit {
     int slot = 0;         // 1-6 for the cell under the click, 0 outside every cell
@@ -47,7 +56,7 @@ struct ShellState {
     std::string currentDir;  // CurrentDir: named by the last listing, at most 31 characters
     std::string startDir;    // StartDir: where the program started, ending in "\"
 
-    int listingStatus = 0;      // ListingStatus: 0/9 on entry; 1 read, 2 nothing, 9 too many
+    ListingStatus listingStatus = ListingStatus::PlainListing;  // ListingStatus
     std::string listingFilter;  // ListingFilter: the filtered listing's pattern
     bool startDirMode = false;  // StartDirMode: the start-up capture reads StartDir only
 
@@ -60,8 +69,8 @@ struct ShellState {
     std::string sourceDir;    // SourceDir: CurrentDir when the chooser was entered
     std::string targetDir;    // TargetDir: the directory the chooser listed last
     std::string targetDrive;  // TargetDrive: its drive letter and colon, on confirmation
-    int chooserResult = 0;    // ChooserResult: 0 waiting, 1 confirmed, 2 navigate, 9 cancelled
-    EntryHit lastHit;         // the chooser's last hit, for navigation
+    ChooserResult chooserResult = ChooserResult::Waiting;  // ChooserResult, of the last wait
+    EntryHit lastHit;                                      // the chooser's last hit, for navigation
 
     int driveRow = 18;        // DriveRow: row of the drive buttons
     std::string driveText;    // DriveText: the drive picked, such as "D:"

@@ -7,13 +7,19 @@
 namespace quorvex {
 
 namespace {
-using listing_status::FilteredListing;
-using listing_status::PlainListing;
-
 void runListing(Shell& shell) {
-    if (shell.state.listingStatus == FilteredListing)
-        shell.commandShell.run("DIR /w  " + shell.state.listingFilter);
-    if (shell.state.listingStatus == PlainListing) shell.commandShell.run("DIR /w");
+    switch (shell.state.listingStatus) {
+        case ListingStatus::FilteredListing:
+        case ListingStatus::TooMany:
+            shell.commandShell.run("DIR /w  " + shell.state.listingFilter);
+            break;
+        case ListingStatus::PlainListing:
+            shell.commandShell.run("DIR /w");
+            break;
+        case ListingStatus::NamesRead:
+        case ListingStatus::NothingFound:
+            break;
+    }
 }
 }  // namespace
 

@@ -7,29 +7,27 @@ namespace quorvex {
 namespace {
 constexpr int Blank = 32;
 constexpr int LastNameColumn = 77;
-constexpr int ScanGoing = 0, ScanStopped = 1;
-using listing_status::NamesRead;
-using listing_status::NothingFound;
-using listing_status::TooMany;
+using enum ListingStatus;
+
+enum class ScanState { Going, Stopped };
 
 // Reads the rows of names into the list. The previous code carries over from one row's end to
 // the next row's start, so a name that reaches column 77 runs on into the next row's first.
 void readNames(Shell& shell, int firstRow) {
     EntryList& entries = shell.state.entries;
-    int& endFlag = shell.state.listingStatus;
+    ScanState scan = ScanState::Going;
     int previous = 0;
-    endFlag = ScanGoing;
-    for (int row = firstRow; endFlag == ScanGoing; ++row) {
+    for (int row = firstRow; scan == ScanState::Going; ++row) {
         for (int column = 1; column <= LastNameColumn; ++column) {
             int code = shell.screen.readCell(row, column);
             if (previous == Blank && code != Blank) ++entries.count;
             bool full = entries.count > EntryList::MostEntries;
-            if (full) endFlag = ScanStopped;
+            if (full) scan = ScanState::Stopped;
             if (code != Blank) entries.append(entries.count, static_cast<char>(code));
             previous = code;
             if (full) break;
         }
-        if (shell.screen.readCell(row + 1, 1) == Blank) endFlag = ScanStopped;
+        if (shell.screen.readCell(row + 1, 1) == Blank) scan = ScanState::Stopped;
     }
 }
 

@@ -8,7 +8,7 @@ namespace {
 constexpr int CellsPerRow = 6;
 constexpr int CellPitch = 13;
 constexpr int HeaderColumn = 20;
-using listing_status::NothingFound;
+using enum ListingStatus;
 constexpr int HeaderColour = 14, DirectoryColour = 13, FileColour = 10, TaggedColour = 15;
 
 int entryColour(const std::string& entry, bool tagAllMode) {

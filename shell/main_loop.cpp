@@ -13,9 +13,7 @@
 namespace quorvex {
 
 namespace {
-using listing_status::NothingFound;
-using listing_status::PlainListing;
-using listing_status::TooMany;
+using enum ListingStatus;
 constexpr int TaggedColour = 15;
 constexpr int TagWarningFrom = 100;
 constexpr int ScreenWidth = 80;

@@ -12,15 +12,14 @@
 namespace quorvex {
 
 namespace {
-using listing_status::FilteredListing;
+using enum ChooserResult;
 constexpr int ExecuteColour = 11, FromColour = 15;
-constexpr int Waiting = 0, Confirmed = 1, Navigate = 2, Cancelled = 9;
 const char* const DirectoriesOnly = " *.";
 const char* const ExecuteText = " LEFT CLICK HERE TO EXECUTE FILES ";
 
 void listTargets(Shell& shell) {
     ShellState& state = shell.state;
-    state.listingStatus = FilteredListing;
+    state.listingStatus = ListingStatus::FilteredListing;
     state.listingFilter = DirectoriesOnly;
     captureDirectory(shell);
     drawPanel(shell);
@@ -55,7 +54,7 @@ bool isDirectoryEntry(const ShellState& state, const EntryHit& hit) {
     return !entry.empty() && entry.front() == '[';
 }
 
-int waitForChoice(Shell& shell) {
+ChooserResult waitForChoice(Shell& shell) {
     ShellState& state = shell.state;
     for (;;) {
         ClickEvent click = waitClick(shell);
@@ -79,7 +78,7 @@ void confirm(Shell& shell) {
 }
 }  // namespace
 
-int targetSelect(Shell& shell) {
+ChooserResult targetSelect(Shell& shell) {
     auto scope = shell.region(location::Shared);
     ShellState& state = shell.state;
     shell.screen.clearScreen();

@@ -1,10 +1,12 @@
 #pragma once
-// TargetSelect: pick a destination directory on any drive. Returns 1 confirmed (the chosen
-// directory is current, TargetDir and TargetDrive set) or 9 cancelled (the caller goes to
-// Quit). A right click on its drive screen jumps to Quit and never returns.
+// TargetSelect: pick a destination directory on any drive. Gives Confirmed (the chosen
+// directory is current, TargetDir and TargetDrive set) or Cancelled (the caller goes to Quit).
+// A right click on its drive screen jumps to Quit and never returns.
+#include "core/state.h"
+
 namespace quorvex {
 struct Shell;
 
-int targetSelect(Shell& shell);
+ChooserResult targetSelect(Shell& shell);
 
 }  // namespace quorvex

@@ -15,7 +15,7 @@ namespace {
 using testing::failureOf;
 using testing::Scenario;
 
-constexpr int Confirmed = 1, Cancelled = 9;
+using enum ChooserResult;
 
 // D:\ holds [SUB] and READ.ME (left out by the " *." filter); D:\SUB holds [INNER].
 // Each listing has one entry row, so the execute line is row 5 and the "From" line row 7.
@@ -26,7 +26,7 @@ void fillDriveD(Scenario& scenario) {
 
 struct ChooserRun {
     Scenario::Outcome outcome = Scenario::Outcome::Ended;
-    int result = 0;
+    ChooserResult result = Waiting;
 };
 
 ChooserRun runChooser(Scenario& scenario) {

@@ -36,12 +36,12 @@ TEST(CaptureDirectory, ReadsTheHeaderAndFinishesTheNames) {
     fixture.tree.file("abcdefgh/abcdefgh/abcdefgh/abcdefgh/a.txt", "a");
     fixture.tree.directory("abcdefgh/abcdefgh/abcdefgh/abcdefgh/sub");
     enter(fixture, "\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH");
-    fixture.shell.state.listingStatus = 0;
+    fixture.shell.state.listingStatus = ListingStatus::PlainListing;
     captureDirectory(fixture.shell);
     const ShellState& state = fixture.shell.state;
     EXPECT_EQ(state.currentDir, "C:\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH\\A")
         << screenDump(fixture.machine.video());
-    EXPECT_EQ(state.listingStatus, 1);
+    EXPECT_EQ(state.listingStatus, ListingStatus::NamesRead);
     EXPECT_EQ(entriesOf(state),
               (std::vector<std::string>{"A.TXT", "B.TXT", "[ PREV DIR ]", "[ ROOT DIR ]", "[SUB]"}))
         << screenDump(fixture.machine.video());
@@ -49,19 +49,28 @@ TEST(CaptureDirectory, ReadsTheHeaderAndFinishesTheNames) {
 }
 
 TEST(CaptureDirectory, ListsWithTheFilterByStatus) {
+    using enum ListingStatus;
     struct Case {
         const char* name;
-        int status;
+        ListingStatus status;
         std::string filter;
-        int statusAfter;
+        ListingStatus statusAfter;
         std::vector<std::string> entries;
     };
     const Case cases[] = {
-        {"plain", 0, "ignored", 1, {"A.EXE", "B.TXT", "[DOCS]"}},
-        {"empty filter lists everything", 9, "", 1, {"A.EXE", "B.TXT", "[DOCS]"}},
-        {"pattern", 9, "*.EXE", 1, {"A.EXE"}},
-        {"directories", 9, " *.", 1, {"[DOCS]"}},
-        {"nothing found", 9, "*.XYZ", 2, {"    ", "    ", "NO FILES OR DIRECTORIES"}},
+        {"plain", PlainListing, "ignored", NamesRead, {"A.EXE", "B.TXT", "[DOCS]"}},
+        {"empty filter lists everything",
+         FilteredListing,
+         "",
+         NamesRead,
+         {"A.EXE", "B.TXT", "[DOCS]"}},
+        {"pattern", FilteredListing, "*.EXE", NamesRead, {"A.EXE"}},
+        {"directories", FilteredListing, " *.", NamesRead, {"[DOCS]"}},
+        {"nothing found",
+         FilteredListing,
+         "*.XYZ",
+         NothingFound,
+         {"    ", "    ", "NO FILES OR DIRECTORIES"}},
     };
     for (const Case& test : cases) {
         ShellFixture fixture;
@@ -89,10 +98,10 @@ TEST(CaptureDirectory, TooManyNamesAskForAFilterAndTheNextCaptureUsesIt) {
     fixture.tree.file("b.exe");
     enter(fixture, "\\");
     ShellState& state = fixture.shell.state;
-    state.listingStatus = 0;
+    state.listingStatus = ListingStatus::PlainListing;
     fixture.script.type("*.EXE\r");
     captureDirectory(fixture.shell);
-    EXPECT_EQ(state.listingStatus, 9) << screenDump(fixture.machine.video());
+    EXPECT_EQ(state.listingStatus, ListingStatus::TooMany) << screenDump(fixture.machine.video());
     EXPECT_EQ(state.listingFilter, "*.EXE");
     EXPECT_EQ(state.entries.count, 251);
     EXPECT_EQ(state.currentDir, "C:\\");
@@ -102,7 +111,7 @@ TEST(CaptureDirectory, TooManyNamesAskForAFilterAndTheNextCaptureUsesIt) {
     EXPECT_EQ(trimmedRow(fixture.machine.video(), 3), " Directory of C:\\");
 
     captureDirectory(fixture.shell);
-    EXPECT_EQ(state.listingStatus, 1);
+    EXPECT_EQ(state.listingStatus, ListingStatus::NamesRead);
     EXPECT_EQ(entriesOf(state), (std::vector<std::string>{"A.EXE", "B.EXE"}));
 }
 
@@ -117,7 +126,7 @@ TEST(CaptureDirectory, StartDirectoryModeReadsOnlyTheDirectory) {
     EXPECT_EQ(state.currentDir, "Z:\\");
     EXPECT_EQ(state.entries[1], "KEPT");
     EXPECT_EQ(state.entries.count, 7);
-    EXPECT_EQ(state.listingStatus, 0);
+    EXPECT_EQ(state.listingStatus, ListingStatus::PlainListing);
 }
 
 TEST(CommandShell, ALineOver124CharactersFailsWith5) {

@@ -56,7 +56,7 @@ TEST(NameScan, TwoHundredFiftyNamesAreFinishedInOrder) {
         EXPECT_EQ(listingHeaderRow(fixture.shell.screen), headerRow);
         scan(fixture);
         const EntryList& entries = fixture.shell.state.entries;
-        EXPECT_EQ(fixture.shell.state.listingStatus, 1);
+        EXPECT_EQ(fixture.shell.state.listingStatus, ListingStatus::NamesRead);
         ASSERT_EQ(entries.count, 250);
         EXPECT_EQ(entries[1], "F001.TXT");
         EXPECT_EQ(entries[2], "F002.TXT");
@@ -75,7 +75,7 @@ TEST(NameScan, TwoHundredFiftyOneNamesAskForAFilterAndKeepTheRawList) {
     fixture.script.type("*.EXE\r");
     scan(fixture);
     const EntryList& entries = fixture.shell.state.entries;
-    EXPECT_EQ(fixture.shell.state.listingStatus, 9);
+    EXPECT_EQ(fixture.shell.state.listingStatus, ListingStatus::TooMany);
     EXPECT_EQ(fixture.shell.state.listingFilter, "*.EXE");
     ASSERT_EQ(entries.count, 251);
     EXPECT_EQ(entries[1], names[0]);
@@ -94,7 +94,7 @@ TEST(NameScan, AnEmptyFilterIsKeptToo) {
     drawListing(fixture, SerialLine::With, numberedNames(260));
     fixture.script.type("\r");
     scan(fixture);
-    EXPECT_EQ(fixture.shell.state.listingStatus, 9);
+    EXPECT_EQ(fixture.shell.state.listingStatus, ListingStatus::TooMany);
     EXPECT_EQ(fixture.shell.state.listingFilter, "");
 }
 
@@ -131,14 +131,18 @@ TEST(NameScan, OnlyTheExactWordFileMeansNothingFound) {
     struct Case {
         const char* name;
         std::vector<std::string> names;
-        int status;
+        ListingStatus status;
         int count;
         std::vector<std::string> first;
     };
     const Case cases[] = {
-        {"message", {"File not found"}, 2, 3, {"    ", "    ", "NO FILES OR DIRECTORIES"}},
-        {"file named FILE", {"FILE", "B"}, 1, 2, {"B", "FILE"}},
-        {"file named File.TXT", {"File.TXT"}, 1, 1, {"File.TXT"}},
+        {"message",
+         {"File not found"},
+         ListingStatus::NothingFound,
+         3,
+         {"    ", "    ", "NO FILES OR DIRECTORIES"}},
+        {"file named FILE", {"FILE", "B"}, ListingStatus::NamesRead, 2, {"B", "FILE"}},
+        {"file named File.TXT", {"File.TXT"}, ListingStatus::NamesRead, 1, {"File.TXT"}},
     };
     for (const Case& test : cases) {
         ShellFixture fixture;
@@ -159,7 +163,7 @@ TEST(NameScan, BlankRowsBelowTheHeaderGiveOneEmptyEntry) {
     fixture.shell.screen.moveCursor(5, 1);
     fixture.shell.state.entries.at(2) = "stale";
     scan(fixture);
-    EXPECT_EQ(fixture.shell.state.listingStatus, 1);
+    EXPECT_EQ(fixture.shell.state.listingStatus, ListingStatus::NamesRead);
     EXPECT_EQ(fixture.shell.state.entries.count, 1);
     EXPECT_EQ(fixture.shell.state.entries[1], "");
     EXPECT_EQ(fixture.shell.state.entries[2], "");

@@ -44,7 +44,7 @@ void fillEntries(ShellFixture& fixture, int count) {
 TEST(DrawPanel, HeaderAndEntriesSixToARow) {
     ShellFixture fixture;
     fixture.shell.state.currentDir = "C:\\DOCS";
-    fixture.shell.state.listingStatus = 1;
+    fixture.shell.state.listingStatus = ListingStatus::NamesRead;
     fillEntries(fixture, 13);
     fixture.put(50, 1, "cleared first");
     drawPanel(fixture.shell);
@@ -65,7 +65,7 @@ TEST(DrawPanel, HeaderAndEntriesSixToARow) {
 
 TEST(DrawPanel, TwoHundredFiftyEntriesEndOnRow44) {
     ShellFixture fixture;
-    fixture.shell.state.listingStatus = 1;
+    fixture.shell.state.listingStatus = ListingStatus::NamesRead;
     fillEntries(fixture, 250);
     drawPanel(fixture.shell);
     EXPECT_EQ(trimmedRow(fixture.machine.video(), 44),
@@ -75,7 +75,7 @@ TEST(DrawPanel, TwoHundredFiftyEntriesEndOnRow44) {
 
 TEST(DrawPanel, TagAllModeShowsFilesBrightWhite) {
     ShellFixture fixture;
-    fixture.shell.state.listingStatus = 1;
+    fixture.shell.state.listingStatus = ListingStatus::NamesRead;
     fixture.shell.state.tagAllMode = true;
     fillEntries(fixture, 4);
     drawPanel(fixture.shell);
@@ -88,7 +88,7 @@ TEST(DrawPanel, NothingFoundShowsTheDirectoryAloneAndTheMessageInTheThirdCell) {
         ShellFixture fixture;
         ShellState& state = fixture.shell.state;
         state.currentDir = "C:\\EMPTY";
-        state.listingStatus = 2;
+        state.listingStatus = ListingStatus::NothingFound;
         state.tagAllMode = tagAll;
         state.entries.clear();
         state.entries.count = 3;
@@ -104,7 +104,7 @@ TEST(DrawPanel, NothingFoundShowsTheDirectoryAloneAndTheMessageInTheThirdCell) {
 TEST(DrawPanel, ARawListAfterTooManyShows251) {
     ShellFixture fixture;
     fixture.shell.state.currentDir = "C:\\BIG";
-    fixture.shell.state.listingStatus = 9;
+    fixture.shell.state.listingStatus = ListingStatus::TooMany;
     fillEntries(fixture, 251);
     drawPanel(fixture.shell);
     EXPECT_EQ(trimmedRow(fixture.machine.video(), 1),
