@@ -163,6 +163,18 @@ std::optional<InputEvent> letterKey(char final) {
     }
 }
 
+bool isParameterByte(char byte) {
+    return byte >= 0x30 && byte <= 0x3F;
+}
+
+bool isIntermediateByte(char byte) {
+    return byte >= 0x20 && byte <= 0x2F;
+}
+
+bool isFinalByte(char byte) {
+    return byte >= 0x40 && byte <= 0x7E;
+}
+
 // ESC [ M and three bytes, each offset by 32: button, column, row.
 Step legacyMouse(std::string_view bytes) {
     if (bytes.size() < 6) return incomplete();
@@ -176,25 +188,31 @@ Step consoleFunctionKey(std::string_view bytes) {
     char letter = bytes[3];
     if (letter >= 'A' && letter <= 'E')
         return complete(4, extended(static_cast<char>(pc::scan::F1 + (letter - 'A'))));
+    if (!isFinalByte(letter)) return notASequence();
     return complete(4);
 }
 
-// ESC [ parameters intermediates final.
+// ESC [ parameters intermediates final. Everything up to the final byte is used up, whether
+// the bytes before it are in order or not, so a garbled report never turns into keys.
 Step controlSequence(std::string_view bytes) {
     if (bytes.size() < 3) return incomplete();
     if (bytes[2] == 'M') return legacyMouse(bytes);
     if (bytes[2] == '[') return consoleFunctionKey(bytes);
     std::size_t at = 2;
-    while (at < bytes.size() && bytes[at] >= 0x30 && bytes[at] <= 0x3F) ++at;
-    std::size_t parametersEnd = at;
-    while (at < bytes.size() && bytes[at] >= 0x20 && bytes[at] <= 0x2F) ++at;
-    if (at >= bytes.size()) return at >= LongestSequence ? complete(at) : incomplete();
+    while (at < bytes.size() && at < LongestSequence &&
+           (isParameterByte(bytes[at]) || isIntermediateByte(bytes[at])))
+        ++at;
+    // Cut at a fixed length, so the cut does not depend on how the bytes arrived.
+    if (at == LongestSequence) return complete(at);
+    if (at == bytes.size()) return incomplete();
+    if (!isFinalByte(bytes[at])) return notASequence();
     char final = bytes[at];
-    if (final < 0x40 || final > 0x7E) return notASequence();
     std::size_t length = at + 1;
+    std::size_t parametersEnd = 2;
+    while (isParameterByte(bytes[parametersEnd])) ++parametersEnd;
+    // Intermediates, or parameters after them: nothing the machine has a key for.
+    if (parametersEnd != at) return complete(length);
     std::string_view parameters = bytes.substr(2, parametersEnd - 2);
-    bool intermediates = parametersEnd != at;
-    if (intermediates) return complete(length);
     if (!parameters.empty() && parameters.front() == '<') {
         if (final != 'M' && final != 'm') return complete(length);
         return complete(length, sgrMouse(parameters.substr(1), final));
@@ -205,11 +223,15 @@ Step controlSequence(std::string_view bytes) {
     return complete(length, letterKey(final));
 }
 
-// ESC O and one letter.
+// ESC O, digits some terminals put in for Shift and Ctrl, and one letter.
 Step singleShift(std::string_view bytes) {
-    if (bytes.size() < 3) return incomplete();
-    if (bytes[2] == 'M') return complete(3, characterKey('\r'));
-    return complete(3, letterKey(bytes[2]));
+    std::size_t at = 2;
+    while (at < bytes.size() && at < LongestSequence && isParameterByte(bytes[at])) ++at;
+    if (at == LongestSequence) return complete(at);
+    if (at == bytes.size()) return incomplete();
+    if (!isFinalByte(bytes[at])) return notASequence();
+    if (bytes[at] == 'M') return complete(at + 1, characterKey('\r'));
+    return complete(at + 1, letterKey(bytes[at]));
 }
 
 Step escapeSequence(std::string_view bytes) {

@@ -208,11 +208,43 @@ TEST(InputDecoder, SequencesSplitAcrossReadsWaitForTheirRest) {
     }
 }
 
-TEST(InputDecoder, AnEndlessSequenceIsDroppedNotAwaitedForever) {
+TEST(InputDecoder, AnEndlessSequenceIsCutNotAwaitedForever) {
+    // Its first 32 bytes are dropped wherever the reads split it; what follows is read afresh.
     std::string garbage = "\x1b[" + std::string(40, '1');
-    DecodedInput input = decodeTerminalInput(garbage, Arrival::MoreMayFollow);
-    EXPECT_TRUE(input.events.empty());
-    EXPECT_EQ(input.consumed, garbage.size());
+    for (std::size_t cut : {10u, 32u, 33u, 42u}) {
+        DecodedInput first = decodeTerminalInput(garbage.substr(0, cut), Arrival::MoreMayFollow);
+        DecodedInput rest =
+            decodeTerminalInput(garbage.substr(first.consumed), Arrival::MoreMayFollow);
+        std::vector<std::string> events = describeAll(first);
+        for (const std::string& event : describeAll(rest)) events.push_back(event);
+        EXPECT_EQ(events, std::vector<std::string>(10, "key 49")) << cut;
+        EXPECT_EQ(first.consumed + rest.consumed, garbage.size()) << cut;
+    }
+}
+
+TEST(InputDecoder, MalformedSequencesAreUsedUpToTheirFinalByte) {
+    expectComplete({
+        {"\x1b[<0;-5;-5M", {}},
+        {"\x1b[<0;-5;-5Mx", {"key 120"}},
+        {"\x1b[<0;5;5;5M", {}},
+        {"\x1b[<0;5:3;5M", {}},
+        {"\x1b[<0;5;5A", {}},
+        {"\x1b[1 ;2A", {}},  // a parameter after an intermediate
+        {"\x1b[1;2$~", {}},
+        {"\x1b[?25$p", {}},
+        {"\x1b[>0;1u", {}},
+        {"\x1b[[x", {}},
+        {"\x1bO2P", {"key 0 59"}},  // Shift+F1 the old way
+        {"\x1bO2;3x", {}},
+    });
+}
+
+TEST(InputDecoder, AControlByteInsideASequenceEndsIt) {
+    expectComplete({
+        {"\x1b[<0\x01", {"key 27", "key 91", "key 60", "key 48", "key 1"}},
+        {"\x1bO\x1b[A", {"key 27", "key 79", "key 0 72"}},
+        {"\x1b[[\r", {"key 27", "key 91", "key 91", "key 13"}},
+    });
 }
 
 }  // namespace
