@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <langinfo.h>
+#include <algorithm>
 #include <clocale>
 #include <cstring>
 #include <stdexcept>
@@ -104,7 +105,26 @@ void TerminalFrontend::present(const pc::VideoMemory& video, const pc::PointerVi
 }
 
 std::optional<InputEvent> TerminalFrontend::waitEvent(int timeoutMs) {
-    return input_->waitEvent(timeoutMs);
+    const std::int64_t deadline = clock_.milliseconds() + std::max(timeoutMs, 0);
+    for (;;) {
+        std::optional<InputEvent> event = input_->waitEvent(timeoutMs);
+        if (!event || !screen_.showsSizeNotice()) return event;
+        switch (event->kind) {
+            case InputEvent::Kind::Key:
+            case InputEvent::Kind::Close:
+                return event;
+            case InputEvent::Kind::Release:
+                // Lets go of a button held from before, without pointing at a hidden cell.
+                event->cell.reset();
+                event->pixel.reset();
+                return event;
+            case InputEvent::Kind::Press:
+            case InputEvent::Kind::Move:
+                // The user cannot see what the pointer is on.
+                break;
+        }
+        timeoutMs = static_cast<int>(std::max<std::int64_t>(deadline - clock_.milliseconds(), 0));
+    }
 }
 
 void TerminalFrontend::tone(int, int) {}

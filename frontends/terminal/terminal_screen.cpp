@@ -80,6 +80,10 @@ void TerminalScreen::beep() {
     ::beep();
 }
 
+bool TerminalScreen::showsSizeNotice() const {
+    return LINES < frameRows_ || COLS < GridColumns;
+}
+
 void TerminalScreen::end() {
     if (ended_) return;
     ended_ = true;
@@ -93,7 +97,7 @@ void TerminalScreen::end() {
 
 void TerminalScreen::draw() {
     erase();
-    if (LINES < frameRows_ || COLS < GridColumns) {
+    if (showsSizeNotice()) {
         drawSizeNotice();
     } else {
         drawFrame();

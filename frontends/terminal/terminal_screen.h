@@ -34,6 +34,8 @@ class TerminalScreen {
     // The terminal's contents are unknown (after a stop): send every cell again.
     void redrawEverything();
     void beep();
+    // The terminal is too small for the frame: the notice stands in its place.
+    bool showsSizeNotice() const;
     // Gives the terminal back the ordinary curses way.
     void end();
 
