@@ -31,12 +31,17 @@ struct SharedState {
 
 SharedState shared{};
 
-constexpr std::array EndingSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-constexpr std::array CrashSignals = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
-constexpr std::array NoticeSignals = {SIGWINCH, SIGTSTP, SIGCONT};
+// Every signal whose default action ends the process (the real-time ones come on top). Those
+// a fault raises go on to the action that was in force (a sanitizer's report, or the
+// default); the others end the program the default way.
+constexpr std::array FaultSignals = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS};
+constexpr std::array EndingSignals = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGPIPE,
+                                      SIGALRM, SIGUSR1, SIGUSR2, SIGPROF, SIGVTALRM,
+                                      SIGXCPU, SIGXFSZ, SIGIO,   SIGPWR,  SIGSTKFLT};
 constexpr int SignalSlots = 65;
 
 struct sigaction previousActions[SignalSlots];
+bool installed[SignalSlots];
 
 void writeAll(const char* bytes, std::size_t length) {
     while (length > 0) {
@@ -106,10 +111,33 @@ void install(int signalNumber, void (*handler)(int)) {
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     sigaction(signalNumber, &action, &previousActions[signalNumber]);
+    installed[signalNumber] = true;
 }
 
-void uninstall(int signalNumber) {
-    sigaction(signalNumber, &previousActions[signalNumber], nullptr);
+// A signal the program was started with ignored (nohup, a pipe's reader gone) stays ignored.
+void installUnlessIgnored(int signalNumber, void (*handler)(int)) {
+    struct sigaction current {};
+    sigaction(signalNumber, nullptr, &current);
+    if (current.sa_handler != SIG_IGN) install(signalNumber, handler);
+}
+
+void installAll() {
+    for (int signalNumber : EndingSignals) installUnlessIgnored(signalNumber, onEnd);
+    for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX && signalNumber < SignalSlots;
+         ++signalNumber)
+        installUnlessIgnored(signalNumber, onEnd);
+    for (int signalNumber : FaultSignals) install(signalNumber, onCrash);
+    install(SIGWINCH, onNotice);
+    install(SIGCONT, onNotice);
+    install(SIGTSTP, onStop);
+}
+
+void uninstallAll() {
+    for (int signalNumber = 1; signalNumber < SignalSlots; ++signalNumber) {
+        if (!installed[signalNumber]) continue;
+        sigaction(signalNumber, &previousActions[signalNumber], nullptr);
+        installed[signalNumber] = false;
+    }
 }
 
 void copyBytes(const std::string& from, char (&to)[256], std::size_t& length) {
@@ -143,17 +171,11 @@ TerminalSignals::TerminalSignals(TerminalModes modes) {
         std::atexit(&TerminalSignals::restoreNow);
         shared.exitHookRegistered = true;
     }
-    for (int signalNumber : EndingSignals) install(signalNumber, onEnd);
-    for (int signalNumber : CrashSignals) install(signalNumber, onCrash);
-    install(SIGWINCH, onNotice);
-    install(SIGCONT, onNotice);
-    install(SIGTSTP, onStop);
+    installAll();
 }
 
 TerminalSignals::~TerminalSignals() {
-    for (int signalNumber : EndingSignals) uninstall(signalNumber);
-    for (int signalNumber : CrashSignals) uninstall(signalNumber);
-    for (int signalNumber : NoticeSignals) uninstall(signalNumber);
+    uninstallAll();
     shared.armed = 0;
     ::close(shared.wakeRead);
     ::close(shared.wakeWrite);
