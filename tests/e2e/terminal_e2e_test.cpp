@@ -3,6 +3,8 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -144,13 +146,60 @@ TEST(TerminalEndToEnd, MalformedDriveListStopsBeforeTheTerminalIsTouched) {
     EXPECT_EQ(session.output().find('\x1b'), std::string::npos) << session.output();
 }
 
-TEST(TerminalEndToEnd, TerminationSignalRestoresTheTerminal) {
+TEST(TerminalEndToEnd, ClicksOnTheSizeNoticeAreDropped) {
     TempTree tree;
+    PtySession session(QUORVEX_BINARY, tree.root(), 24, Columns);
+    ASSERT_TRUE(session.waitUntil([&] {
+        return session.find("Quorvex needs 80x60; this terminal is 80x24").has_value();
+    })) << session.dump();
+    session.click(18, 9);  // where [C] stands on the hidden drive screen
+    // A resize that still leaves the notice: the click, sent before it, has been read by the
+    // time the notice names the new size.
+    session.resize(30, Columns);
+    ASSERT_TRUE(session.waitUntil([&] {
+        return session.find("this terminal is 80x30").has_value();
+    })) << session.dump();
+    session.resize(Rows, Columns);
+    ASSERT_TRUE(session.waitUntil([&] { return showsDriveScreen(session); })) << session.dump();
+
+    // Still at the drive screen, where a right click leaves.
+    session.click(10, 40, RightButton);
+    EXPECT_EQ(session.waitExit(std::chrono::seconds(5)), 0) << session.dump();
+}
+
+TEST(TerminalEndToEnd, MalformedSequencesAreNotKeys) {
+    TempTree tree;
+    tree.file("readme.txt", "hello\n");
     PtySession session(QUORVEX_BINARY, tree.root(), Rows, Columns);
     ASSERT_TRUE(session.waitUntil([&] { return showsDriveScreen(session); })) << session.dump();
-    kill(session.pid(), SIGTERM);
-    EXPECT_EQ(session.waitExit(), 128 + SIGTERM);
-    expectRestored(session);
+    // Each would end the program at the drive screen if its Esc were taken as the Esc key.
+    session.send("\x1b[<0;-5;-5M\x1b[<0;9;18;1M\x1b[1 ;2A\x1b[?25$p\x1b[<0;9:18M");
+    session.click(18, 9);  // [C]
+    ASSERT_TRUE(session.waitUntil([&] {
+        return headerNames(session, "C:\\") && panelCell(session, "README.TXT");
+    })) << session.dump();
+}
+
+// Every signal whose default action ends the process ends it the same way, the terminal
+// given back first.
+TEST(TerminalEndToEnd, EndingSignalsRestoreTheTerminal) {
+    for (int signalNumber :
+         {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGILL, SIGTRAP, SIGSYS, SIGXCPU, SIGUSR1, SIGUSR2,
+          SIGALRM, SIGVTALRM, SIGPROF, SIGPIPE, SIGSEGV, SIGABRT, SIGRTMIN + 1}) {
+        SCOPED_TRACE(strsignal(signalNumber));
+        TempTree tree;
+        PtySession session(QUORVEX_BINARY, tree.root(), Rows, Columns);
+        ASSERT_TRUE(session.waitUntil([&] { return showsDriveScreen(session); })) << session.dump();
+        kill(session.pid(), signalNumber);
+        std::optional<int> status = session.waitExit();
+        // A sanitizer reports a fault signal and exits with a status of its own.
+        bool reportedBySanitizer = (signalNumber == SIGSEGV || signalNumber == SIGABRT) && status &&
+                                   *status > 0 && *status < 128;
+        if (!reportedBySanitizer) {
+            EXPECT_EQ(status, 128 + signalNumber);
+        }
+        expectRestored(session);
+    }
 }
 
 }  // namespace
