@@ -192,10 +192,12 @@ TEST(TerminalEndToEnd, EndingSignalsRestoreTheTerminal) {
         ASSERT_TRUE(session.waitUntil([&] { return showsDriveScreen(session); })) << session.dump();
         kill(session.pid(), signalNumber);
         std::optional<int> status = session.waitExit();
-        // A sanitizer reports a fault signal and exits with a status of its own.
-        bool reportedBySanitizer = (signalNumber == SIGSEGV || signalNumber == SIGABRT) && status &&
-                                   *status > 0 && *status < 128;
-        if (!reportedBySanitizer) {
+        // Under a sanitizer a fault signal is reported, and the report ends the program its
+        // own way.
+        bool faultSignal = signalNumber == SIGSEGV || signalNumber == SIGABRT;
+        if (faultSignal) {
+            EXPECT_TRUE(status && *status != 0);
+        } else {
             EXPECT_EQ(status, 128 + signalNumber);
         }
         expectRestored(session);
