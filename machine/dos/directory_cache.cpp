@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 
+#include "machine/ascii.h"
 #include "machine/dos/host_errors.h"
 #include "machine/dos/short_names.h"
 
@@ -19,22 +20,6 @@ constexpr std::size_t MostDirectories = 256;
 // Host file times tick coarsely (a few milliseconds): a directory changed this recently may
 // change again without its time moving, so its names are not kept.
 constexpr std::chrono::seconds SettleTime{1};
-
-std::string folded(std::string_view text) {
-    std::string result(text);
-    std::transform(result.begin(), result.end(), result.begin(), [](char c) {
-        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    });
-    return result;
-}
-
-std::string upper(std::string_view text) {
-    std::string result(text);
-    std::transform(result.begin(), result.end(), result.begin(), [](char c) {
-        return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-    });
-    return result;
-}
 
 std::vector<std::string> readHostNames(const std::filesystem::path& directory) {
     DIR* stream = ::opendir(directory.c_str());
@@ -62,7 +47,7 @@ std::shared_ptr<DirectoryNames> namesOf(std::vector<std::string> hostNames) {
     for (std::size_t index = 0; index < names->hostNames.size(); ++index) {
         names->byShortName.emplace(names->shortNames[index], index);
         // Sorted order: of names alike but for case, the first wins.
-        names->byFoldedName.emplace(folded(names->hostNames[index]), index);
+        names->byFoldedName.emplace(lowerCase(names->hostNames[index]), index);
     }
     return names;
 }
@@ -84,9 +69,9 @@ std::optional<std::size_t> DirectoryNames::find(std::string_view typed) const {
     // "README." names README.
     std::size_t last = typed.find_last_not_of('.');
     if (last != std::string_view::npos) typed = typed.substr(0, last + 1);
-    if (auto found = byShortName.find(upper(typed)); found != byShortName.end())
+    if (auto found = byShortName.find(upperCase(typed)); found != byShortName.end())
         return found->second;
-    if (auto found = byFoldedName.find(folded(typed)); found != byFoldedName.end())
+    if (auto found = byFoldedName.find(lowerCase(typed)); found != byFoldedName.end())
         return found->second;
     return std::nullopt;
 }

@@ -3,25 +3,20 @@
 #include <string>
 #include <system_error>
 
+#include "machine/ascii.h"
+
 namespace quorvex::dos {
 
 namespace {
 
 constexpr std::string_view RemovablePrefix = "removable:";
 
-std::string_view trimmed(std::string_view text) {
-    std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return {};
-    std::size_t last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
-}
-
 [[noreturn]] void reject(std::string_view entry, std::string_view reason) {
     throw DriveConfigError("QUORVEX_DRIVES: \"" + std::string(entry) + "\" " + std::string(reason));
 }
 
 int driveIndex(std::string_view entry, char letter) {
-    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+    letter = asciiUpper(letter);
     if (letter < 'A' || letter > 'Z') reject(entry, "does not name a drive letter A to Y");
     if (letter == 'Z') reject(entry, "maps Z:, which is the system drive");
     return letter - 'A';
@@ -70,7 +65,7 @@ DriveConfig parseDriveConfig(std::string_view quorvexDrives,
     while (start <= quorvexDrives.size()) {
         std::size_t end = quorvexDrives.find(';', start);
         if (end == std::string_view::npos) end = quorvexDrives.size();
-        std::string_view entry = trimmed(quorvexDrives.substr(start, end - start));
+        std::string entry = trimmed(quorvexDrives.substr(start, end - start));
         start = end + 1;
         if (entry.empty()) continue;
         if (entry.size() < 2 || entry[1] != '=') reject(entry, "is not of the form X=PATH");

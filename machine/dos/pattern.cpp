@@ -1,5 +1,7 @@
 #include "machine/dos/pattern.h"
 
+#include "machine/ascii.h"
+
 namespace quorvex::dos {
 
 namespace {
@@ -16,11 +18,6 @@ Fields splitAtLastDot(std::string_view name) {
     return {name.substr(0, dot), name.substr(dot + 1)};
 }
 
-char upper(char character) {
-    return character >= 'a' && character <= 'z' ? static_cast<char>(character - 'a' + 'A')
-                                                : character;
-}
-
 bool fieldMatches(std::string_view pattern, std::string_view field) {
     std::size_t position = 0;
     for (char wanted : pattern) {
@@ -29,7 +26,8 @@ bool fieldMatches(std::string_view pattern, std::string_view field) {
             if (position < field.size()) ++position;
             continue;
         }
-        if (position >= field.size() || upper(wanted) != upper(field[position])) return false;
+        if (position >= field.size() || asciiUpper(wanted) != asciiUpper(field[position]))
+            return false;
         ++position;
     }
     return position == field.size();

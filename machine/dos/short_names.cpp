@@ -6,6 +6,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "machine/ascii.h"
+
 namespace quorvex::dos {
 
 namespace {
@@ -20,17 +22,6 @@ bool isLegalCharacter(unsigned char character) {
     if (character >= '0' && character <= '9') return true;
     return std::string_view("!#$%&'()-@^_`{}~").find(static_cast<char>(character)) !=
            std::string_view::npos;
-}
-
-char upper(char character) {
-    return character >= 'a' && character <= 'z' ? static_cast<char>(character - 'a' + 'A')
-                                                : character;
-}
-
-std::string upperText(std::string_view text) {
-    std::string result(text);
-    std::transform(result.begin(), result.end(), result.begin(), upper);
-    return result;
 }
 
 bool isLegalField(std::string_view field, std::size_t longest) {
@@ -69,7 +60,7 @@ std::string cleanField(std::string_view field) {
         }
         ++index;
         if (byte == ' ' || byte == '.') continue;
-        result.push_back(isLegalCharacter(byte) ? upper(static_cast<char>(byte)) : '_');
+        result.push_back(isLegalCharacter(byte) ? asciiUpper(static_cast<char>(byte)) : '_');
     }
     return result;
 }
@@ -139,7 +130,7 @@ std::vector<std::string> assignShortNames(const std::vector<std::string>& hostNa
     std::vector<std::size_t> generated;
     for (std::size_t index : order) {
         if (isLegalShortName(hostNames[index])) {
-            std::string name = upperText(hostNames[index]);
+            std::string name = upperCase(hostNames[index]);
             if (taken.insert(name).second) {
                 shortNames[index] = std::move(name);
                 continue;

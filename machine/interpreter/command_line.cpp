@@ -6,10 +6,6 @@
 namespace quorvex::interpreter {
 
 namespace {
-bool isBlank(char character) {
-    return character == ' ' || character == '\t';
-}
-
 bool endsRedirectionTarget(char character) {
     return isBlank(character) || character == '>' || character == '<' || character == '|';
 }
@@ -23,25 +19,6 @@ bool isDriveChange(std::string_view line) {
     return line.size() == 2 && std::isalpha(static_cast<unsigned char>(line[0])) && line[1] == ':';
 }
 }  // namespace
-
-std::string upperCase(std::string_view text) {
-    std::string result(text);
-    for (char& character : result)
-        character = static_cast<char>(std::toupper(static_cast<unsigned char>(character)));
-    return result;
-}
-
-std::string trimmed(std::string_view text) {
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && isBlank(text[begin])) ++begin;
-    while (end > begin && isBlank(text[end - 1])) --end;
-    return std::string(text.substr(begin, end - begin));
-}
-
-bool equalsIgnoringCase(std::string_view left, std::string_view right) {
-    return left.size() == right.size() && upperCase(left) == upperCase(right);
-}
 
 SplitLine takeRedirection(std::string_view line) {
     SplitLine result;

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "machine/ascii.h"
+
 namespace quorvex::interpreter {
 
 struct Redirection {
@@ -35,9 +37,5 @@ CommandWord splitCommandWord(std::string_view line, const std::vector<std::strin
 // Words separated by blanks; a switch starts a new word even without a blank before it
 // ("*.TXT/W/P" gives "*.TXT", "/W", "/P"); double quotes group blanks and are dropped.
 std::vector<std::string> splitArguments(std::string_view arguments);
-
-std::string upperCase(std::string_view text);
-std::string trimmed(std::string_view text);
-bool equalsIgnoringCase(std::string_view left, std::string_view right);
 
 }  // namespace quorvex::interpreter

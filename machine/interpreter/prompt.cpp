@@ -1,6 +1,6 @@
 #include "machine/interpreter/prompt.h"
 
-#include <cctype>
+#include "machine/ascii.h"
 
 namespace quorvex::interpreter {
 
@@ -11,7 +11,7 @@ std::string expandPrompt(std::string_view codes, std::string_view currentPath) {
             text.push_back(codes[index]);
             continue;
         }
-        char code = static_cast<char>(std::toupper(static_cast<unsigned char>(codes[++index])));
+        char code = asciiUpper(codes[++index]);
         switch (code) {
             case 'P':
                 text += currentPath;
