@@ -1,10 +1,13 @@
-// Quorvex in a terminal: the drives from QUORVEX_DRIVES over the current directory, the
-// machine on a terminal front end, and the shell on the machine.
+// Quorvex: the command line, the drives from QUORVEX_DRIVES and the directory given, the
+// machine on a front end, and the shell on the machine.
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <string_view>
+#include <vector>
 
+#include "app/command_line.h"
 #include "frontends/terminal/terminal_frontend.h"
 #include "machine/dos/drive_config.h"
 #include "machine/machine.h"
@@ -16,20 +19,22 @@ constexpr int ExitSuccess = 0;
 constexpr int ExitFailure = 1;
 constexpr int ExitBadConfiguration = 2;
 
-}  // namespace
+// Everything is checked before a front end touches the terminal, so a mistake costs one line.
+quorvex::dos::DriveConfig driveConfig(const quorvex::app::CommandLine& line) {
+    const char* configured = std::getenv("QUORVEX_DRIVES");
+    quorvex::dos::DriveConfig drives = quorvex::dos::parseDriveConfig(
+        configured ? configured : "", std::filesystem::current_path());
+    if (!line.directory.empty()) {
+        drives[quorvex::dos::DriveC] =
+            quorvex::dos::DriveMapping{quorvex::dos::DriveMapping::Kind::Fixed, line.directory};
+    }
+    return drives;
+}
 
-int main() {
-    quorvex::dos::DriveConfig drives;
-    try {
-        const char* configured = std::getenv("QUORVEX_DRIVES");
-        drives = quorvex::dos::parseDriveConfig(configured ? configured : "",
-                                                std::filesystem::current_path());
-    } catch (const quorvex::dos::DriveConfigError& error) {
-        std::cerr << error.what() << '\n';
-        return ExitBadConfiguration;
-    } catch (const std::filesystem::filesystem_error& error) {
-        std::cerr << "quorvex: " << error.what() << '\n';
-        return ExitBadConfiguration;
+int run(const quorvex::app::CommandLine& line, const quorvex::dos::DriveConfig& drives) {
+    if (line.frontend == quorvex::app::FrontendChoice::Window) {
+        std::cerr << "quorvex: this build has no window front end; run it in a terminal\n";
+        return ExitFailure;
     }
     try {
         quorvex::TerminalFrontend frontend;
@@ -43,4 +48,33 @@ int main() {
         return ExitFailure;
     }
     return ExitSuccess;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    quorvex::app::CommandLine line;
+    quorvex::dos::DriveConfig drives;
+    try {
+        line = quorvex::app::parseCommandLine(std::vector<std::string_view>(argv + 1, argv + argc));
+        if (line.action == quorvex::app::Action::ShowHelp) {
+            std::cout << quorvex::app::usageText();
+            return ExitSuccess;
+        }
+        if (line.action == quorvex::app::Action::ShowVersion) {
+            std::cout << quorvex::app::versionText();
+            return ExitSuccess;
+        }
+        drives = driveConfig(line);
+    } catch (const quorvex::app::CommandLineError& error) {
+        std::cerr << "quorvex: " << error.what() << '\n';
+        return ExitBadConfiguration;
+    } catch (const quorvex::dos::DriveConfigError& error) {
+        std::cerr << error.what() << '\n';
+        return ExitBadConfiguration;
+    } catch (const std::filesystem::filesystem_error& error) {
+        std::cerr << "quorvex: " << error.what() << '\n';
+        return ExitBadConfiguration;
+    }
+    return run(line, drives);
 }

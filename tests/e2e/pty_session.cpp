@@ -73,7 +73,8 @@ const VTermScreenCallbacks ScreenCallbacks = [] {
 
 PtySession::PtySession(const std::filesystem::path& binary,
                        const std::filesystem::path& workingDirectory, int rows, int columns,
-                       const std::vector<std::string>& environment)
+                       const std::vector<std::string>& environment,
+                       const std::vector<std::string>& arguments)
     : rows_(rows), columns_(columns) {
     terminal_ = vterm_new(rows, columns);
     vterm_set_utf8(terminal_, 1);
@@ -95,7 +96,11 @@ PtySession::PtySession(const std::filesystem::path& binary,
         unsetenv("LC_ALL");
         unsetenv("QUORVEX_DRIVES");
         for (const std::string& entry : environment) putenv(const_cast<char*>(entry.c_str()));
-        execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
+        std::vector<char*> argv{const_cast<char*>(binary.c_str())};
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        execv(binary.c_str(), argv.data());
         _exit(127);
     }
 }
@@ -167,6 +172,12 @@ int PtySession::colour(int row, int column) const {
     vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
     if (VTERM_COLOR_IS_DEFAULT_FG(&cell.fg) || !VTERM_COLOR_IS_INDEXED(&cell.fg)) return -1;
     return cell.fg.indexed.idx;
+}
+
+bool PtySession::inverse(int row, int column) const {
+    VTermScreenCell cell{};
+    vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
+    return cell.attrs.reverse != 0;
 }
 
 std::string PtySession::dump() const {

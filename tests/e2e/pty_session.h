@@ -26,10 +26,12 @@ struct TerminalProperties {
 
 class PtySession {
   public:
-    // Starts `binary` in `workingDirectory` on a terminal of the given size. `environment`
-    // entries ("NAME=VALUE") are set on top of TERM=xterm-256color and LANG=C.UTF-8.
+    // Starts `binary` with `arguments` in `workingDirectory` on a terminal of the given size.
+    // `environment` entries ("NAME=VALUE") are set on top of TERM=xterm-256color and
+    // LANG=C.UTF-8.
     PtySession(const std::filesystem::path& binary, const std::filesystem::path& workingDirectory,
-               int rows, int columns, const std::vector<std::string>& environment = {});
+               int rows, int columns, const std::vector<std::string>& environment = {},
+               const std::vector<std::string>& arguments = {});
     ~PtySession();
     PtySession(const PtySession&) = delete;
     PtySession& operator=(const PtySession&) = delete;
@@ -46,6 +48,8 @@ class PtySession {
     // The terminal's (ANSI-ordered) foreground colour index of a cell; -1 for the default or a
     // direct colour. PC colours 10, 13 and 15 keep their numbers; 14 yellow is 11 here.
     int colour(int row, int column) const;
+    // Whether the cell is drawn in inverse colours.
+    bool inverse(int row, int column) const;
     // Every row, trimmed, for failure messages.
     std::string dump() const;
     // The first cell (row, column) where `needle` starts, if it is on the screen.

@@ -1,0 +1,90 @@
+#include "app/command_line.h"
+
+#include <system_error>
+
+namespace quorvex::app {
+
+namespace {
+
+void takeDirectory(CommandLine& line, std::string_view argument) {
+    if (!line.directory.empty())
+        throw CommandLineError("more than one directory given ('" + line.directory.string() +
+                               "' and '" + std::string(argument) + "')");
+    std::filesystem::path directory(argument);
+    std::error_code error;
+    std::filesystem::file_status status = std::filesystem::status(directory, error);
+    if (!std::filesystem::exists(status))
+        throw CommandLineError("no such directory: " + std::string(argument));
+    if (!std::filesystem::is_directory(status))
+        throw CommandLineError("not a directory: " + std::string(argument));
+    line.directory = std::filesystem::absolute(directory, error).lexically_normal();
+    if (error)
+        throw CommandLineError("cannot use " + std::string(argument) + ": " + error.message());
+}
+
+void takeOption(CommandLine& line, std::string_view option) {
+    if (option == "--help" || option == "-h") {
+        line.action = Action::ShowHelp;
+    } else if (option == "--version") {
+        if (line.action != Action::ShowHelp) line.action = Action::ShowVersion;
+    } else if (option == "--window") {
+        line.frontend = FrontendChoice::Window;
+    } else if (option == "--terminal") {
+        line.frontend = FrontendChoice::Terminal;
+    } else if (option == "--quiet") {
+        line.sound = Sound::Off;
+    } else {
+        throw CommandLineError("unknown option '" + std::string(option) +
+                               "' (quorvex --help lists them)");
+    }
+}
+
+}  // namespace
+
+CommandLine parseCommandLine(const std::vector<std::string_view>& arguments) {
+    CommandLine line;
+    bool optionsEnded = false;
+    for (std::string_view argument : arguments) {
+        if (!optionsEnded && argument == "--") {
+            optionsEnded = true;
+        } else if (!optionsEnded && argument.size() > 1 && argument.front() == '-') {
+            takeOption(line, argument);
+        } else {
+            takeDirectory(line, argument);
+        }
+    }
+    return line;
+}
+
+std::string usageText() {
+    return R"(Usage: quorvex [options] [DIRECTORY]
+A mouse-driven shell for DOS drives over your own files. DIRECTORY becomes drive C:
+(default: the directory quorvex is started in).
+
+Options:
+  --terminal   run in this terminal (the default)
+  --window     run in a window of its own
+  --quiet      no speaker tones
+  --help       show this help and leave
+  --version    show the version and leave
+
+Drives: A: and B: are removable drives with no disk in them, Z: holds the built-in
+programs. QUORVEX_DRIVES maps more, C: included: entries separated by ';', each X=PATH for
+a fixed drive or X=removable:PATH for a removable one, for example
+  QUORVEX_DRIVES='D=/home/me/projects;A=removable:/media/usb' quorvex
+
+Mouse and keys: a left click picks, a right click or Esc goes back; on the drive screen
+either leaves quorvex. Without a mouse, while quorvex waits for a click the arrow keys move
+the pointer (PgUp and PgDn ten rows, Home and End to the ends of the row) and Enter or the
+space bar clicks.
+
+The screen needs a terminal of 80 columns by 60 rows; quorvex asks the terminal to grow
+when it is smaller, and to take its old size back at the end.
+)";
+}
+
+std::string versionText() {
+    return "quorvex " QUORVEX_VERSION "\n";
+}
+
+}  // namespace quorvex::app

@@ -1,0 +1,47 @@
+#pragma once
+// The program's command line: `quorvex [options] [DIRECTORY]`.
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quorvex::app {
+
+enum class Action {
+    Run,
+    ShowHelp,
+    ShowVersion,
+};
+
+enum class FrontendChoice {
+    Terminal,  // the default
+    Window,
+};
+
+enum class Sound {
+    On,
+    Off,
+};
+
+struct CommandLine {
+    Action action = Action::Run;
+    FrontendChoice frontend = FrontendChoice::Terminal;
+    Sound sound = Sound::On;
+    // What becomes drive C:; empty for the directory the program was started in.
+    std::filesystem::path directory;
+};
+
+// The message is one line that names what is wrong, e.g. "unknown option '--colour'".
+struct CommandLineError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// `arguments` are those after the program's name. A directory given must exist and be one;
+// it comes back absolute.
+CommandLine parseCommandLine(const std::vector<std::string_view>& arguments);
+
+std::string usageText();
+std::string versionText();
+
+}  // namespace quorvex::app
