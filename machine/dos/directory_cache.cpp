@@ -77,16 +77,16 @@ std::optional<std::size_t> DirectoryNames::find(std::string_view typed) const {
 }
 
 bool DirectoryCache::Stamp::operator==(const Stamp& other) const {
-    return device == other.device && inode == other.inode &&
-           modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec &&
-           changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
+    return identity == other.identity && modified.tv_sec == other.modified.tv_sec &&
+           modified.tv_nsec == other.modified.tv_nsec && changed.tv_sec == other.changed.tv_sec &&
+           changed.tv_nsec == other.changed.tv_nsec;
 }
 
 std::shared_ptr<const DirectoryNames> DirectoryCache::names(const std::filesystem::path& directory,
                                                             Freshness freshness) {
     struct stat status {};
     if (::stat(directory.c_str(), &status) != 0) throwHostFailure(errno, Service::Directory);
-    Stamp stamp{status.st_dev, status.st_ino, status.st_mtim, status.st_ctim};
+    Stamp stamp{identityOf(status), status.st_mtim, status.st_ctim};
     auto found = directories_.find(directory.string());
     if (found != directories_.end() && found->second.stamp == stamp &&
         (found->second.names->settled || freshness == Freshness::Quick))

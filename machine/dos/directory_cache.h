@@ -12,6 +12,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "machine/dos/host_identity.h"
+
 namespace quorvex::dos {
 
 struct DirectoryNames {
@@ -42,8 +44,7 @@ class DirectoryCache {
   private:
     // What tells that a directory changed: its identity and its times to the nanosecond.
     struct Stamp {
-        dev_t device = 0;          // the file system
-        ino_t inode = 0;           // the directory within it
+        HostIdentity identity;     // the directory
         std::timespec modified{};  // last change of its names
         std::timespec changed{};   // last change of the directory itself
         bool operator==(const Stamp& other) const;

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "machine/dos/drive_config.h"
+#include "machine/dos/host_identity.h"
 
 namespace quorvex::dos {
 
@@ -50,13 +51,6 @@ struct ParsedPath {
     int drive = 0;                        // 0 = A:
     std::vector<std::string> components;  // from the root, "." and ".." applied
     std::string text() const;             // "C:\DOCS\A.TXT"
-};
-
-// Which host directory a DOS path names, to tell when a walk comes back to where it was.
-struct HostIdentity {
-    std::uint64_t device = 0;  // the host file system
-    std::uint64_t inode = 0;   // the file or directory within it
-    bool operator==(const HostIdentity&) const = default;
 };
 
 class Drive;           // one drive of the table: host, removable or system (dos/drive.h)

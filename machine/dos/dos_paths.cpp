@@ -68,8 +68,7 @@ std::optional<HostIdentity> Dos::hostIdentity(std::string_view path) const {
     try {
         std::optional<HostLocation> location = locate(*cache_, host->root(), parsed.components);
         if (!location) return std::nullopt;
-        return HostIdentity{static_cast<std::uint64_t>(location->status.st_dev),
-                            static_cast<std::uint64_t>(location->status.st_ino)};
+        return identityOf(location->status);
     } catch (const Failure& failure) {
         if (failure.code() == FailureCode::PathNotFound) return std::nullopt;
         throw;

@@ -59,11 +59,6 @@ int renameWithoutReplacing(const std::filesystem::path& from, const std::filesys
     return ::rename(from.c_str(), to.c_str());
 }
 
-// The same host file: a rename that only changes the case of a name finds the file itself.
-bool sameHostFile(const struct stat& left, const struct stat& right) {
-    return left.st_dev == right.st_dev && left.st_ino == right.st_ino;
-}
-
 }  // namespace
 
 void Dos::changeDirectory(std::string_view path) {
@@ -157,7 +152,9 @@ void Dos::rename(std::string_view from, std::string_view to) {
     HostLocation newDirectory = locateDirectory(*cache_, root, target.components);
     if (!isValidNewName(newName)) throw Failure(BadFileName);
     std::optional<HostLocation> existing = locateIn(*cache_, newDirectory, newName);
-    if (existing && !sameHostFile(existing->status, old->status)) throw Failure(FileAlreadyExists);
+    // A rename that only changes the case of a name finds the file itself.
+    if (existing && identityOf(existing->status) != identityOf(old->status))
+        throw Failure(FileAlreadyExists);
     std::filesystem::path destination = newDirectory.hostPath / newName;
     if (destination == old->hostPath) return;
     int result = existing ? ::rename(old->hostPath.c_str(), destination.c_str())

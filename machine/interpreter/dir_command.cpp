@@ -186,13 +186,7 @@ void listOneDirectory(Listing& listing) {
     if (!bare) writeSummary(listing, selection.totals, Recursion::ThisDirectory);
 }
 
-// Host identities as a set key.
-struct IdentityOrder {
-    bool operator()(const dos::HostIdentity& left, const dos::HostIdentity& right) const {
-        return std::pair{left.device, left.inode} < std::pair{right.device, right.inode};
-    }
-};
-using VisitedDirectories = std::set<dos::HostIdentity, IdentityOrder>;
+using VisitedDirectories = std::set<dos::HostIdentity>;
 
 // False when the directory was listed already (a link back up the tree, or two links to one
 // directory); a directory whose identity cannot be told (the system drive) is listed.

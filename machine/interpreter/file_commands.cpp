@@ -1,6 +1,5 @@
 // COPY, DEL, REN and TYPE.
-#include <filesystem>
-#include <system_error>
+#include <optional>
 
 #include "machine/dos/pattern.h"
 #include "machine/failure.h"
@@ -27,10 +26,11 @@ std::vector<std::string> pathWords(std::string_view arguments) {
 
 bool sameHostFile(const dos::Dos& dos, const std::string& left, const std::string& right) {
     try {
-        std::error_code error;
-        return std::filesystem::equivalent(dos.hostPath(left), dos.hostPath(right), error);
+        std::optional<dos::HostIdentity> leftIdentity = dos.hostIdentity(left);
+        std::optional<dos::HostIdentity> rightIdentity = dos.hostIdentity(right);
+        return leftIdentity && rightIdentity && *leftIdentity == *rightIdentity;
     } catch (const Failure&) {
-        return false;  // the destination is not there yet
+        return false;  // the destination cannot be reached
     }
 }
 
