@@ -4,8 +4,13 @@
 // directory; "[ ROOT DIR ]" and "[ PREV DIR ]" stand for the listing's "[.]" and "[..]".
 #include <array>
 #include <string>
+#include <string_view>
 
 namespace quorvex {
+
+inline bool isDirectoryEntry(std::string_view entry) {
+    return !entry.empty() && entry.front() == '[';
+}
 
 class EntryList {
   public:

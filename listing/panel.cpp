@@ -12,7 +12,7 @@ using enum ListingStatus;
 constexpr int HeaderColour = 14, DirectoryColour = 13, FileColour = 10, TaggedColour = 15;
 
 int entryColour(const std::string& entry, bool tagAllMode) {
-    if (!entry.empty() && entry.front() == '[') return DirectoryColour;
+    if (isDirectoryEntry(entry)) return DirectoryColour;
     return tagAllMode ? TaggedColour : FileColour;
 }
 

@@ -57,7 +57,7 @@ bool tagEntry(Shell& shell, int row, const EntryHit& hit) {
     shell.screen.printText(entry, Ending::Stay);
     state.selection.add(entry);
     if (state.selection.count >= TagWarningFrom) warnOfTagLimit(shell);
-    return !entry.empty() && entry.front() == '[';
+    return isDirectoryEntry(entry);
 }
 
 LoopOutcome runClickLoop(Shell& shell) {

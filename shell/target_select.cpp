@@ -48,10 +48,9 @@ void drawFromLine(Shell& shell) {
     screen.printText("", Ending::EndLine);
 }
 
-bool isDirectoryEntry(const ShellState& state, const EntryHit& hit) {
+bool holdsDirectory(const ShellState& state, const EntryHit& hit) {
     if (hit.slot == 0 || hit.index < 1 || hit.index > state.entries.count) return false;
-    const std::string& entry = state.entries[hit.index];
-    return !entry.empty() && entry.front() == '[';
+    return isDirectoryEntry(state.entries[hit.index]);
 }
 
 ChooserResult waitForChoice(Shell& shell) {
@@ -62,7 +61,7 @@ ChooserResult waitForChoice(Shell& shell) {
         if (click.row < 3) continue;
         if (click.row == state.actionRow) return Confirmed;
         EntryHit hit = hitEntry(click.row, click.column);
-        if (!isDirectoryEntry(state, hit)) continue;
+        if (!holdsDirectory(state, hit)) continue;
         state.lastHit = hit;
         return Navigate;
     }
