@@ -9,11 +9,12 @@
 
 #include "frontends/terminal/code_page_437.h"
 
+// term.h names the terminal's capabilities as macros; its "columns" would hide the video's.
+#undef columns
+
 namespace quorvex::terminal {
 
 namespace {
-
-constexpr int GridColumns = 80;
 
 std::string capability(const char* name) {
     char* text = tigetstr(name);
@@ -55,10 +56,11 @@ void TerminalScreen::show(const pc::VideoMemory& video, const pc::PointerView& p
     pointerRow_ = drawPointer ? pointer.row : 0;
     pointerColumn_ = drawPointer ? pointer.column : 0;
     frameRows_ = video.rows();
-    frame_.resize(static_cast<std::size_t>(frameRows_) * GridColumns);
+    frameColumns_ = video.columns();
+    frame_.resize(static_cast<std::size_t>(frameRows_) * frameColumns_);
     for (int row = 1; row <= frameRows_; ++row) {
-        for (int column = 1; column <= GridColumns; ++column)
-            frame_[static_cast<std::size_t>((row - 1) * GridColumns + column - 1)] =
+        for (int column = 1; column <= frameColumns_; ++column)
+            frame_[static_cast<std::size_t>((row - 1) * frameColumns_ + column - 1)] =
                 video.cell(row, column);
     }
     draw();
@@ -81,7 +83,7 @@ void TerminalScreen::beep() {
 }
 
 bool TerminalScreen::showsSizeNotice() const {
-    return LINES < frameRows_ || COLS < GridColumns;
+    return LINES < frameRows_ || COLS < frameColumns_;
 }
 
 void TerminalScreen::end() {
@@ -107,8 +109,8 @@ void TerminalScreen::draw() {
 
 void TerminalScreen::drawFrame() {
     for (int row = 0; row < frameRows_; ++row) {
-        for (int column = 0; column < GridColumns; ++column) {
-            const pc::Cell& cell = frame_[static_cast<std::size_t>(row * GridColumns + column)];
+        for (int column = 0; column < frameColumns_; ++column) {
+            const pc::Cell& cell = frame_[static_cast<std::size_t>(row * frameColumns_ + column)];
             CellLook look = palette_->look(cell.colour);
             if (row + 1 == pointerRow_ && column + 1 == pointerColumn_)
                 look.attributes ^= A_REVERSE;
@@ -121,7 +123,7 @@ void TerminalScreen::drawFrame() {
 }
 
 void TerminalScreen::drawSizeNotice() {
-    std::string notice = "Quorvex needs " + std::to_string(GridColumns) + "x" +
+    std::string notice = "Quorvex needs " + std::to_string(frameColumns_) + "x" +
                          std::to_string(frameRows_) + "; this terminal is " + std::to_string(COLS) +
                          "x" + std::to_string(LINES);
     CellLook look = palette_->look(7);

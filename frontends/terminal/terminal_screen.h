@@ -47,8 +47,9 @@ class TerminalScreen {
     SCREEN* screen_ = nullptr;                  // the curses screen on the terminal
     std::unique_ptr<TerminalPalette> palette_;  // colour pairs, made once curses runs
     int frameRows_ = 0;                         // rows of the kept frame (0: none yet)
-    std::vector<pc::Cell> frame_;               // the cells last shown, row by row
-    int pointerRow_ = 0;                        // the cell drawn in inverse (0: none)
+    int frameColumns_ = pc::geometryOf(pc::VideoMode::Text80x25).columns;  // its columns
+    std::vector<pc::Cell> frame_;  // the cells last shown, row by row
+    int pointerRow_ = 0;           // the cell drawn in inverse (0: none)
     int pointerColumn_ = 0;
     bool ended_ = false;  // end() has run
 };

@@ -7,13 +7,16 @@
 namespace quorvex::pc {
 
 namespace {
-constexpr int CellWidth = 8;
 constexpr int PageRows = 10;
 constexpr char Enter = 13;
 constexpr char Space = ' ';
 
+int cellWidth(const VideoMemory& video) {
+    return video.geometry().cellWidth;
+}
+
 int cellHeight(const VideoMemory& video) {
-    return video.pixelHeight() / video.rows();  // 8 in every mode
+    return video.geometry().cellHeight;
 }
 }  // namespace
 
@@ -39,7 +42,7 @@ void MouseDriver::moveToPixel(int x, int y) {
 }
 
 void MouseDriver::moveToCell(int row, int column) {
-    moveToPixel((column - 1) * CellWidth + CellWidth / 2,
+    moveToPixel((column - 1) * cellWidth(video_) + cellWidth(video_) / 2,
                 (row - 1) * cellHeight(video_) + cellHeight(video_) / 2);
 }
 
@@ -94,7 +97,7 @@ int MouseDriver::pointerRow() const {
 }
 
 int MouseDriver::pointerColumn() const {
-    return x_ / CellWidth + 1;
+    return x_ / cellWidth(video_) + 1;
 }
 
 PointerView MouseDriver::view() const {

@@ -5,13 +5,9 @@
 #include <functional>
 #include <vector>
 
-namespace quorvex::pc {
+#include "machine/pc/video_mode.h"
 
-enum class VideoMode {
-    Grid80x60,  // 640x480, 16 colours, 8x8 font with 60 rows
-    Grid80x43,  // 640x350, 16 colours, 8x8 font with 43 rows
-    Text80x25,  // 80x25 colour text
-};
+namespace quorvex::pc {
 
 struct Cell {
     std::uint8_t character = 32;  // code page 437
@@ -28,11 +24,12 @@ class VideoMemory {
     // Called after every mode set (the mouse driver puts its pointer back in the middle).
     void onModeSet(std::function<void()> listener) { modeSetListener_ = std::move(listener); }
     VideoMode mode() const { return mode_; }
-    int rows() const { return rows_; }
-    int columns() const { return 80; }
+    const ModeGeometry& geometry() const { return geometry_; }
+    int rows() const { return geometry_.rows; }
+    int columns() const { return geometry_.columns; }
     // Pixel size the mouse driver reports in for this mode (640x480, 640x350, 640x200).
-    int pixelWidth() const { return 640; }
-    int pixelHeight() const;
+    int pixelWidth() const { return geometry_.pixelWidth; }
+    int pixelHeight() const { return geometry_.pixelHeight; }
 
     // Rows and columns from 1; out-of-range positions are the caller's bug (asserted).
     Cell cell(int row, int column) const;
@@ -51,8 +48,12 @@ class VideoMemory {
     std::uint64_t generation() const { return generation_; }
 
   private:
+    std::size_t index(int row, int column) const {
+        return static_cast<std::size_t>((row - 1) * columns() + column - 1);
+    }
+
     VideoMode mode_ = VideoMode::Text80x25;
-    int rows_ = 25;
+    ModeGeometry geometry_ = geometryOf(VideoMode::Text80x25);
     int cursorRow_ = 1;
     int cursorColumn_ = 1;
     std::vector<Cell> cells_;
