@@ -1,5 +1,6 @@
 #include "frontends/terminal/terminal_frontend.h"
 
+#include <poll.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
@@ -18,6 +19,8 @@ namespace {
 // Press and release (1000), motion while a button is held (1002), in the SGR form (1006).
 constexpr const char* MouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
 constexpr const char* MouseOff = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
+// How long a terminal asked to grow is given to do it.
+constexpr std::int64_t ResizeWaitMs = 500;
 
 // Curses needs a UTF-8 locale to show the code page's shapes.
 void useUtf8Locale() {
@@ -51,8 +54,10 @@ void writeAll(const std::string& bytes) {
     }
 }
 
-terminal::TerminalModes takeModes(const termios& found, const terminal::TerminalScreen& screen) {
+terminal::TerminalModes takeModes(const termios& found, const terminal::TerminalScreen& screen,
+                                  const std::optional<terminal::TerminalSize>& foundSize) {
     terminal::TerminalModes modes;
+    if (foundSize) modes.sizeBack = terminal::windowSizeRequest(*foundSize);
     modes.leave = std::string(MouseOff) + screen.leaveBytes();
     modes.reenter = screen.reenterBytes() + MouseOn;
     modes.found = found;
@@ -80,8 +85,9 @@ termios foundModes() {
 TerminalFrontend::TerminalFrontend() : TerminalFrontend(foundModes()) {}
 
 TerminalFrontend::TerminalFrontend(const termios& found)
-    : screen_(),
-      signals_(std::make_unique<terminal::TerminalSignals>(takeModes(found, screen_))),
+    : foundSize_(terminal::kernelTerminalSize()),
+      screen_(),
+      signals_(std::make_unique<terminal::TerminalSignals>(takeModes(found, screen_, foundSize_))),
       input_(std::make_unique<terminal::TerminalInput>(clock_, signals_->wakeDescriptor(),
                                                        [this] { catchUp(); })) {
     writeAll(MouseOn);
@@ -96,11 +102,14 @@ TerminalFrontend::~TerminalFrontend() {
     signals_->disarm();
     writeAll(MouseOff);
     screen_.end();
+    if (askedSize_ && foundSize_) writeAll(terminal::windowSizeRequest(*foundSize_));
     sigprocmask(SIG_SETMASK, &previous, nullptr);
 }
 
 void TerminalFrontend::present(const pc::VideoMemory& video, const pc::PointerView& pointer) {
     catchUp();
+    askToGrow(video.rows(), video.columns());
+    pointerShown_ = pointer.shown;
     screen_.show(video, pointer);
 }
 
@@ -111,6 +120,9 @@ std::optional<InputEvent> TerminalFrontend::waitEvent(int timeoutMs) {
         if (!event || !screen_.showsSizeNotice()) return event;
         switch (event->kind) {
             case InputEvent::Kind::Key:
+                // The keys that would move the pointer over the hidden screen are dropped too.
+                if (pointerShown_ && pc::isPointerKey(event->key)) break;
+                return event;
             case InputEvent::Kind::Close:
                 return event;
             case InputEvent::Kind::Release:
@@ -131,6 +143,26 @@ void TerminalFrontend::tone(int, int) {}
 
 void TerminalFrontend::bell() {
     screen_.beep();
+}
+
+void TerminalFrontend::askToGrow(int frameRows, int frameColumns) {
+    terminal::TerminalSize now = screen_.size();
+    terminal::TerminalSize wanted{std::max(frameRows, now.rows),
+                                  std::max(frameColumns, now.columns)};
+    if (wanted == now || wanted == askedSize_) return;
+    askedSize_ = wanted;
+    signals_->restoreSizeToo();
+    writeAll(terminal::windowSizeRequest(wanted));
+    const std::int64_t deadline = clock_.milliseconds() + ResizeWaitMs;
+    for (;;) {
+        now = screen_.size();
+        if (now.rows >= frameRows && now.columns >= frameColumns) return;
+        std::int64_t left = deadline - clock_.milliseconds();
+        if (left <= 0) return;
+        pollfd wake{signals_->wakeDescriptor(), POLLIN, 0};
+        poll(&wake, 1, static_cast<int>(left));
+        catchUp();
+    }
 }
 
 void TerminalFrontend::catchUp() {

@@ -8,6 +8,7 @@
 #include "frontends/terminal/terminal_input.h"
 #include "frontends/terminal/terminal_screen.h"
 #include "frontends/terminal/terminal_signals.h"
+#include "frontends/terminal/terminal_size.h"
 #include "machine/frontend.h"
 #include "machine/pc/clock.h"
 
@@ -33,8 +34,14 @@ class TerminalFrontend final : public Frontend {
     explicit TerminalFrontend(const termios& found);
     // Applies a resize or a continue that a signal announced.
     void catchUp();
+    // Asks a terminal smaller than the frame to grow (once for each size) and gives it a
+    // moment to do so before the size notice shows.
+    void askToGrow(int frameRows, int frameColumns);
 
     pc::HostClock clock_;                                 // the host's time
+    std::optional<terminal::TerminalSize> foundSize_;     // the size before anything changed
+    std::optional<terminal::TerminalSize> askedSize_;     // the size last asked for
+    bool pointerShown_ = false;                           // as last presented
     terminal::TerminalScreen screen_;                     // curses on the terminal
     std::unique_ptr<terminal::TerminalSignals> signals_;  // restore on every way out
     std::unique_ptr<terminal::TerminalInput> input_;      // the terminal's bytes as events

@@ -82,6 +82,10 @@ void TerminalScreen::beep() {
     ::beep();
 }
 
+TerminalSize TerminalScreen::size() const {
+    return TerminalSize{LINES, COLS};
+}
+
 bool TerminalScreen::showsSizeNotice() const {
     return LINES < frameRows_ || COLS < frameColumns_;
 }

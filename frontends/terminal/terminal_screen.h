@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frontends/terminal/terminal_palette.h"
+#include "frontends/terminal/terminal_size.h"
 #include "machine/pc/mouse.h"
 #include "machine/pc/video.h"
 
@@ -36,6 +37,8 @@ class TerminalScreen {
     void beep();
     // The terminal is too small for the frame: the notice stands in its place.
     bool showsSizeNotice() const;
+    // The terminal's size as curses last took it.
+    TerminalSize size() const;
     // Gives the terminal back the ordinary curses way.
     void end();
 

@@ -15,18 +15,21 @@ namespace {
 
 // Everything here is read by signal handlers, so it is plain data set up before they run.
 struct SharedState {
-    char leave[256];                  // the leave bytes
-    std::size_t leaveLength;          // how many of them
-    char reenter[256];                // the reenter bytes
-    std::size_t reenterLength;        // how many of them
-    termios found;                    // modes to restore
-    termios program;                  // modes to take back after a stop
-    int wakeRead;                     // the self-pipe, read end
-    int wakeWrite;                    // the self-pipe, write end
-    volatile sig_atomic_t armed;      // the terminal is ours and not yet restored
-    volatile sig_atomic_t resized;    // a resize arrived and is not yet taken
-    volatile sig_atomic_t continued;  // a continue arrived and is not yet taken
-    bool exitHookRegistered;          // atexit registered (it cannot be undone)
+    char leave[256];                    // the leave bytes
+    std::size_t leaveLength;            // how many of them
+    char reenter[256];                  // the reenter bytes
+    std::size_t reenterLength;          // how many of them
+    char sizeBack[256];                 // the request for the size the terminal was found at
+    std::size_t sizeBackLength;         // how many of them
+    volatile sig_atomic_t resizeAsked;  // the terminal was asked to change size
+    termios found;                      // modes to restore
+    termios program;                    // modes to take back after a stop
+    int wakeRead;                       // the self-pipe, read end
+    int wakeWrite;                      // the self-pipe, write end
+    volatile sig_atomic_t armed;        // the terminal is ours and not yet restored
+    volatile sig_atomic_t resized;      // a resize arrived and is not yet taken
+    volatile sig_atomic_t continued;    // a continue arrived and is not yet taken
+    bool exitHookRegistered;            // atexit registered (it cannot be undone)
 };
 
 SharedState shared{};
@@ -158,6 +161,8 @@ TerminalSignals::TerminalSignals(TerminalModes modes) {
     if (shared.armed) throw std::logic_error("the terminal is already taken");
     copyBytes(modes.leave, shared.leave, shared.leaveLength);
     copyBytes(modes.reenter, shared.reenter, shared.reenterLength);
+    copyBytes(modes.sizeBack, shared.sizeBack, shared.sizeBackLength);
+    shared.resizeAsked = 0;
     shared.found = modes.found;
     shared.program = modes.program;
     int pipeEnds[2];
@@ -203,11 +208,16 @@ void TerminalSignals::disarm() {
     shared.armed = 0;
 }
 
+void TerminalSignals::restoreSizeToo() {
+    shared.resizeAsked = 1;
+}
+
 void TerminalSignals::restoreNow() {
     if (!shared.armed) return;
     shared.armed = 0;
     int saved = errno;
     writeAll(shared.leave, shared.leaveLength);
+    if (shared.resizeAsked) writeAll(shared.sizeBack, shared.sizeBackLength);
     tcsetattr(STDIN_FILENO, TCSADRAIN, &shared.found);
     errno = saved;
 }

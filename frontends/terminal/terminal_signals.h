@@ -10,10 +10,11 @@
 namespace quorvex::terminal {
 
 struct TerminalModes {
-    std::string leave;    // switches mouse reports off, shows the cursor, leaves the screen
-    std::string reenter;  // takes the screen back after a stop
-    termios found{};      // the terminal's modes as the program found them
-    termios program{};    // the modes the program runs the terminal in
+    std::string leave;     // switches mouse reports off, shows the cursor, leaves the screen
+    std::string reenter;   // takes the screen back after a stop
+    termios found{};       // the terminal's modes as the program found them
+    termios program{};     // the modes the program runs the terminal in
+    std::string sizeBack;  // asks the terminal for the size it was found at
 };
 
 class TerminalSignals {
@@ -32,8 +33,10 @@ class TerminalSignals {
     bool takeContinue();
     // The terminal is being given back the ordinary way: the handlers do nothing more to it.
     void disarm();
-    // Writes the leave bytes and restores the modes found; does nothing the second time.
-    // Safe inside a signal handler.
+    // The terminal was asked to change size: restoring asks for the size it was found at.
+    void restoreSizeToo();
+    // Writes the leave bytes (and the size-back request once asked for) and restores the
+    // modes found; does nothing the second time. Safe inside a signal handler.
     static void restoreNow();
 };
 

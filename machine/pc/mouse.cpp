@@ -20,6 +20,24 @@ int cellHeight(const VideoMemory& video) {
 }
 }  // namespace
 
+bool isPointerKey(std::string_view key) {
+    if (key.size() == 1) return key.front() == Enter || key.front() == Space;
+    if (key.size() != 2 || key.front() != '\0') return false;
+    switch (key.back()) {
+        case scan::Up:
+        case scan::Down:
+        case scan::Left:
+        case scan::Right:
+        case scan::PageUp:
+        case scan::PageDown:
+        case scan::Home:
+        case scan::End:
+            return true;
+        default:
+            return false;
+    }
+}
+
 MouseStatus MouseDriver::query() {
     MouseStatus status{held_ | pressedSinceQuery_, x_, y_};
     pressedSinceQuery_ = 0;
@@ -51,13 +69,12 @@ void MouseDriver::centre() {
 }
 
 bool MouseDriver::takeKey(std::string_view key) {
-    if (!pointerVisible()) return false;
-    if (key.size() == 1 && (key.front() == Enter || key.front() == Space)) {
+    if (!pointerVisible() || !isPointerKey(key)) return false;
+    if (key.size() == 1) {
         press(button::Left);
         release(button::Left);
         return true;
     }
-    if (key.size() != 2 || key.front() != '\0') return false;
     int row = pointerRow();
     int column = pointerColumn();
     switch (key.back()) {
@@ -82,11 +99,9 @@ bool MouseDriver::takeKey(std::string_view key) {
         case scan::Home:
             column = 1;
             break;
-        case scan::End:
+        default:  // End
             column = video_.columns();
             break;
-        default:
-            return false;
     }
     placeAtCell(std::clamp(row, 1, video_.rows()), std::clamp(column, 1, video_.columns()));
     return true;

@@ -29,6 +29,9 @@ struct PointerView {
     bool operator==(const PointerView&) const = default;
 };
 
+// The keys a shown pointer takes: the arrows, PgUp, PgDn, Home, End, Enter and the space bar.
+bool isPointerKey(std::string_view key);
+
 class MouseDriver {
   public:
     explicit MouseDriver(const VideoMemory& video) : video_(video) { centre(); }

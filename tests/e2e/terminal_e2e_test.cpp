@@ -9,6 +9,7 @@
 #include <string>
 
 #include "e2e/pty_session.h"
+#include "e2e/screens.h"
 #include "support/temp_tree.h"
 
 namespace quorvex::testing {
@@ -22,45 +23,12 @@ constexpr int LightGreen = 10;
 constexpr int LightMagenta = 13;
 constexpr int BrightWhite = 15;
 
-// The cell of the panel (entry rows from 3, six cells at columns 2, 15, ..., 67) that shows
-// `name` exactly, padded to the cell's twelve columns.
-std::optional<std::pair<int, int>> panelCell(const PtySession& session, const std::string& name) {
-    for (int row = 3; row <= Rows; ++row) {
-        for (int column = 2; column <= 67; column += 13) {
-            std::string cell = session.text(row, column, 12);
-            cell.erase(cell.find_last_not_of(' ') + 1);
-            if (cell == name) return std::pair{row, column};
-        }
-    }
-    return std::nullopt;
-}
-
-bool showsDriveScreen(const PtySession& session) {
-    return session.text(30, 20, 31) == "CURRENT WORKING DIRECTORY = Z:\\";
-}
-
-bool headerNames(const PtySession& session, const std::string& directory) {
-    return session.text(1, 20, static_cast<int>(directory.size()) + 1) == directory + " ";
-}
-
 // The number of entries the panel's header counts ("C:\DOCS 4 FILES/DIRECTORIES.").
 int headerCount(const PtySession& session) {
     std::string header = session.row(1);
     std::size_t words = header.find(" FILES/DIRECTORIES.");
     std::size_t start = header.rfind(' ', words - 1);
     return std::stoi(header.substr(start + 1, words - start - 1));
-}
-
-void expectRestored(const PtySession& session) {
-    EXPECT_EQ(session.properties().mouseMode, 0);
-    EXPECT_FALSE(session.properties().alternateScreen);
-    EXPECT_TRUE(session.properties().cursorVisible);
-    // What the program wrote last turns mouse reports off: no "on" after the last "off".
-    const std::string& output = session.output();
-    std::size_t lastOff = output.rfind("\x1b[?1000l");
-    ASSERT_NE(lastOff, std::string::npos);
-    EXPECT_EQ(output.find("\x1b[?1000h", lastOff), std::string::npos);
-    EXPECT_EQ(output.find("\x1b[?1006h", lastOff), std::string::npos);
 }
 
 TEST(TerminalEndToEnd, BrowseTagResetAndLeave) {
