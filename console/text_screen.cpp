@@ -111,6 +111,12 @@ void TextScreen::clearScreen() {
     video_.setCursor(1, 1);
 }
 
+void TextScreen::blankRow(int row) {
+    moveCursor(row, 1);
+    printText(std::string(static_cast<std::size_t>(columns()), ' '), Ending::Stay);
+    moveCursor(row, 1);
+}
+
 int TextScreen::cursorRow() const {
     int row = video_.cursorRow();
     if (!pending(video_)) return row;

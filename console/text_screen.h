@@ -30,6 +30,8 @@ class TextScreen {
     void printNumber(long number, Ending ending);  // sign place, digits, one blank
     void tabTo(int column);
     void clearScreen();
+    // Blanks the row in the colour in force and puts the cursor at its start.
+    void blankRow(int row);
     int cursorRow() const;  // the row the next character goes to
     int cursorColumn() const { return video_.cursorColumn(); }
     int readCell(int row, int column) const;  // fails with 5 outside the grid

@@ -9,7 +9,6 @@
 namespace quorvex {
 
 namespace {
-constexpr int ScreenWidth = 80;
 constexpr int QuestionColour = 15, DirectoryColour = 14, CommandColour = 15;
 const char* const NothingSelectedClick = "NOTHING SELECTED! Left Click to continue.";
 const char* const NothingSelectedQuestion =
@@ -18,9 +17,7 @@ const char* const NothingSelectedQuestion =
 void blankActionRow(Shell& shell) {
     TextScreen& screen = shell.screen;
     screen.setColour(QuestionColour);
-    screen.moveCursor(shell.state.actionRow, 1);
-    screen.printText(std::string(ScreenWidth, ' '), Ending::Stay);
-    screen.moveCursor(shell.state.actionRow, 1);
+    screen.blankRow(shell.state.actionRow);
 }
 
 State nothingSelected(Shell& shell, NothingSelected question) {

@@ -16,7 +16,6 @@ namespace {
 using enum ListingStatus;
 constexpr int TaggedColour = 15;
 constexpr int TagWarningFrom = 100;
-constexpr int ScreenWidth = 80;
 const char* const TagWarning = "* MAXIMUM OF 100 FILES SELECTED. PICK AN OPTION BELOW *";
 
 // Why the click loop ended.
@@ -41,8 +40,7 @@ bool holdsEntry(const ShellState& state, const EntryHit& hit) {
 void warnOfTagLimit(Shell& shell) {
     TextScreen& screen = shell.screen;
     screen.setColour(TaggedColour);
-    screen.moveCursor(1, 1);
-    screen.printText(std::string(ScreenWidth, ' '), Ending::Stay);
+    screen.blankRow(1);
     screen.moveCursor(1, 15);
     screen.printText(TagWarning, Ending::Stay);
     shell.console.playTone(100, 10);
