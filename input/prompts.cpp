@@ -1,5 +1,6 @@
 #include "input/prompts.h"
 
+#include "console/colours.h"
 #include "core/shell.h"
 #include "input/click_wait.h"
 
@@ -12,20 +13,20 @@ constexpr int PromptColumn = 26;
 std::string keyPrompt(Shell& shell) {
     auto scope = shell.region(location::Shared);
     TextScreen& screen = shell.screen;
-    screen.setColour(11);
+    screen.setColour(colour::LightCyan);
     screen.tabTo(PromptColumn);
     screen.printText("PRESS A KEY TO CONTINUE.", Ending::EndLine);
     shell.console.playTone(500, 1);
     std::string key;
     while (key.empty()) key = shell.console.pollKey();
-    screen.setColour(10);
+    screen.setColour(colour::LightGreen);
     return key;
 }
 
 State clickPrompt(Shell& shell) {
     auto scope = shell.region(location::ClickPrompt);
     TextScreen& screen = shell.screen;
-    screen.setColour(14);
+    screen.setColour(colour::Yellow);
     screen.printText("", Ending::EndLine);
     screen.tabTo(PromptColumn);
     screen.printText("LEFT CLICK TO CONTINUE", Ending::EndLine);

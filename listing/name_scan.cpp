@@ -1,5 +1,6 @@
 #include "listing/name_scan.h"
 
+#include "console/colours.h"
 #include "core/shell.h"
 
 namespace quorvex {
@@ -33,7 +34,7 @@ void readNames(Shell& shell, int firstRow) {
 
 void askForFilter(Shell& shell) {
     shell.console.bell();
-    shell.screen.setColour(14);
+    shell.screen.setColour(colour::Yellow);
     shell.state.listingStatus = TooMany;
     shell.state.listingFilter = shell.console.lineInputText(TooManyPrompt, QuestionMark::Without);
 }

@@ -1,5 +1,6 @@
 #include "listing/panel.h"
 
+#include "console/colours.h"
 #include "core/shell.h"
 
 namespace quorvex {
@@ -9,7 +10,8 @@ constexpr int CellsPerRow = 6;
 constexpr int CellPitch = 13;
 constexpr int HeaderColumn = 20;
 using enum ListingStatus;
-constexpr int HeaderColour = 14, DirectoryColour = 13, FileColour = 10, TaggedColour = 15;
+constexpr int HeaderColour = colour::Yellow, DirectoryColour = colour::LightMagenta,
+              FileColour = colour::LightGreen, TaggedColour = colour::Tagged;
 
 int entryColour(const std::string& entry, bool tagAllMode) {
     if (isDirectoryEntry(entry)) return DirectoryColour;

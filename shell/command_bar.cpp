@@ -3,12 +3,13 @@
 #include <string>
 
 #include "commands/command_table.h"
+#include "console/colours.h"
 #include "core/shell.h"
 
 namespace quorvex {
 
 namespace {
-constexpr int BarColour = 11;
+constexpr int BarColour = colour::LightCyan;
 constexpr int ButtonsPerRow = 10, ButtonWidth = 8;
 
 // The buttons of bar row 1 (commands 1-10) or 2 (commands 11-20), side by side.

@@ -3,13 +3,15 @@
 #include <string>
 
 #include "commands/command_table.h"
+#include "console/colours.h"
 #include "core/shell.h"
 #include "input/click_wait.h"
 
 namespace quorvex {
 
 namespace {
-constexpr int QuestionColour = 15, DirectoryColour = 14, CommandColour = 15;
+constexpr int QuestionColour = colour::White, DirectoryColour = colour::Yellow,
+              CommandColour = colour::White;
 const char* const NothingSelectedClick = "NOTHING SELECTED! Left Click to continue.";
 const char* const NothingSelectedQuestion =
     "  *** NOTHING SELECTED!! Enter search parameter, or nothing to reset ";

@@ -3,14 +3,16 @@
 #include <cmath>
 #include <string>
 
+#include "console/colours.h"
 #include "core/shell.h"
 #include "input/click_wait.h"
 
 namespace quorvex {
 
 namespace {
-constexpr int TitleColour = 11, VersionColour = 14, ButtonColour = 10, BannerColour = 15;
-constexpr int WorkingDirectoryColour = 14, OptionsColour = 15;
+constexpr int TitleColour = colour::LightCyan, VersionColour = colour::Yellow,
+              ButtonColour = colour::LightGreen, BannerColour = colour::White;
+constexpr int WorkingDirectoryColour = colour::Yellow, OptionsColour = colour::White;
 constexpr int PromptRow = 15, PromptColumn = 30, FirstButtonColumn = 2, LastButtonColumn = 79;
 const char* const Title = "Quorvex.";
 const char* const VersionLine = "Version 0.1, a shell for DOS drives";

@@ -1,5 +1,6 @@
 #include "shell/error_trap.h"
 
+#include "console/colours.h"
 #include "core/shell.h"
 #include "input/click_wait.h"
 #include "input/prompts.h"
@@ -8,7 +9,8 @@
 namespace quorvex {
 
 namespace {
-constexpr int MessageColour = 13, ExitColour = 7, ExitBackground = 0;
+constexpr int MessageColour = colour::LightMagenta, ExitColour = colour::LightGrey,
+              ExitBackground = colour::Black;
 const char* const NotReadyMessage = "**** DISK DRIVE NOT READY !!!! PRESS ANY KEY";
 
 void reportNotReady(Shell& shell) {

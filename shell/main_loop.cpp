@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "console/colours.h"
 #include "core/shell.h"
 #include "input/click_wait.h"
 #include "listing/capture.h"
@@ -14,7 +15,7 @@ namespace quorvex {
 
 namespace {
 using enum ListingStatus;
-constexpr int TaggedColour = 15;
+constexpr int TaggedColour = colour::Tagged;
 constexpr int TagWarningFrom = 100;
 const char* const TagWarning = "* MAXIMUM OF 100 FILES SELECTED. PICK AN OPTION BELOW *";
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "console/colours.h"
 #include "core/shell.h"
 #include "input/click_wait.h"
 #include "listing/capture.h"
@@ -13,7 +14,7 @@ namespace quorvex {
 
 namespace {
 using enum ChooserResult;
-constexpr int ExecuteColour = 11, FromColour = 15;
+constexpr int ExecuteColour = colour::LightCyan, FromColour = colour::White;
 const char* const DirectoriesOnly = " *.";
 const char* const ExecuteText = " LEFT CLICK HERE TO EXECUTE FILES ";
 
