@@ -1,8 +1,9 @@
 #!/bin/sh
-# The shell's folders stand in layers, lowest first: a folder includes only its own layer, the
-# layers beneath it and the machine. No shell file names ncurses, SDL or the host's errno.
+# The folders stand in layers. The shell's, lowest first, each include only their own layer,
+# the layers beneath and the machine, and name nothing of the host's terminal, window or
+# errno; the machine includes only itself; a front end includes only front ends and the machine.
 root=${1:-$(dirname "$0")/..}
-layers="console core input listing commands shell"
+shellLayers="console core input listing commands shell"
 
 # The host's error names, as its C library defines them.
 errorNames=$(cat /usr/include/asm-generic/errno-base.h /usr/include/asm-generic/errno.h 2>/dev/null |
@@ -10,23 +11,31 @@ errorNames=$(cat /usr/include/asm-generic/errno-base.h /usr/include/asm-generic/
 hostNames="n?curses|SDL|<cerrno>|errno\.h|\berrno\b"
 [ -n "$errorNames" ] && hostNames="$hostNames|\b(${errorNames%|})\b"
 
+# checkFolder FOLDER "ALLOWED FOLDERS" [host]: the folder's sources, its subfolders' too.
+checkFolder() {
+    [ -d "$root/$1" ] || return 0
+    find "$root/$1" -type f \( -name '*.h' -o -name '*.cpp' \) | sort | while read -r file; do
+        sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^/"]*\)\/.*/\1/p' "$file" |
+            while read -r folder; do
+                case " $2 " in
+                    *" $folder "*) ;;
+                    *) echo "$file includes $folder/, which $1/ may not include" ;;
+                esac
+            done
+        if [ "$3" = host ]; then
+            grep -nE "$hostNames" "$file" | sed "s|^|$file names the host's terminal, window or errno: |"
+        fi
+    done
+}
+
 faults=$(
     below=""
-    for layer in $layers; do
-        allowed=" machine $below $layer "
-        for file in "$root/$layer"/*.h "$root/$layer"/*.cpp; do
-            [ -e "$file" ] || continue
-            sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^/"]*\)\/.*/\1/p' "$file" |
-                while read -r folder; do
-                    case "$allowed" in
-                        *" $folder "*) ;;
-                        *) echo "$file includes $folder/, which is not beneath $layer/" ;;
-                    esac
-                done
-            grep -nE "$hostNames" "$file" | sed "s|^|$file names a host library: |"
-        done
+    for layer in $shellLayers; do
+        checkFolder "$layer" "machine $below $layer" host
         below="$below $layer"
     done
+    checkFolder machine "machine"
+    checkFolder frontends "frontends machine"
 )
 
 [ -z "$faults" ] && exit 0
