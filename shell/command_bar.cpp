@@ -31,6 +31,16 @@ void drawCommandBar(Shell& shell) {
     screen.printText(barRow(2), Ending::EndLine);
 }
 
+bool onCommandBar(const ShellState& state, int row) {
+    return row == state.actionRow || row == state.actionRow + 2;
+}
+
+int commandAt(const ShellState& state, int row, int column) {
+    int button = barButtonAt(column);
+    if (button == 0) return 0;
+    return row == state.actionRow ? button : ButtonsPerRow + button;
+}
+
 int barButtonAt(int column) {
     int button = 0;
     for (int k = 1; k <= ButtonsPerRow; ++k) {

@@ -28,10 +28,6 @@ void dropSelection(ShellState& state) {
     state.allTagged = false;
 }
 
-bool onCommandBar(const ShellState& state, int row) {
-    return row == state.actionRow || row == state.actionRow + 2;
-}
-
 // A cell past the last entry, or the nothing-found message, holds nothing to tag.
 bool holdsEntry(const ShellState& state, const EntryHit& hit) {
     if (state.listingStatus == NothingFound) return false;
@@ -66,9 +62,9 @@ LoopOutcome runClickLoop(Shell& shell) {
         if (click.button == pc::button::Right) return LoopOutcome::Back;
         if (click.row <= 2) continue;
         if (onCommandBar(state, click.row)) {
-            int button = barButtonAt(click.column);
-            if (button == 0) continue;
-            state.commandNumber = click.row == state.actionRow ? button : 10 + button;
+            int number = commandAt(state, click.row, click.column);
+            if (number == 0) continue;
+            state.commandNumber = number;
             return LoopOutcome::CommandBar;
         }
         if (state.tagAllMode) return LoopOutcome::TagAllCancelled;
