@@ -77,7 +77,7 @@ class ListingWriter {
         : session_(session),
           pausing_(paging == Paging::PauseEachScreen &&
                    session.output->destination() == Destination::Screen),
-          pages_(session.machine.video().rows()) {}
+          pages_(session.machine.video().rows(), session.machine.video().columns()) {}
 
     // `lines` is one or more lines, each ended by CR LF.
     void write(std::string_view lines) {

@@ -6,13 +6,15 @@ namespace quorvex::interpreter {
 
 class PageCounter {
   public:
-    explicit PageCounter(int screenRows) : rowsPerPage_(screenRows - 1) {}
+    PageCounter(int screenRows, int screenColumns)
+        : rowsPerPage_(screenRows - 1), columns_(screenColumns) {}
     // Call before writing a line of `length` characters (without its line end): true when
     // the pause must come first. The line is then counted on the new page.
     bool pauseBefore(std::size_t length);
 
   private:
     int rowsPerPage_;     // rows a page may fill; the last screen row is kept for the prompt
+    int columns_;         // a line as long as this wraps onto one more row
     int rowsOnPage_ = 0;  // rows written since the last pause
 };
 

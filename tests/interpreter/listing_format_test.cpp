@@ -77,7 +77,7 @@ TEST(DetailLine, NameExtensionSizeDateTime) {
 }
 
 TEST(PageCounter, PausesBeforeTheLineThatWouldFillTheLastRow) {
-    PageCounter pages(5);  // four rows a page, the fifth for the prompt
+    PageCounter pages(5, 80);  // four rows a page, the fifth for the prompt
     std::vector<bool> pauses;
     for (std::size_t length : {10, 10, 10, 10, 10, 80, 10, 10})
         pauses.push_back(pages.pauseBefore(length));
