@@ -31,7 +31,9 @@ class NullFrontend final : public quorvex::Frontend {
     void present(const quorvex::pc::VideoMemory&, const quorvex::pc::PointerView&) override {
         ++presents;
     }
-    std::optional<quorvex::InputEvent> waitEvent(int) override { return std::nullopt; }
+    std::optional<quorvex::InputEvent> waitEvent(std::optional<std::int64_t>) override {
+        return std::nullopt;
+    }
     void tone(int, int) override {}
     void bell() override {}
     int presents = 0;  // frames the machine asked to show

@@ -12,7 +12,6 @@ namespace {
 constexpr std::size_t LongestLine = 255;
 constexpr char Backspace = 8;
 constexpr char Enter = 13;
-constexpr int IdleMs = 5;
 const char* const RedoMessage = "Redo from start";
 
 // One character at the cursor, wrapping at the end of the row (the prompt is not fitted).
@@ -46,8 +45,8 @@ std::string readLine(Console& console, TextScreen& screen, const pc::VideoMemory
     }
     std::string line;
     for (;;) {
-        std::string key = console.pollKey();
-        if (key.size() != 1) continue;  // nothing waiting, or a key without a character
+        std::string key = console.waitKey();
+        if (key.size() != 1) continue;  // a key without a character
         char character = key.front();
         if (character == Enter) break;
         if (character == Backspace) {
@@ -101,8 +100,12 @@ double Console::clockSeconds() const {
     return machine_.clock().secondsSinceMidnight();
 }
 
-void Console::idle() {
-    machine_.sleepUntil(machine_.clock().milliseconds() + IdleMs);
+std::string Console::waitKey() {
+    return machine_.waitKey();
+}
+
+void Console::idle(int milliseconds) {
+    machine_.sleepUntil(machine_.clock().milliseconds() + milliseconds);
 }
 
 }  // namespace quorvex

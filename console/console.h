@@ -18,14 +18,15 @@ class Console {
     // characters, ends the line, and reads one item from it; "Redo from start" asks again.
     std::string lineInputText(std::string_view prompt, QuestionMark questionMark);
     double lineInputNumber(std::string_view prompt, QuestionMark questionMark);
-    // The oldest waiting key, or "" when none is waiting (it may wait a few milliseconds on
-    // the front end so that a polling loop sleeps).
+    // The oldest waiting key, or "" when none is waiting; never waits.
     std::string pollKey();
+    // The next key, sleeping until one is typed.
+    std::string waitKey();
     void playTone(int hertz, double ticks);
     void bell();
     double clockSeconds() const;  // seconds since midnight, hundredths
-    // Let a few milliseconds pass on the front end (for loops that watch the clock).
-    void idle();
+    // Let `milliseconds` pass, sleeping on the front end (for loops that watch the clock).
+    void idle(int milliseconds);
 
   private:
     Machine& machine_;

@@ -26,10 +26,8 @@ class VisiblePointer {
 
 pc::MouseStatus waitForButtonOrEscape(Machine& machine, Console& console, int& button) {
     VisiblePointer pointer(machine.mouse());
-    pc::MouseStatus status;
-    button = 0;
-    while (button == 0) {
-        status = machine.queryMouse();
+    for (;;) {
+        pc::MouseStatus status = machine.queryMouse();
         button = status.buttons;
         if (button == pc::button::Left) console.playTone(1400, 1);
         if (button == pc::button::Right) console.playTone(800, 1);
@@ -38,19 +36,27 @@ pc::MouseStatus waitForButtonOrEscape(Machine& machine, Console& console, int& b
             console.playTone(80, 2);
             button = pc::button::Right;
         }
+        if (button != 0) return status;
+        // Sleeps until a key or a button comes.
+        machine.waitForInput();
     }
-    return status;
 }
 
-// The clock of the day wraps at midnight; the pause still ends half a second on.
-void pauseHalfASecond(Console& console) {
+// The clock of the day wraps at midnight; the pause still ends half a second on. It sleeps
+// for what is left of it at each look at the clock. A click made during the pause (the second
+// press of a double click) belongs to the screen it was made on and is dropped; a button
+// still held at its end counts at the next wait.
+void pauseHalfASecond(Machine& machine, Console& console) {
     double start = console.clockSeconds();
     for (;;) {
         double elapsed = console.clockSeconds() - start;
         if (elapsed < 0) elapsed += SecondsPerDay;
-        if (std::lround(elapsed * 100.0) >= PauseHundredths) return;
-        console.idle();
+        long left = PauseHundredths - std::lround(elapsed * 100.0);
+        if (left <= 0) break;
+        console.idle(static_cast<int>(left) * 10);
     }
+    machine.pump();
+    machine.mouse().forgetReleasedPresses();
 }
 }  // namespace
 
@@ -68,7 +74,7 @@ ClickEvent waitClick(Shell& shell) {
     pc::MouseStatus status = waitForButtonOrEscape(shell.machine, shell.console, event.button);
     event.column = columnFromPixel(status.x);
     event.row = rowFromPixel(status.y);
-    pauseHalfASecond(shell.console);
+    pauseHalfASecond(shell.machine, shell.console);
     return event;
 }
 

@@ -17,8 +17,7 @@ std::string keyPrompt(Shell& shell) {
     screen.tabTo(PromptColumn);
     screen.printText("PRESS A KEY TO CONTINUE.", Ending::EndLine);
     shell.console.playTone(500, 1);
-    std::string key;
-    while (key.empty()) key = shell.console.pollKey();
+    std::string key = shell.console.waitKey();
     screen.setColour(colour::LightGreen);
     return key;
 }

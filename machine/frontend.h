@@ -1,6 +1,7 @@
 #pragma once
 // What a front end gives the machine: it shows the cells, delivers input and makes sound.
 // The terminal, the window and the test script are front ends.
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -15,7 +16,8 @@ struct InputEvent {
         Key,      // `key` holds a DOS key: one character, or code 0 and the scan code
         Press,    // `button` went down (1 left, 2 right, 4 middle)
         Release,  // `button` went up; 0 means every button
-        Move,     // the pointer moved, no button change
+        Move,     // the pointer moved; see `buttonsDown`
+        Break,    // Ctrl+Break (Ctrl+C comes as the key of code 3)
         Close,    // the user closed the window or the terminal went away
     };
     Kind kind = Kind::Key;
@@ -26,6 +28,9 @@ struct InputEvent {
     // pointer where it was.
     std::optional<std::pair<int, int>> cell;   // row, column
     std::optional<std::pair<int, int>> pixel;  // x, y
+    // For Move, when the report says which buttons are down (all of them): a button held in
+    // the driver and not down here was let go without its release being seen.
+    std::optional<int> buttonsDown;
 };
 
 class Frontend {
@@ -35,8 +40,10 @@ class Frontend {
     virtual pc::Clock& clock() = 0;
     // Show the video memory as it is now, and the mouse pointer while the driver shows it.
     virtual void present(const pc::VideoMemory& video, const pc::PointerView& pointer) = 0;
-    // The next input event, waiting at most timeoutMs for one (0: do not wait).
-    virtual std::optional<InputEvent> waitEvent(int timeoutMs) = 0;
+    // The next input event. With none waiting, waits until one comes, or until the clock
+    // shows `untilMs` (none: no limit; a moment already past: do not wait). A resize or a
+    // signal the front end handles itself does not end the wait.
+    virtual std::optional<InputEvent> waitEvent(std::optional<std::int64_t> untilMs) = 0;
     // Start a tone; it plays on by itself for durationMs.
     virtual void tone(int hertz, int durationMs) = 0;
     virtual void bell() = 0;

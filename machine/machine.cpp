@@ -8,11 +8,10 @@
 namespace quorvex {
 
 namespace {
-// While output streams, the front end is shown at most this often.
-constexpr std::int64_t PresentIntervalMs = 30;
-// How long an idle poll waits on the front end before it answers "nothing"; any input ends
-// the wait at once, so this only sets how often an idle shell wakes.
-constexpr int IdlePollMs = 20;
+// While a program writes, the front end is shown at most this often; the keep-alive takes the
+// front end's input this often too.
+constexpr std::int64_t PaceMs = 30;
+constexpr char ControlC = 3;
 
 std::vector<std::string> systemFileNames() {
     std::vector<std::string> names;
@@ -20,6 +19,21 @@ std::vector<std::string> systemFileNames() {
     return names;
 }
 }  // namespace
+
+// Counts a program started by exec for as long as it runs.
+class Machine::ProgramRun {
+  public:
+    explicit ProgramRun(Machine& machine) : machine_(machine) { ++machine_.programDepth_; }
+    ~ProgramRun() {
+        // A break no program looked at ends with the last of them.
+        if (--machine_.programDepth_ == 0) machine_.breakPending_ = false;
+    }
+    ProgramRun(const ProgramRun&) = delete;
+    ProgramRun& operator=(const ProgramRun&) = delete;
+
+  private:
+    Machine& machine_;
+};
 
 Machine::Machine(Frontend& frontend, const dos::DriveConfig& drives)
     : frontend_(frontend),
@@ -30,64 +44,122 @@ Machine::Machine(Frontend& frontend, const dos::DriveConfig& drives)
     environment_.set("PATH", "Z:\\");
     teletype_.onBell([this] { bell(); });
     video_.onModeSet([this] { mouse_.centre(); });
+    video_.onChanges([this] { paceOutput(); });
 }
 
-void Machine::pump(int waitMs) {
-    std::int64_t now = frontend_.clock().milliseconds();
+void Machine::presentIfChanged(std::int64_t now) {
     pc::PointerView pointer = mouse_.view();
     // A hidden pointer's moves show nothing.
     bool pointerChanged =
         (pointer.shown || presentedPointer_.shown) && pointer != presentedPointer_;
-    if ((video_.generation() != presentedGeneration_ || pointerChanged) &&
-        (waitMs > 0 || now - lastPresent_ >= PresentIntervalMs)) {
-        frontend_.present(video_, pointer);
-        presentedGeneration_ = video_.generation();
-        presentedPointer_ = pointer;
-        lastPresent_ = now;
+    if (video_.generation() == presentedGeneration_ && !pointerChanged) return;
+    frontend_.present(video_, pointer);
+    presentedGeneration_ = video_.generation();
+    presentedPointer_ = pointer;
+    lastPresent_ = now;
+}
+
+void Machine::presentIfDue(std::int64_t now) {
+    if (now - lastPresent_ >= PaceMs) presentIfChanged(now);
+}
+
+void Machine::paceOutput() {
+    if (programDepth_ > 0) presentIfDue(frontend_.clock().milliseconds());
+}
+
+void Machine::take(const InputEvent& event) {
+    if (event.cell) mouse_.moveToCell(event.cell->first, event.cell->second);
+    if (event.pixel) mouse_.moveToPixel(event.pixel->first, event.pixel->second);
+    switch (event.kind) {
+        case InputEvent::Kind::Key:
+            if (event.key == std::string(1, ControlC)) break;
+            if (!mouse_.takeKey(event.key)) keyboard_.push(event.key);
+            return;
+        case InputEvent::Kind::Press:
+            mouse_.press(event.button);
+            return;
+        case InputEvent::Kind::Release:
+            mouse_.release(event.button);
+            return;
+        case InputEvent::Kind::Move:
+            if (event.buttonsDown) mouse_.reportButtonsDown(*event.buttonsDown);
+            return;
+        case InputEvent::Kind::Break:
+            break;
+        case InputEvent::Kind::Close:
+            throw FrontendClosed{};
     }
-    for (auto event = frontend_.waitEvent(waitMs); event; event = frontend_.waitEvent(0)) {
-        if (event->cell) mouse_.moveToCell(event->cell->first, event->cell->second);
-        if (event->pixel) mouse_.moveToPixel(event->pixel->first, event->pixel->second);
-        switch (event->kind) {
-            case InputEvent::Kind::Key:
-                if (!mouse_.takeKey(event->key)) keyboard_.push(event->key);
-                break;
-            case InputEvent::Kind::Press:
-                mouse_.press(event->button);
-                break;
-            case InputEvent::Kind::Release:
-                mouse_.release(event->button);
-                break;
-            case InputEvent::Kind::Move:
-                break;
-            case InputEvent::Kind::Close:
-                throw FrontendClosed{};
-        }
+    // Ctrl+C or Ctrl+Break stops the running program; with none running it stops the shell
+    // itself, which ends Quorvex as a close does.
+    if (programDepth_ == 0) throw FrontendClosed{};
+    breakPending_ = true;
+}
+
+void Machine::gather(std::optional<std::int64_t> untilMs) {
+    std::int64_t now = frontend_.clock().milliseconds();
+    bool mayWait = !untilMs || *untilMs > now;
+    if (mayWait) {
+        presentIfChanged(now);
+    } else {
+        presentIfDue(now);
+    }
+    for (auto event = frontend_.waitEvent(untilMs); event;
+         event = frontend_.waitEvent(frontend_.clock().milliseconds())) {
+        take(*event);
     }
 }
 
+void Machine::pump() {
+    gather(frontend_.clock().milliseconds());
+}
+
+bool Machine::inputWaiting() const {
+    return !keyboard_.empty() || mouse_.pressWaiting();
+}
+
+void Machine::waitForInput(std::optional<std::int64_t> untilMs) {
+    if (inputWaiting()) return;
+    gather(untilMs);
+}
+
 void Machine::sleepUntil(std::int64_t milliseconds) {
-    for (std::int64_t now = clock().milliseconds(); now < milliseconds;
-         now = clock().milliseconds()) {
-        pump(static_cast<int>(std::min<std::int64_t>(milliseconds - now, 50)));
-    }
+    while (clock().milliseconds() < milliseconds) gather(milliseconds);
 }
 
 std::string Machine::waitKey() {
     for (;;) {
-        if (auto key = keyboard_.pop()) return *key;
-        pump(50);
+        if (breakPending_) {
+            breakPending_ = false;
+            throw Interrupted{};
+        }
+        if (auto key = keyboard_.pop()) {
+            mouse_.forgetReleasedPresses();
+            return *key;
+        }
+        gather(std::nullopt);
     }
 }
 
 std::string Machine::pollKey() {
-    pump(keyboard_.empty() ? IdlePollMs : 0);
+    pump();
     return keyboard_.pop().value_or("");
 }
 
 pc::MouseStatus Machine::queryMouse() {
-    pump(keyboard_.empty() ? IdlePollMs : 0);
+    pump();
     return mouse_.query();
+}
+
+void Machine::keepAlive() {
+    std::int64_t now = frontend_.clock().milliseconds();
+    if (now - lastKeepAlive_ >= PaceMs) {
+        lastKeepAlive_ = now;
+        gather(now);
+    }
+    if (breakPending_) {
+        breakPending_ = false;
+        throw Interrupted{};
+    }
 }
 
 void Machine::playTone(int hertz, double ticks) {
@@ -102,7 +174,7 @@ void Machine::bell() {
     frontend_.bell();
 }
 
-void Machine::exec(std::string_view program, std::string_view tail) {
+int Machine::exec(std::string_view program, std::string_view tail) {
     const Program* standIn = nullptr;
     try {
         dos::ParsedPath path = dos_->parse(program);
@@ -115,7 +187,13 @@ void Machine::exec(std::string_view program, std::string_view tail) {
         standIn = nullptr;
     }
     if (!standIn) throw Failure(FailureCode::IllegalFunctionCall);
-    standIn->main(*this, tail);
+    ProgramRun run(*this);
+    try {
+        return standIn->main(*this, tail);
+    } catch (const Interrupted&) {
+        if (programDepth_ > 1) throw;
+        return 0;
+    }
 }
 
 }  // namespace quorvex

@@ -4,6 +4,7 @@
 // This is the one narrow interface between the shell and everything beneath it.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,10 @@
 #include "machine/pc/video.h"
 
 namespace quorvex {
+
+// Thrown out of the keep-alive and the key waits of a running program after Ctrl+C or
+// Ctrl+Break. Everything between unwinds; the interpreter reports ^C and takes the next line.
+struct Interrupted {};
 
 class Machine {
   public:
@@ -34,33 +39,58 @@ class Machine {
     dos::Environment& environment() { return environment_; }
     Frontend& frontend() { return frontend_; }
 
-    // Show the screen if it or the shown pointer changed, and move the front end's input into
-    // the keyboard buffer and the mouse driver (keys that drive a shown pointer go to the
-    // driver). When no input is pending, wait up to waitMs for some; this is the one place the
-    // machine waits, so an idle shell sleeps here. Throws FrontendClosed.
-    void pump(int waitMs);
-    // Let time pass (waiting on the front end, input still gathered) until the monotonic clock
-    // has reached `milliseconds`.
+    // Move the front end's input into the keyboard buffer and the mouse driver (keys that
+    // drive a shown pointer go to the driver) without waiting; the screen is shown when it or
+    // the shown pointer changed and it was last shown a while ago. Throws FrontendClosed.
+    void pump();
+    // Sleep on the front end until input comes or the clock reaches `untilMs` (none: no
+    // limit), showing the screen first. Input already waiting (a key, a press no mouse query
+    // has seen) ends it at once. This is where an idle shell sleeps. Throws FrontendClosed.
+    void waitForInput(std::optional<std::int64_t> untilMs = std::nullopt);
+    // Let time pass, input still gathered, until the monotonic clock reaches `milliseconds`.
     void sleepUntil(std::int64_t milliseconds);
-    // The next key, waiting for it; used by outside programs (DIR /P, the prompt).
+    // The next key, waiting for it (the shell's key prompts, DIR /P, the interpreter's
+    // prompt). A click made meanwhile was meant for no one and is dropped; a button still held
+    // stays down. In a running program, Ctrl+C or Ctrl+Break throws Interrupted.
     std::string waitKey();
-    // The key poll: the oldest waiting key or "" (with none waiting it first waits a few
-    // milliseconds on the front end, so a polling loop sleeps).
+    // The key poll: the oldest waiting key or "". Never waits.
     std::string pollKey();
-    // Mouse driver function 3 after gathering input; with none pending it first waits a few
-    // milliseconds on the front end.
+    // Mouse driver function 3 after gathering input. Never waits.
     pc::MouseStatus queryMouse();
+
+    // The keep-alive of a running program that does not wait for input (a long copy, a
+    // compression, a listing): call it often. About every 30 ms it shows what the program
+    // drew (a progress line, say) and takes the front end's input; it throws FrontendClosed
+    // when the user closed the front end, and Interrupted once Ctrl+C or Ctrl+Break was
+    // pressed. Cheap between those moments.
+    void keepAlive();
 
     // Speaker: returns at once; a tone still playing is waited out first.
     void playTone(int hertz, double ticks);
     // The console bell: waits out a playing tone, then the front end's beep.
     void bell();
 
-    // DOS exec: start the program file `program` (a DOS path) with its command tail. A path
-    // that names no program the machine can start fails with 5.
-    void exec(std::string_view program, std::string_view tail);
+    // DOS exec: run the program file `program` (a DOS path) with its command tail to its end
+    // and give its exit code (the interpreter's ERRORLEVEL). A path that names no program the
+    // machine can start fails with 5. A program stopped by Ctrl+C or Ctrl+Break passes
+    // Interrupted on to the program that started it; the shell, which is not one, gets the
+    // exit code 0 back.
+    int exec(std::string_view program, std::string_view tail);
+    // Whether a program started by exec is running now.
+    bool programRunning() const { return programDepth_ > 0; }
 
   private:
+    class ProgramRun;
+    // Takes what the front end has until none is left, the first waiting until `untilMs`.
+    void gather(std::optional<std::int64_t> untilMs);
+    void take(const InputEvent& event);
+    void presentIfChanged(std::int64_t now);
+    // Shows the screen when it changed and was last shown PaceMs ago or more.
+    void presentIfDue(std::int64_t now);
+    // Called as the video memory changes: a running program's output is shown paced by time.
+    void paceOutput();
+    bool inputWaiting() const;
+
     Frontend& frontend_;
     pc::VideoMemory video_;
     pc::Teletype teletype_;
@@ -72,6 +102,9 @@ class Machine {
     std::uint64_t presentedGeneration_ = ~std::uint64_t{0};
     pc::PointerView presentedPointer_;
     std::int64_t lastPresent_ = 0;
+    std::int64_t lastKeepAlive_ = -(std::int64_t{1} << 40);  // long before the start
+    int programDepth_ = 0;       // programs started by exec and not yet ended
+    bool breakPending_ = false;  // Ctrl+C or Ctrl+Break seen while a program runs
 };
 
 }  // namespace quorvex

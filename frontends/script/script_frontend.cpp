@@ -6,6 +6,15 @@
 
 namespace quorvex {
 
+namespace {
+InputEvent pointerEvent(InputEvent::Kind kind, int button) {
+    InputEvent event;
+    event.kind = kind;
+    event.button = button;
+    return event;
+}
+}  // namespace
+
 ScriptFrontend& ScriptFrontend::add(int afterMs, InputEvent event) {
     lastStepAt_ += afterMs;
     steps_.push_back(Step{lastStepAt_, std::move(event)});
@@ -13,12 +22,13 @@ ScriptFrontend& ScriptFrontend::add(int afterMs, InputEvent event) {
 }
 
 ScriptFrontend& ScriptFrontend::press(int row, int column, int button, int afterMs) {
-    InputEvent event{InputEvent::Kind::Press, "", button, std::pair{row, column}, std::nullopt};
+    InputEvent event = pointerEvent(InputEvent::Kind::Press, button);
+    event.cell = std::pair{row, column};
     return add(afterMs, event);
 }
 
 ScriptFrontend& ScriptFrontend::release(int button, int afterMs) {
-    return add(afterMs, InputEvent{InputEvent::Kind::Release, "", button, {}, {}});
+    return add(afterMs, pointerEvent(InputEvent::Kind::Release, button));
 }
 
 ScriptFrontend& ScriptFrontend::click(int row, int column, int button, int afterMs) {
@@ -27,16 +37,22 @@ ScriptFrontend& ScriptFrontend::click(int row, int column, int button, int after
 }
 
 ScriptFrontend& ScriptFrontend::clickPixel(int x, int y, int button, int afterMs) {
-    add(afterMs, InputEvent{InputEvent::Kind::Press, "", button, std::nullopt, std::pair{x, y}});
+    InputEvent event = pointerEvent(InputEvent::Kind::Press, button);
+    event.pixel = std::pair{x, y};
+    add(afterMs, event);
     return release(button, ClickHoldMs);
 }
 
 ScriptFrontend& ScriptFrontend::moveTo(int row, int column, int afterMs) {
-    return add(afterMs, InputEvent{InputEvent::Kind::Move, "", 0, std::pair{row, column}, {}});
+    InputEvent event = pointerEvent(InputEvent::Kind::Move, 0);
+    event.cell = std::pair{row, column};
+    return add(afterMs, event);
 }
 
 ScriptFrontend& ScriptFrontend::key(std::string dosKey, int afterMs) {
-    return add(afterMs, InputEvent{InputEvent::Kind::Key, std::move(dosKey), 0, {}, {}});
+    InputEvent event;
+    event.key = std::move(dosKey);
+    return add(afterMs, event);
 }
 
 ScriptFrontend& ScriptFrontend::key(char character, int afterMs) {
@@ -49,7 +65,7 @@ ScriptFrontend& ScriptFrontend::type(std::string_view text, int afterMs) {
 }
 
 ScriptFrontend& ScriptFrontend::close(int afterMs) {
-    return add(afterMs, InputEvent{InputEvent::Kind::Close, "", 0, {}, {}});
+    return add(afterMs, pointerEvent(InputEvent::Kind::Close, 0));
 }
 
 void ScriptFrontend::present(const pc::VideoMemory& video, const pc::PointerView& pointer) {
@@ -58,12 +74,12 @@ void ScriptFrontend::present(const pc::VideoMemory& video, const pc::PointerView
     ++presents_;
 }
 
-std::optional<InputEvent> ScriptFrontend::waitEvent(int timeoutMs) {
+std::optional<InputEvent> ScriptFrontend::waitEvent(std::optional<std::int64_t> untilMs) {
     std::int64_t now = clock_.milliseconds();
     if (!steps_.empty()) {
         std::int64_t due = steps_.front().at;
-        if (due > now + timeoutMs) {
-            clock_.advance(timeoutMs);
+        if (untilMs && due > *untilMs) {
+            if (*untilMs > now) clock_.advance(*untilMs - now);
             return std::nullopt;
         }
         if (due > now) clock_.advance(due - now);
@@ -72,9 +88,11 @@ std::optional<InputEvent> ScriptFrontend::waitEvent(int timeoutMs) {
         idleSince_ = clock_.milliseconds();
         return event;
     }
-    if (timeoutMs > 0 && now - idleSince_ >= ExhaustedAfterMs)
-        throw ScriptExhausted(describeWait());
-    clock_.advance(timeoutMs);
+    if (!untilMs) throw ScriptExhausted(describeWait());
+    if (*untilMs > now) {
+        if (now - idleSince_ >= ExhaustedAfterMs) throw ScriptExhausted(describeWait());
+        clock_.advance(*untilMs - now);
+    }
     return std::nullopt;
 }
 

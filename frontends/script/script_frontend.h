@@ -1,7 +1,8 @@
 #pragma once
 // The test front end: scripted clicks and keys at virtual times, a virtual clock, recorded
 // tones, and the cells as last shown. When the program waits for input the script does not
-// have, the wait ends with ScriptExhausted instead of hanging.
+// have (with no limit, or timed waits for a minute), the wait ends with ScriptExhausted
+// instead of hanging.
 #include <cstdint>
 #include <deque>
 #include <stdexcept>
@@ -24,7 +25,7 @@ class ScriptFrontend final : public Frontend {
     static constexpr int DefaultStepMs = 1000;
     // A click holds its button this long.
     static constexpr int ClickHoldMs = 100;
-    // With no step left, waiting this long for input ends the script.
+    // With no step left, timed waits for input this long end the script.
     static constexpr int ExhaustedAfterMs = 60000;
 
     explicit ScriptFrontend(double startSecondsSinceMidnight = 9 * 3600.0)
@@ -41,6 +42,8 @@ class ScriptFrontend final : public Frontend {
     // One key per character, each `afterMs` after the one before (the first too).
     ScriptFrontend& type(std::string_view text, int afterMs = 50);
     ScriptFrontend& close(int afterMs = DefaultStepMs);
+    // Any event, as a front end would report it.
+    ScriptFrontend& add(int afterMs, InputEvent event);
 
     bool finished() const { return steps_.empty(); }
 
@@ -58,7 +61,7 @@ class ScriptFrontend final : public Frontend {
     pc::VirtualClock& virtualClock() { return clock_; }
     pc::Clock& clock() override { return clock_; }
     void present(const pc::VideoMemory& video, const pc::PointerView& pointer) override;
-    std::optional<InputEvent> waitEvent(int timeoutMs) override;
+    std::optional<InputEvent> waitEvent(std::optional<std::int64_t> untilMs) override;
     void tone(int hertz, int durationMs) override;
     void bell() override;
 
@@ -67,7 +70,6 @@ class ScriptFrontend final : public Frontend {
         std::int64_t at;
         InputEvent event;
     };
-    ScriptFrontend& add(int afterMs, InputEvent event);
     std::string describeWait() const;
 
     pc::VirtualClock clock_;

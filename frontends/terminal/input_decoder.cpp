@@ -81,7 +81,12 @@ constexpr int WheelOrExtraButton = 64 | 128;
 std::optional<InputEvent> mouseReport(int code, int column, int row, bool released) {
     code &= ~ShiftControlMeta;
     if (code & WheelOrExtraButton) return std::nullopt;
-    if (code & MotionFlag) return mouseEvent(InputEvent::Kind::Move, 0, row, column);
+    if (code & MotionFlag) {
+        InputEvent move = mouseEvent(InputEvent::Kind::Move, 0, row, column);
+        // A motion report names one held button at most; code 3 says none is held.
+        if ((code & 3) == 3) move.buttonsDown = 0;
+        return move;
+    }
     if (released) return mouseEvent(InputEvent::Kind::Release, buttonBit(code), row, column);
     // Legacy reports have no button for a release: code 3 lets go of them all.
     if ((code & 3) == 3) return mouseEvent(InputEvent::Kind::Release, 0, row, column);

@@ -16,9 +16,10 @@ namespace quorvex {
 
 namespace {
 
-// Press and release (1000), motion while a button is held (1002), in the SGR form (1006).
-constexpr const char* MouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
-constexpr const char* MouseOff = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
+// Press and release (1000), motion while a button is held (1002) and with none held (1003),
+// in the SGR form (1006). A motion with no button held tells of a release that was lost.
+constexpr const char* MouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
+constexpr const char* MouseOff = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
 // How long a terminal asked to grow is given to do it.
 constexpr std::int64_t ResizeWaitMs = 500;
 
@@ -36,11 +37,13 @@ termios currentModes() {
 }
 
 // Curses has set character-at-a-time input without echo; flow control (Ctrl+S, Ctrl+Q) and
-// literal-next (Ctrl+V) would swallow keys, so they go too. Ctrl+C still ends the program.
+// literal-next (Ctrl+V) would swallow keys, so they go too. Ctrl+C comes as its key (code 3),
+// so the machine can stop a running program with it; Ctrl+\ and Ctrl+Z keep their signals.
 termios programModes() {
     termios modes = currentModes();
     modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
     modes.c_lflag &= ~static_cast<tcflag_t>(IEXTEN);
+    modes.c_cc[VINTR] = _POSIX_VDISABLE;
     tcsetattr(STDIN_FILENO, TCSADRAIN, &modes);
     return modes;
 }
@@ -113,16 +116,16 @@ void TerminalFrontend::present(const pc::VideoMemory& video, const pc::PointerVi
     screen_.show(video, pointer);
 }
 
-std::optional<InputEvent> TerminalFrontend::waitEvent(int timeoutMs) {
-    const std::int64_t deadline = clock_.milliseconds() + std::max(timeoutMs, 0);
+std::optional<InputEvent> TerminalFrontend::waitEvent(std::optional<std::int64_t> untilMs) {
     for (;;) {
-        std::optional<InputEvent> event = input_->waitEvent(timeoutMs);
+        std::optional<InputEvent> event = input_->waitEvent(untilMs);
         if (!event || !screen_.showsSizeNotice()) return event;
         switch (event->kind) {
             case InputEvent::Kind::Key:
                 // The keys that would move the pointer over the hidden screen are dropped too.
                 if (pointerShown_ && pc::isPointerKey(event->key)) break;
                 return event;
+            case InputEvent::Kind::Break:
             case InputEvent::Kind::Close:
                 return event;
             case InputEvent::Kind::Release:
@@ -130,12 +133,16 @@ std::optional<InputEvent> TerminalFrontend::waitEvent(int timeoutMs) {
                 event->cell.reset();
                 event->pixel.reset();
                 return event;
-            case InputEvent::Kind::Press:
             case InputEvent::Kind::Move:
+                // A report of no button held lets go of one held from before.
+                if (!event->buttonsDown) break;
+                event->cell.reset();
+                event->pixel.reset();
+                return event;
+            case InputEvent::Kind::Press:
                 // The user cannot see what the pointer is on.
                 break;
         }
-        timeoutMs = static_cast<int>(std::max<std::int64_t>(deadline - clock_.milliseconds(), 0));
     }
 }
 

@@ -25,7 +25,7 @@ class TerminalFrontend final : public Frontend {
 
     pc::Clock& clock() override { return clock_; }
     void present(const pc::VideoMemory& video, const pc::PointerView& pointer) override;
-    std::optional<InputEvent> waitEvent(int timeoutMs) override;
+    std::optional<InputEvent> waitEvent(std::optional<std::int64_t> untilMs) override;
     void tone(int hertz, int durationMs) override;
     void bell() override;
 

@@ -19,8 +19,7 @@ TerminalInput::TerminalInput(const pc::Clock& clock, int wakeDescriptor,
                              std::function<void()> onWake)
     : clock_(clock), wakeDescriptor_(wakeDescriptor), onWake_(std::move(onWake)) {}
 
-std::optional<InputEvent> TerminalInput::waitEvent(int timeoutMs) {
-    const std::int64_t deadline = clock_.milliseconds() + std::max(timeoutMs, 0);
+std::optional<InputEvent> TerminalInput::waitEvent(std::optional<std::int64_t> untilMs) {
     for (;;) {
         if (auto event = takeDecoded()) return event;
         if (closed_) {
@@ -29,22 +28,32 @@ std::optional<InputEvent> TerminalInput::waitEvent(int timeoutMs) {
             return close;
         }
         std::int64_t now = clock_.milliseconds();
-        int wait = static_cast<int>(std::max<std::int64_t>(deadline - now, 0));
-        // A waiting Esc byte wakes the wait when its delay is up.
-        if (!pending_.empty()) wait = std::min(wait, escapeDelayLeft(now));
-        pollfd watched[2] = {{STDIN_FILENO, POLLIN, 0}, {wakeDescriptor_, POLLIN, 0}};
-        int ready = poll(watched, 2, wait);
-        if (ready < 0) {
-            if (errno != EINTR) closed_ = true;
+        if (untilMs && now >= *untilMs && pending_.empty()) {
+            // A poll still takes what the terminal has already sent.
+            if (!readWaiting(0)) return takeDecoded();
             continue;
         }
-        if (ready == 0) {
-            if (clock_.milliseconds() >= deadline) return takeDecoded();
-            continue;
-        }
-        if (watched[1].revents & POLLIN) onWake_();
-        if (watched[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) closed_ = !readBytes();
+        // -1: no limit. A waiting Esc byte wakes the wait when its delay is up.
+        int wait =
+            untilMs ? static_cast<int>(std::clamp<std::int64_t>(*untilMs - now, 0, 1 << 30)) : -1;
+        if (!pending_.empty())
+            wait = wait < 0 ? escapeDelayLeft(now) : std::min(wait, escapeDelayLeft(now));
+        if (!readWaiting(wait) && untilMs && clock_.milliseconds() >= *untilMs)
+            return takeDecoded();
     }
+}
+
+bool TerminalInput::readWaiting(int waitMs) {
+    pollfd watched[2] = {{STDIN_FILENO, POLLIN, 0}, {wakeDescriptor_, POLLIN, 0}};
+    int ready = poll(watched, 2, waitMs);
+    if (ready < 0) {
+        if (errno != EINTR) closed_ = true;
+        return closed_;
+    }
+    if (ready == 0) return false;
+    if (watched[1].revents & POLLIN) onWake_();
+    if (watched[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) closed_ = !readBytes();
+    return true;
 }
 
 std::optional<InputEvent> TerminalInput::takeDecoded() {

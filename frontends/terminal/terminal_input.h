@@ -1,6 +1,6 @@
 #pragma once
-// The terminal's raw bytes read with poll() and a timeout, decoded into input events. An Esc
-// byte with nothing after it is delivered once the escape delay has passed.
+// The terminal's raw bytes read with poll() until a deadline or without one, decoded into input
+// events. An Esc byte with nothing after it is delivered once the escape delay has passed.
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -17,11 +17,15 @@ class TerminalInput {
     // `onWake` runs whenever `wakeDescriptor` becomes readable during a wait.
     TerminalInput(const pc::Clock& clock, int wakeDescriptor, std::function<void()> onWake);
 
-    // The next event, waiting at most timeoutMs; Close once the terminal has gone away.
-    std::optional<InputEvent> waitEvent(int timeoutMs);
+    // The next event, waiting for one until the clock shows `untilMs` (none: no limit);
+    // Close once the terminal has gone away.
+    std::optional<InputEvent> waitEvent(std::optional<std::int64_t> untilMs);
 
   private:
     std::optional<InputEvent> takeDecoded();
+    // One poll of the terminal and the wake pipe for up to waitMs (-1: no limit), reading
+    // what came; false when nothing came.
+    bool readWaiting(int waitMs);
     // Reads what the terminal has sent; false when it has gone away.
     bool readBytes();
     int escapeDelayLeft(std::int64_t now) const;

@@ -128,11 +128,14 @@ void runBatchFile(Session& session, const std::string& path, std::string_view ar
     load(session, frame, path, arguments);
     Echo echoBefore = session.echo;
     bool outermost = session.batch == nullptr;
-    {
+    // Back at the prompt, echo is as it was before the batch file ran, even after Ctrl+C.
+    try {
         BatchScope scope(session, frame);
         runLines(session, frame);
+    } catch (const Interrupted&) {
+        if (outermost) session.echo = echoBefore;
+        throw;
     }
-    // Back at the prompt, echo is as it was before the batch file ran.
     if (outermost) session.echo = echoBefore;
 }
 

@@ -103,7 +103,7 @@ void runProgramWord(Session& session, std::string_view name, std::string_view ar
     std::string tail = trimmed(arguments);
     switch (program->kind) {
         case ProgramKind::StandIn:
-            machine.exec(program->path, tail);
+            session.errorLevel = machine.exec(program->path, tail);
             return;
         case ProgramKind::Batch:
             runBatchFile(session, program->path, tail, entry);
@@ -131,6 +131,10 @@ void executeLine(Session& session, std::string_view line) {
         complain(session, "Insufficient memory");
     } catch (const std::system_error&) {
         complain(session, "General failure");
+    } catch (const Interrupted&) {
+        // Ctrl+C: the batch files running stop with the line they were on.
+        if (session.batch) throw;
+        session.screen.write("^C\r\n");
     }
 }
 

@@ -23,7 +23,14 @@ void workAtPrompt(Session& session) {
             }
             session.screen.write(interpreter::promptText(session.machine));
         }
-        interpreter::executeLine(session, interpreter::readCommandLine(session.machine));
+        std::string line;
+        try {
+            line = interpreter::readCommandLine(session.machine);
+        } catch (const Interrupted&) {
+            session.screen.write("^C\r\n");  // the line typed so far is dropped
+            continue;
+        }
+        interpreter::executeLine(session, line);
     }
 }
 
@@ -43,7 +50,7 @@ int commandInterpreterMain(Machine& machine, std::string_view commandTail) {
     while (!tail.empty() && (tail.front() == ' ' || tail.front() == '\t')) tail.remove_prefix(1);
     if (takeSwitch(tail, 'C')) {
         interpreter::executeLine(session, tail);
-        return 0;
+        return session.errorLevel;
     }
     if (takeSwitch(tail, 'K')) interpreter::executeLine(session, tail);
     workAtPrompt(session);

@@ -8,8 +8,6 @@
 namespace quorvex::interpreter {
 
 namespace {
-// A long listing shows progress this often without paying for a frame on every row.
-constexpr std::uint64_t LinesPerPump = 2048;
 constexpr std::size_t FileChunkBytes = 64 * 1024;
 }  // namespace
 
@@ -20,11 +18,7 @@ void Output::line(std::string_view text) {
 
 void ScreenOutput::write(std::string_view text) {
     machine_.teletype().write(text);
-    linesSincePump_ += static_cast<std::uint64_t>(std::count(text.begin(), text.end(), '\n'));
-    if (linesSincePump_ >= LinesPerPump) {
-        linesSincePump_ = 0;
-        machine_.pump(0);
-    }
+    machine_.keepAlive();
 }
 
 FileOutput::~FileOutput() {
@@ -37,6 +31,7 @@ FileOutput::~FileOutput() {
 }
 
 void FileOutput::write(std::string_view text) {
+    machine_.keepAlive();
     buffer_.append(text);
     if (buffer_.size() >= FileChunkBytes) flush();
 }

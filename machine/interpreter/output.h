@@ -1,6 +1,7 @@
 #pragma once
 // Where a command's output goes: the screen through the BIOS teletype, or a file opened by
-// redirection. Text uses CR LF line ends either way.
+// redirection. Text uses CR LF line ends either way. Each write is a keep-alive, so a long
+// listing shows as it runs and Ctrl+C stops it.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -29,7 +30,6 @@ class ScreenOutput final : public Output {
 
   private:
     Machine& machine_;
-    std::uint64_t linesSincePump_ = 0;  // line ends written since the front end was last shown
 };
 
 // Collects the text and writes it to a DOS file handle in large pieces.

@@ -26,6 +26,7 @@ struct Session {
     int failureDrive = -1;        // the drive a failure of this line concerns; -1 the current one
     BatchFrame* batch = nullptr;  // the batch file running now, if any
     int batchDepth = 0;           // batch files in progress, CALLs included
+    int errorLevel = 0;           // ERRORLEVEL: the exit code of the last program run
 };
 
 // Writes `text` and a line end where the running command's output goes.

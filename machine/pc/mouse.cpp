@@ -53,6 +53,10 @@ void MouseDriver::release(int buttonBit) {
     held_ &= buttonBit == 0 ? 0 : ~buttonBit;
 }
 
+void MouseDriver::reportButtonsDown(int buttonBits) {
+    held_ &= buttonBits;
+}
+
 void MouseDriver::moveToPixel(int x, int y) {
     x_ = std::clamp(x, 0, video_.pixelWidth() - 1);
     y_ = std::clamp(y, 0, video_.pixelHeight() - 1);

@@ -43,9 +43,18 @@ class MouseDriver {
     bool pointerVisible() const { return visible_ > 0; }
     MouseStatus query();
 
-    // What the front end reports. A cell is turned into the pixel at its centre.
+    // Whether a press came that no query has seen yet.
+    bool pressWaiting() const { return pressedSinceQuery_ != 0; }
+    // Forgets presses let go before now (a click made while a wait that takes no clicks ran):
+    // only a button still held, or one pressed from now on, shows in the next query.
+    void forgetReleasedPresses() { pressedSinceQuery_ = 0; }
+
+    // What the front end reports. A cell is turned into the pixel at its centre. A press of
+    // a button held already means its release was lost: the new press starts a new hold.
     void press(int buttonBit);
     void release(int buttonBit);  // 0 releases every button
+    // A report of every button down now: a held button missing from it was let go.
+    void reportButtonsDown(int buttonBits);
     void moveToPixel(int x, int y);
     void moveToCell(int row, int column);
     // Where a mode set leaves the pointer: the middle of the screen.

@@ -15,8 +15,8 @@ void VideoMemory::setMode(VideoMode mode) {
     cells_.assign(static_cast<std::size_t>(rows()) * static_cast<std::size_t>(columns()), Cell{});
     cursorRow_ = 1;
     cursorColumn_ = 1;
-    ++generation_;
     if (modeSetListener_) modeSetListener_();
+    changed();
 }
 
 Cell VideoMemory::cell(int row, int column) const {
@@ -27,12 +27,12 @@ Cell VideoMemory::cell(int row, int column) const {
 void VideoMemory::setCell(int row, int column, Cell cell) {
     assert(row >= 1 && row <= rows() && column >= 1 && column <= columns());
     cells_[index(row, column)] = cell;
-    ++generation_;
+    changed();
 }
 
 void VideoMemory::clear() {
     std::fill(cells_.begin(), cells_.end(), Cell{});
-    ++generation_;
+    changed();
 }
 
 void VideoMemory::scrollUp(int firstRow, int lastRow) {
@@ -41,7 +41,14 @@ void VideoMemory::scrollUp(int firstRow, int lastRow) {
     auto end = cells_.begin() + static_cast<std::ptrdiff_t>(index(lastRow, 1)) + columns();
     std::move(begin + columns(), end, begin);
     std::fill(end - columns(), end, Cell{});
+    changed();
+}
+
+void VideoMemory::changed() {
     ++generation_;
+    if (--changesToNotice_ > 0) return;
+    changesToNotice_ = ChangesPerNotice;
+    if (changesObserver_) changesObserver_();
 }
 
 void VideoMemory::setCursor(int row, int column) {

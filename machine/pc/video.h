@@ -46,8 +46,14 @@ class VideoMemory {
 
     // Increases on every change of cells or mode, so a front end knows when to redraw.
     std::uint64_t generation() const { return generation_; }
+    // Runs after every ChangesPerNotice-th change, so that what a program writes can be shown
+    // while it runs without a look at the clock on every cell.
+    static constexpr int ChangesPerNotice = 256;
+    void onChanges(std::function<void()> observer) { changesObserver_ = std::move(observer); }
 
   private:
+    void changed();
+
     std::size_t index(int row, int column) const {
         return static_cast<std::size_t>((row - 1) * columns() + column - 1);
     }
@@ -59,6 +65,8 @@ class VideoMemory {
     std::vector<Cell> cells_;
     std::uint64_t generation_ = 0;
     std::function<void()> modeSetListener_;
+    std::function<void()> changesObserver_;
+    int changesToNotice_ = ChangesPerNotice;
 };
 
 }  // namespace quorvex::pc

@@ -10,7 +10,7 @@ void HookedFrontend::whenRowShows(int row, std::string text, std::function<void(
     hooks_.push_back(Hook{row, std::move(text), std::move(action)});
 }
 
-std::optional<InputEvent> HookedFrontend::waitEvent(int timeoutMs) {
+std::optional<InputEvent> HookedFrontend::waitEvent(std::optional<std::int64_t> untilMs) {
     for (auto hook = hooks_.begin(); video_ && hook != hooks_.end();) {
         if (hook->row > video_->rows() ||
             rowText(*video_, hook->row).find(hook->text) == std::string::npos) {
@@ -21,7 +21,7 @@ std::optional<InputEvent> HookedFrontend::waitEvent(int timeoutMs) {
         hook = hooks_.erase(hook);
         action();
     }
-    return script_.waitEvent(timeoutMs);
+    return script_.waitEvent(untilMs);
 }
 
 Scenario::Scenario() = default;

@@ -33,7 +33,7 @@ class HookedFrontend final : public Frontend {
     void present(const pc::VideoMemory& video, const pc::PointerView& pointer) override {
         script_.present(video, pointer);
     }
-    std::optional<InputEvent> waitEvent(int timeoutMs) override;
+    std::optional<InputEvent> waitEvent(std::optional<std::int64_t> untilMs) override;
     void tone(int hertz, int durationMs) override { script_.tone(hertz, durationMs); }
     void bell() override { script_.bell(); }
 

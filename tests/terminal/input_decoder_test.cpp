@@ -28,6 +28,8 @@ std::string describe(const InputEvent& event) {
             return "release " + std::to_string(event.button) + " at " + where();
         case Kind::Move:
             return "move at " + where();
+        case Kind::Break:
+            return "break";
         case Kind::Close:
             return "close";
     }

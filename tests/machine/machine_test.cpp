@@ -1,0 +1,188 @@
+// The machine's waits, its keep-alive, Ctrl+C and the pacing of a running program's output.
+#include "machine/machine.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "frontends/script/script_frontend.h"
+#include "machine/dos/drive_config.h"
+#include "support/screen_text.h"
+#include "support/temp_tree.h"
+
+namespace quorvex {
+namespace {
+
+using testing::screenDump;
+using testing::TempTree;
+
+const std::string ControlC(1, 3);
+
+// A clock that moves on a millisecond at every look while `ticking`: a machine where work
+// takes time.
+class BusyClock final : public pc::Clock {
+  public:
+    BusyClock(pc::VirtualClock& clock, const bool& ticking) : clock_(clock), ticking_(ticking) {}
+    std::int64_t milliseconds() const override {
+        if (ticking_) clock_.advance(1);
+        return clock_.milliseconds();
+    }
+    double secondsSinceMidnight() const override { return clock_.secondsSinceMidnight(); }
+
+  private:
+    pc::VirtualClock& clock_;
+    const bool& ticking_;
+};
+
+// The script's events on the busy clock; counts the screens shown and the waits that could
+// sleep.
+class BusyFrontend final : public Frontend {
+  public:
+    explicit BusyFrontend(ScriptFrontend& script) : script_(script) {}
+
+    pc::Clock& clock() override { return clock_; }
+    void present(const pc::VideoMemory& video, const pc::PointerView& pointer) override {
+        script_.present(video, pointer);
+        presentedAt.push_back(script_.clock().milliseconds());
+    }
+    std::optional<InputEvent> waitEvent(std::optional<std::int64_t> untilMs) override {
+        if (!untilMs || *untilMs > script_.clock().milliseconds()) ++sleepingWaits;
+        return script_.waitEvent(untilMs);
+    }
+    void tone(int hertz, int durationMs) override { script_.tone(hertz, durationMs); }
+    void bell() override { script_.bell(); }
+
+    bool ticking = false;  // whether each look at the clock moves it on
+    std::vector<std::int64_t> presentedAt;
+    int sleepingWaits = 0;
+
+  private:
+    ScriptFrontend& script_;
+    BusyClock clock_{script_.virtualClock(), ticking};
+};
+
+class MachineTest : public ::testing::Test {
+  protected:
+    MachineTest() : machine(frontend, dos::defaultDriveConfig(tree.root())) {
+        machine.video().setMode(pc::VideoMode::Grid80x60);
+        machine.dos().setCurrentDrive(dos::DriveC);
+    }
+    int runInterpreter(const std::string& line) {
+        return machine.exec("Z:\\COMMAND.COM", "/C " + line);
+    }
+    bool screenShows(std::string_view text) {
+        return screenDump(machine.video()).find(text) != std::string::npos;
+    }
+    // Many directories of many files: a DIR /S that takes a while.
+    void fillTree() {
+        for (int directory = 0; directory < 20; ++directory)
+            for (int file = 0; file < 20; ++file)
+                tree.file("D" + std::to_string(directory) + "/F" + std::to_string(file) + ".TXT",
+                          "x");
+    }
+
+    TempTree tree;
+    ScriptFrontend script;
+    BusyFrontend frontend{script};
+    Machine machine;
+};
+
+TEST_F(MachineTest, AWaitSleepsUntilTheNextEventOrItsDeadline) {
+    script.key('a', 600000);
+    machine.waitForInput(std::int64_t{1000});
+    EXPECT_EQ(script.clock().milliseconds(), 1000);
+    EXPECT_TRUE(machine.keyboard().empty());
+    machine.waitForInput();
+    EXPECT_EQ(script.clock().milliseconds(), 600000);
+    EXPECT_EQ(machine.pollKey(), "a");
+    // Ten minutes asleep took one wait on the front end, not a poll every few milliseconds.
+    EXPECT_LE(frontend.sleepingWaits, 2);
+}
+
+TEST_F(MachineTest, InputAlreadyWaitingEndsAWaitAtOnce) {
+    machine.keyboard().push("a");
+    script.key('b', 5000);
+    machine.waitForInput();
+    EXPECT_EQ(script.clock().milliseconds(), 0);
+    machine.keyboard().clear();
+    machine.mouse().press(pc::button::Left);
+    machine.mouse().release(pc::button::Left);
+    machine.waitForInput();  // the press no query has seen yet
+    EXPECT_EQ(script.clock().milliseconds(), 0);
+    EXPECT_EQ(machine.queryMouse().buttons, pc::button::Left);
+}
+
+TEST_F(MachineTest, KeyPollsAndMouseQueriesNeverWait) {
+    script.key('a', 5000);
+    EXPECT_EQ(machine.pollKey(), "");
+    EXPECT_EQ(machine.queryMouse().buttons, 0);
+    EXPECT_EQ(script.clock().milliseconds(), 0);
+}
+
+TEST_F(MachineTest, ControlCWithNoProgramRunningEndsTheShellAsACloseDoes) {
+    script.key(ControlC, 10);
+    EXPECT_THROW(machine.waitKey(), FrontendClosed);
+}
+
+TEST_F(MachineTest, ControlCStopsARunningListingAndTheInterpreterSaysSo) {
+    fillTree();
+    frontend.ticking = true;
+    script.key(ControlC, 20);
+    EXPECT_EQ(runInterpreter("DIR /S"), 0);
+    EXPECT_TRUE(screenShows("^C")) << screenDump(machine.video());
+    EXPECT_FALSE(screenShows("Total files listed:"));
+    // The break is spent: the next program runs to its end.
+    EXPECT_EQ(runInterpreter("DIR /S"), 0);
+    EXPECT_TRUE(screenShows("Total files listed:"));
+}
+
+TEST_F(MachineTest, ControlBreakStopsABatchFileWithTheLineItWasOn) {
+    fillTree();
+    tree.file("LONG.BAT", "@ECHO OFF\r\nDIR /S\r\nECHO AFTER THE LISTING\r\n");
+    frontend.ticking = true;
+    InputEvent breakKey;
+    breakKey.kind = InputEvent::Kind::Break;
+    script.add(20, breakKey);
+    runInterpreter("LONG");
+    EXPECT_TRUE(screenShows("^C"));
+    EXPECT_FALSE(screenShows("AFTER THE LISTING"));
+}
+
+TEST_F(MachineTest, ControlCAtTheInterpretersPromptDropsTheLineTyped) {
+    script.type("DIR").key(ControlC, 50).type("VER\rEXIT\r");
+    machine.exec("Z:\\COMMAND.COM", "");
+    EXPECT_TRUE(screenShows("DIR^C"));
+    EXPECT_FALSE(screenShows("Directory of"));
+    EXPECT_TRUE(screenShows("Version"));
+}
+
+TEST_F(MachineTest, AKeepAliveLetsACloseThroughWhileAProgramWorks) {
+    fillTree();
+    frontend.ticking = true;
+    script.close(20);
+    EXPECT_THROW(runInterpreter("DIR /S"), FrontendClosed);
+    EXPECT_FALSE(machine.programRunning());
+}
+
+TEST_F(MachineTest, ARunningProgramsOutputIsShownPacedByTime) {
+    // One line without an end, far longer than the screen: no line end paces it.
+    tree.file("LONG.TXT", std::string(200000, 'x'));
+    frontend.ticking = true;
+    runInterpreter("TYPE LONG.TXT");
+    std::int64_t ran = script.clock().milliseconds();
+    const std::vector<std::int64_t>& shown = frontend.presentedAt;
+    ASSERT_GE(shown.size(), 3u) << "over " << ran << " ms";
+    for (std::size_t index = 1; index < shown.size(); ++index)
+        EXPECT_GE(shown[index] - shown[index - 1], 30) << index;
+    // Never much longer than the pace between two screens while the program wrote.
+    for (std::size_t index = 1; index < shown.size(); ++index)
+        EXPECT_LE(shown[index] - shown[index - 1], 60) << index;
+}
+
+TEST_F(MachineTest, ExecGivesTheProgramsExitCode) {
+    EXPECT_EQ(runInterpreter("VER"), 0);
+    EXPECT_FALSE(machine.programRunning());
+}
+
+}  // namespace
+}  // namespace quorvex
