@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include "machine/failure.h"
-
 namespace quorvex {
 
 namespace {
@@ -11,26 +9,12 @@ constexpr std::size_t LongestEntry = 12;
 const char* const NothingFoundText = "NO FILES OR DIRECTORIES";
 const char* const NothingFoundBlank = "    ";
 
-void checkSlot(int slot, int lastSlot) {
-    if (slot < 0 || slot > lastSlot) throw Failure(FailureCode::SubscriptOutOfRange);
-}
-
 std::string displayName(const std::string& entry) {
     if (entry == "[.]") return "[ ROOT DIR ]";
     if (entry == "[..]") return "[ PREV DIR ]";
     return entry.substr(0, LongestEntry);
 }
 }  // namespace
-
-const std::string& EntryList::operator[](int slot) const {
-    checkSlot(slot, LastSlot);
-    return slots_[static_cast<std::size_t>(slot)];
-}
-
-std::string& EntryList::at(int slot) {
-    checkSlot(slot, LastSlot);
-    return slots_[static_cast<std::size_t>(slot)];
-}
 
 void EntryList::clear() {
     for (int slot = 1; slot <= LastSlot; ++slot) at(slot).clear();
@@ -50,16 +34,6 @@ void EntryList::markNothingFound() {
     at(1) = NothingFoundBlank;
     at(2) = NothingFoundBlank;
     at(3) = NothingFoundText;
-}
-
-const std::string& SelectionList::operator[](int slot) const {
-    checkSlot(slot, LastSlot);
-    return slots_[static_cast<std::size_t>(slot)];
-}
-
-std::string& SelectionList::at(int slot) {
-    checkSlot(slot, LastSlot);
-    return slots_[static_cast<std::size_t>(slot)];
 }
 
 void SelectionList::add(const std::string& name) {
