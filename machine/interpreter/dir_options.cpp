@@ -177,6 +177,7 @@ bool passes(const AttributeFilter& filter, const dos::Attributes& attributes) {
 DirParse parseDirArguments(const std::vector<std::string>& words) {
     DirParse result;
     for (const std::string& word : words) {
+        if (word.empty()) continue;  // "" names nothing
         if (word.front() == '/') {
             if (!applySwitch(upperCase(word), result.options)) {
                 result.error = "Invalid switch - " + word;

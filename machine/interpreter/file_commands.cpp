@@ -20,7 +20,7 @@ constexpr std::size_t CopyChunkBytes = 64 * 1024;
 std::vector<std::string> pathWords(std::string_view arguments) {
     std::vector<std::string> words;
     for (std::string& word : splitArguments(arguments))
-        if (word.front() != '/') words.push_back(std::move(word));
+        if (!word.empty() && word.front() != '/') words.push_back(std::move(word));
     return words;
 }
 

@@ -162,6 +162,8 @@ TEST_F(CommandsTest, CopyDeleteRenameMakeAndRemove) {
 
     run("COPY NONE.TXT BACK");
     EXPECT_EQ(row(1), "File not found - NONE.TXT");
+    run("COPY \"\" A.TXT");  // an empty quoted word names nothing
+    EXPECT_EQ(row(1), "File cannot be copied onto itself") << screen();
 
     run("CD BACK");
     run("COPY C:\\A.TXT B.TXT");

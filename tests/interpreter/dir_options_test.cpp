@@ -26,6 +26,12 @@ TEST(ParseDirArguments, RefusesWhatItDoesNotKnow) {
     EXPECT_EQ(parseDirArguments({"A", "B"}).error, "Too many parameters - B");
 }
 
+TEST(ParseDirArguments, AnEmptyQuotedWordNamesNothing) {
+    DirParse parse = parseDirArguments({"", "*.TXT", ""});
+    EXPECT_EQ(parse.error, "");
+    EXPECT_EQ(parse.options.target, "*.TXT");
+}
+
 TEST(AttributeFilter, SwitchSelectsEntries) {
     dos::Attributes file{.archive = true};
     dos::Attributes directory{.directory = true};
