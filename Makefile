@@ -3,12 +3,16 @@
 # make build - only build (build/quorvex)
 # make bench - the benchmarks against the host's own tools
 # make format - clang-format every source (make test checks it)
+# make fuzz  - build the fuzz targets with clang and run each for FUZZ_SECONDS (default 300)
 
 PACKAGES := g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libgmock-dev libvterm-dev \
-            clang-format
+            clang-format clang libclang-rt-14-dev
 JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 300
+# How long each fuzz target runs in `make test`, after its seeds.
+FUZZ_TEST_SECONDS ?= 3
 
-.PHONY: run test build bench deps clean format format-check
+.PHONY: run test build bench deps clean format format-check fuzz fuzz-build
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -32,6 +36,17 @@ test: deps format-check
 	cmake --build build-test -j $(JOBS)
 	cd build-test && ASAN_OPTIONS=abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS)
+	$(MAKE) --no-print-directory fuzz-build
+	cd build-fuzz && ctest --output-on-failure -j $(JOBS)
+
+fuzz-build: deps
+	cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DQUORVEX_FUZZ=ON \
+	  -DQUORVEX_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DQUORVEX_FUZZ_SECONDS=$(FUZZ_TEST_SECONDS) >/dev/null
+	cmake --build build-fuzz -j $(JOBS)
+
+fuzz: fuzz-build
+	fuzz/run_fuzz.sh build-fuzz $(FUZZ_SECONDS)
 
 bench: deps
 	cmake -S . -B build-bench -G Ninja -DQUORVEX_BENCH=ON -DQUORVEX_TESTS=OFF -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -45,4 +60,4 @@ format-check: deps
 	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
 clean:
-	rm -rf build build-test build-bench
+	rm -rf build build-test build-bench build-fuzz

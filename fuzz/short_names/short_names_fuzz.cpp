@@ -1,0 +1,93 @@
+// The short names of one directory's host names: one each, unique, legal 8.3 in capitals, the
+// same whatever order the host reads them in, a legal name keeping itself, and each short
+// name finding its own host name again.
+#include <algorithm>
+#include <cstdint>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "fuzz_checks.h"
+#include "machine/dos/directory_cache.h"
+#include "machine/dos/short_names.h"
+
+namespace {
+
+using namespace quorvex::dos;
+using quorvex::fuzz::require;
+
+std::string upper(std::string_view text) {
+    std::string result(text);
+    for (char& character : result)
+        if (character >= 'a' && character <= 'z') character = static_cast<char>(character - 32);
+    return result;
+}
+
+std::string folded(std::string_view text) {
+    std::string result(text);
+    for (char& character : result)
+        if (character >= 'A' && character <= 'Z') character = static_cast<char>(character + 32);
+    return result;
+}
+
+// The names a host directory could hold: no '/', no NUL, no "." or "..", none twice.
+std::vector<std::string> hostNamesOf(std::string_view bytes) {
+    std::set<std::string> names;
+    std::size_t start = 0;
+    while (start <= bytes.size()) {
+        std::size_t end = bytes.find_first_of(std::string_view("/\0", 2), start);
+        if (end == std::string_view::npos) end = bytes.size();
+        std::string name(bytes.substr(start, end - start));
+        if (!name.empty() && name != "." && name != ".." && name.size() <= 255) names.insert(name);
+        start = end + 1;
+    }
+    return {names.begin(), names.end()};
+}
+
+DirectoryNames directoryOf(const std::vector<std::string>& sortedNames,
+                           const std::vector<std::string>& shortNames) {
+    DirectoryNames names;
+    names.hostNames = sortedNames;
+    names.shortNames = shortNames;
+    for (std::size_t index = 0; index < sortedNames.size(); ++index) {
+        names.byShortName.emplace(shortNames[index], index);
+        names.byFoldedName.emplace(folded(sortedNames[index]), index);
+    }
+    return names;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::vector<std::string> hostNames =
+        hostNamesOf(std::string_view(reinterpret_cast<const char*>(data), size));
+    std::vector<std::string> shortNames = assignShortNames(hostNames);
+    require(shortNames.size() == hostNames.size(), "one short name for each host name");
+
+    std::unordered_set<std::string> seen;
+    std::unordered_set<std::string> claimedByLegal;
+    for (std::size_t index = 0; index < hostNames.size(); ++index) {
+        const std::string& name = shortNames[index];
+        require(isLegalShortName(name) && upper(name) == name, "a short name is legal 8.3");
+        require(seen.insert(name).second, "short names are unique");
+        // Sorted order: of legal names alike but for case the first keeps itself.
+        if (isLegalShortName(hostNames[index]) &&
+            claimedByLegal.insert(upper(hostNames[index])).second)
+            require(name == upper(hostNames[index]), "a legal name keeps itself");
+    }
+
+    std::vector<std::string> reversed(hostNames.rbegin(), hostNames.rend());
+    std::vector<std::string> reversedShort = assignShortNames(reversed);
+    for (std::size_t index = 0; index < hostNames.size(); ++index)
+        require(reversedShort[hostNames.size() - 1 - index] == shortNames[index],
+                "the host's order changes no short name");
+
+    DirectoryNames directory = directoryOf(hostNames, shortNames);
+    for (std::size_t index = 0; index < hostNames.size(); ++index) {
+        require(directory.find(shortNames[index]) == index, "a short name finds its host name");
+        require(directory.find(hostNames[index]) == index, "a host name finds itself");
+    }
+    return 0;
+}
