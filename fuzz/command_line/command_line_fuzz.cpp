@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fuzz_checks.h"
+#include "machine/ascii.h"
 #include "machine/interpreter/batch_expansion.h"
 #include "machine/interpreter/command_line.h"
 #include "machine/interpreter/internal_commands.h"
@@ -14,6 +15,9 @@
 namespace {
 
 using namespace quorvex::interpreter;
+using quorvex::isBlank;
+using quorvex::trimmed;
+using quorvex::upperCase;
 using quorvex::fuzz::FuzzInput;
 using quorvex::fuzz::require;
 
@@ -24,10 +28,6 @@ class NamedVariables final : public BatchVariables {
         return "[" + std::string(name) + "]";
     }
 };
-
-bool isBlank(char character) {
-    return character == ' ' || character == '\t';
-}
 
 // `part`'s characters appear in `whole` in the same order.
 bool isSubsequence(std::string_view part, std::string_view whole) {

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "fuzz_checks.h"
+#include "machine/ascii.h"
 #include "machine/dos/dos.h"
 #include "machine/dos/short_names.h"
 #include "machine/failure.h"
@@ -49,12 +50,6 @@ Fixture& fixture() {
     return made;
 }
 
-std::string upper(std::string text) {
-    for (char& character : text)
-        if (character >= 'a' && character <= 'z') character = static_cast<char>(character - 32);
-    return text;
-}
-
 bool isInside(const std::filesystem::path& path, const std::filesystem::path& root) {
     auto [rootEnd, pathAt] = std::mismatch(root.begin(), root.end(), path.begin(), path.end());
     if (rootEnd != root.end()) return false;
@@ -78,8 +73,9 @@ void checkParsed(const Dos& dos, std::string_view path) {
     require(again.drive == parsed.drive && again.components.size() == parsed.components.size(),
             "a path's text parses back to it");
     for (std::size_t at = 0; at < parsed.components.size(); ++at)
-        require(upper(again.components[at]) == upper(parsed.components[at]),
-                "a path's text parses back to it");
+        require(
+            quorvex::upperCase(again.components[at]) == quorvex::upperCase(parsed.components[at]),
+            "a path's text parses back to it");
 }
 
 void checkResolved(const Dos& dos, std::string_view path) {
@@ -115,7 +111,8 @@ void checkListing(const Dos& dos, std::string_view path) {
     for (std::size_t at = 0; at < entries.size(); ++at) {
         const std::string& name = entries[at].name;
         if (name == "." || name == "..") continue;
-        require(isLegalShortName(name) && upper(name) == name, "listed names are legal 8.3");
+        require(isLegalShortName(name) && quorvex::upperCase(name) == name,
+                "listed names are legal 8.3");
         if (at > 0 && entries[at - 1].name != "." && entries[at - 1].name != "..")
             require(entries[at - 1].name < name, "listed names are unique and sorted");
     }

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "fuzz_checks.h"
+#include "machine/ascii.h"
 #include "machine/dos/pattern.h"
 
 namespace {
@@ -12,20 +13,6 @@ namespace {
 using namespace quorvex::dos;
 using quorvex::fuzz::FuzzInput;
 using quorvex::fuzz::require;
-
-std::string upper(std::string_view text) {
-    std::string result(text);
-    for (char& character : result)
-        if (character >= 'a' && character <= 'z') character = static_cast<char>(character - 32);
-    return result;
-}
-
-std::string lower(std::string_view text) {
-    std::string result(text);
-    for (char& character : result)
-        if (character >= 'A' && character <= 'Z') character = static_cast<char>(character + 32);
-    return result;
-}
 
 // A name "A." is the name "A": the fields are what count.
 std::string withoutLastDot(std::string_view name) {
@@ -44,8 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     bool matches = matchesPattern(pattern, name);
     require(matchesPattern("*.*", name) && matchesPattern("*", name), "*.* takes every name");
-    require(matchesPattern(pattern, upper(name)) == matches &&
-                matchesPattern(lower(pattern), name) == matches,
+    require(matchesPattern(pattern, quorvex::upperCase(name)) == matches &&
+                matchesPattern(quorvex::lowerCase(pattern), name) == matches,
             "matching ignores case");
     require(hasWildcards(pattern) == (pattern.find_first_of("*?") != std::string::npos),
             "wildcards are * and ?");
@@ -58,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (!hasWildcards(pattern) && matches && name.find('.') == name.rfind('.') &&
         pattern.find('.') == pattern.rfind('.'))
-        require(upper(withoutLastDot(pattern)) == upper(withoutLastDot(name)),
-                "a plain pattern matches only its own name");
+        require(
+            quorvex::upperCase(withoutLastDot(pattern)) == quorvex::upperCase(withoutLastDot(name)),
+            "a plain pattern matches only its own name");
     return 0;
 }

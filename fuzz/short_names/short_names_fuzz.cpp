@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fuzz_checks.h"
+#include "machine/ascii.h"
 #include "machine/dos/directory_cache.h"
 #include "machine/dos/short_names.h"
 
@@ -17,20 +18,6 @@ namespace {
 
 using namespace quorvex::dos;
 using quorvex::fuzz::require;
-
-std::string upper(std::string_view text) {
-    std::string result(text);
-    for (char& character : result)
-        if (character >= 'a' && character <= 'z') character = static_cast<char>(character - 32);
-    return result;
-}
-
-std::string folded(std::string_view text) {
-    std::string result(text);
-    for (char& character : result)
-        if (character >= 'A' && character <= 'Z') character = static_cast<char>(character + 32);
-    return result;
-}
 
 // The names a host directory could hold: no '/', no NUL, no "." or "..", none twice.
 std::vector<std::string> hostNamesOf(std::string_view bytes) {
@@ -53,7 +40,7 @@ DirectoryNames directoryOf(const std::vector<std::string>& sortedNames,
     names.shortNames = shortNames;
     for (std::size_t index = 0; index < sortedNames.size(); ++index) {
         names.byShortName.emplace(shortNames[index], index);
-        names.byFoldedName.emplace(folded(sortedNames[index]), index);
+        names.byFoldedName.emplace(quorvex::lowerCase(sortedNames[index]), index);
     }
     return names;
 }
@@ -70,12 +57,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::unordered_set<std::string> claimedByLegal;
     for (std::size_t index = 0; index < hostNames.size(); ++index) {
         const std::string& name = shortNames[index];
-        require(isLegalShortName(name) && upper(name) == name, "a short name is legal 8.3");
+        require(isLegalShortName(name) && quorvex::upperCase(name) == name,
+                "a short name is legal 8.3");
         require(seen.insert(name).second, "short names are unique");
         // Sorted order: of legal names alike but for case the first keeps itself.
         if (isLegalShortName(hostNames[index]) &&
-            claimedByLegal.insert(upper(hostNames[index])).second)
-            require(name == upper(hostNames[index]), "a legal name keeps itself");
+            claimedByLegal.insert(quorvex::upperCase(hostNames[index])).second)
+            require(name == quorvex::upperCase(hostNames[index]), "a legal name keeps itself");
     }
 
     std::vector<std::string> reversed(hostNames.rbegin(), hostNames.rend());
