@@ -22,12 +22,19 @@ TEST(TerminalSizeEndToEnd, AnIgnoredRequestLeavesTheNoticeAndTheOldSizeIsAskedFo
     })) << session.dump();
     std::size_t grow = session.output().find("\x1b[8;60;100t");
     EXPECT_NE(grow, std::string::npos);
-    // Pointer keys meet a hidden screen: they neither move the pointer nor click.
-    session.send("\x1b[A\x1b[A\r");
-    session.waitUntil([] { return false; }, std::chrono::milliseconds(300));
+    // Pointer keys meet a hidden screen once the click wait has begun: they neither move the
+    // pointer nor click (here, they would open C:).
+    auto settle = [&] { session.waitUntil([] { return false; }, std::chrono::milliseconds(500)); };
+    settle();
+    session.send("\x1b[H");
+    for (int right = 0; right < 7; ++right) session.send("\x1b[C");
+    session.send("\x1b[5~\x1b[A\x1b[A\x1b[A\r");
+    settle();
     session.resize(60, 100);
     ASSERT_TRUE(session.waitUntil([&] { return showsDriveScreen(session); })) << session.dump();
-    EXPECT_FALSE(session.inverse(29, 41));
+    settle();
+    EXPECT_TRUE(showsDriveScreen(session)) << session.dump();
+    EXPECT_FALSE(session.inverse(18, 8));
     session.send("\x1b");
     EXPECT_EQ(session.waitExit(), 0) << session.dump();
     std::size_t back = session.output().find("\x1b[8;40;100t");
