@@ -1,6 +1,7 @@
 // Keys typed at the two line inputs, the shell's (LINE INPUT with "Redo from start") and the
 // interpreter's prompt: the answer is what the keys built, within the line's length, with no
 // control character in it, and the cursor ends on the screen at the start of a line.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -23,7 +24,7 @@ using namespace quorvex;
 using fuzz::FuzzInput;
 using fuzz::require;
 
-constexpr char Enter = 13, Backspace = 8, Escape = 27;
+constexpr char Enter = 13, Backspace = 8, Escape = 27, ControlC = 3;
 constexpr std::size_t ShellLineLength = 255;
 
 const testing::TempTree& tree() {
@@ -129,6 +130,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const ScriptExhausted&) {
         // Every line was refused: the input asks again.
         require(which != 2, "the prompt takes its first line");
+        return 0;
+    } catch (const FrontendClosed&) {
+        // Ctrl+C with no program running ends the program.
+        require(std::find(keys.begin(), keys.end(), std::string(1, ControlC)) != keys.end(),
+                "only Ctrl+C or a close ends the input");
         return 0;
     }
     checkCursor(machine.video());

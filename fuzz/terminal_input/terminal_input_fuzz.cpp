@@ -28,7 +28,8 @@ bool sameEvents(const std::vector<InputEvent>& left, const std::vector<InputEven
 
 void checkEvent(const InputEvent& event) {
     using Kind = InputEvent::Kind;
-    require(event.kind != Kind::Close, "the decoder never closes");
+    require(event.kind != Kind::Close && event.kind != Kind::Break,
+            "the decoder never closes nor breaks");
     require(!event.pixel, "terminal reports are in cells");
     switch (event.kind) {
         case Kind::Key:
@@ -51,6 +52,7 @@ void checkEvent(const InputEvent& event) {
             require(event.button == 0 && event.cell.has_value(), "a move has a cell only");
             break;
         case Kind::Close:
+        case Kind::Break:
             break;
     }
 }
