@@ -2,12 +2,15 @@
 
 #include "machine/ascii.h"
 #include "machine/interpreter/interpreter.h"
+#include "machine/programs/archive/archive_programs.h"
 
 namespace quorvex {
 
 const std::vector<Program>& standInPrograms() {
     static const std::vector<Program> programs = {
         {"COMMAND.COM", commandInterpreterMain},
+        {"PKUNZIP.EXE", pkunzipMain},
+        {"PKZIP.EXE", pkzipMain},
     };
     return programs;
 }

@@ -1,0 +1,186 @@
+// Unpacking an archive into a target directory. Every file is written under a temporary name
+// and takes its own name only when all of it is there, so a failure or a full disk never
+// leaves a half-written file where the real one should be.
+#include <cctype>
+
+#include "machine/failure.h"
+#include "machine/machine.h"
+#include "machine/programs/archive/entry_check.h"
+#include "machine/programs/archive/entry_path.h"
+#include "machine/programs/archive/unzip_actions.h"
+
+namespace quorvex::archive {
+
+namespace {
+
+constexpr zip_uint32_t UnixTypeMask = 0170000;
+constexpr zip_uint32_t UnixSymbolicLink = 0120000;
+
+bool isSymbolicLink(zip_t* zip, zip_uint64_t index) {
+    zip_uint8_t system = 0;
+    zip_uint32_t attributes = 0;
+    if (zip_file_get_external_attributes(zip, index, 0, &system, &attributes) != 0) return false;
+    return system == ZIP_OPSYS_UNIX && ((attributes >> 16) & UnixTypeMask) == UnixSymbolicLink;
+}
+
+// The write of a file stopped: the disk is full, or the drive failed.
+struct WriteStopped {
+    FailureCode code;
+};
+
+enum class Answer { Yes, No, All };
+
+class Extraction {
+  public:
+    Extraction(ScreenLines& screen, Disk& disk, zip_t* zip, std::string target,
+               ExtractOptions& options)
+        : screen_(screen), disk_(disk), zip_(zip), target_(std::move(target)), options_(options) {}
+
+    int run() {
+        screen_.line("Extracting ZIP into " + target_);
+        zip_int64_t count = zip_get_num_entries(zip_, 0);
+        for (zip_int64_t index = 0; index < count; ++index) {
+            try {
+                if (!extract(static_cast<zip_uint64_t>(index))) ++faults_;
+            } catch (const WriteStopped&) {
+                screen_.line("PKUNZIP: Disk full or write error in " + target_ +
+                             ", extraction stopped");
+                return ++faults_;
+            }
+        }
+        return faults_;
+    }
+
+  private:
+    void refuse(const std::string& name, const std::string& reason) {
+        screen_.line("PKUNZIP: Refused " + name + ": " + reason);
+    }
+
+    // The directory the entry goes into, made where it is missing; empty when it cannot be.
+    std::string directoryFor(const EntryPath& path, const std::string& name) {
+        std::string directory = target_;
+        if (options_.directories == Directories::Flatten) return directory;
+        for (const std::string& part : path.directories) {
+            directory = joinPath(directory, part);
+            std::optional<dos::DirectoryEntry> entry = disk_.stat(directory);
+            if (!entry) {
+                disk_.makeDirectory(directory);
+            } else if (!entry->attributes.directory) {
+                refuse(name, "a file stands where its directory " + part + " belongs");
+                return {};
+            }
+        }
+        return directory;
+    }
+
+    Answer ask(const std::string& path) {
+        if (options_.overwrite == Overwrite::All) return Answer::All;
+        screen_.write("Overwrite " + path + " (Y/N/A)? ");
+        std::string key = screen_.machine().waitKey();
+        char letter = key.size() == 1
+                          ? static_cast<char>(std::toupper(static_cast<unsigned char>(key[0])))
+                          : 'N';
+        screen_.line(std::string(1, letter == 'Y' || letter == 'A' ? letter : 'N'));
+        if (letter == 'A') options_.overwrite = Overwrite::All;
+        return letter == 'Y' ? Answer::Yes : letter == 'A' ? Answer::All : Answer::No;
+    }
+
+    std::string temporaryBeside(const std::string& directory, DiskFile& file) {
+        for (int attempt = 0;; ++attempt) {
+            std::string path = joinPath(directory, "~PKU" + std::to_string(attempt) + ".TMP");
+            try {
+                file = disk_.createNew(path);
+                return path;
+            } catch (const Failure& failure) {
+                if (failure.code() != FailureCode::FileAlreadyExists || attempt > 999) throw;
+            }
+        }
+    }
+
+    // False when the entry was not unpacked for a fault or a refusal.
+    bool extract(zip_uint64_t index) {
+        zip_stat_t stat;
+        if (zip_stat_index(zip_, index, 0, &stat) != 0) return false;
+        std::string name = stat.name;
+        if (isSymbolicLink(zip_, index)) {
+            refuse(name, "symbolic links are not unpacked");
+            return false;
+        }
+        EntryPath path = entryPathOf(name);
+        if (!path.refusal.empty()) {
+            refuse(name, path.refusal);
+            return false;
+        }
+        try {
+            if (path.fileName.empty()) {
+                if (options_.directories == Directories::Recreate) directoryFor(path, name);
+                return true;
+            }
+            std::string directory = directoryFor(path, name);
+            if (directory.empty()) return false;
+            return writeFile(index, stat, joinPath(directory, path.fileName), directory);
+        } catch (const Failure& failure) {
+            if (failure.code() == FailureCode::DeviceFault) throw WriteStopped{failure.code()};
+            refuse(name, "cannot be written there (error " +
+                             std::to_string(failureNumber(failure.code())) + ")");
+            return false;
+        }
+    }
+
+    bool writeFile(zip_uint64_t index, const zip_stat_t& stat, const std::string& finalPath,
+                   const std::string& directory) {
+        if (std::optional<dos::DirectoryEntry> existing = disk_.stat(finalPath)) {
+            if (existing->attributes.directory) {
+                refuse(stat.name, "a directory of that name is there");
+                return false;
+            }
+            if (ask(finalPath) == Answer::No) return true;
+        }
+        screen_.write(
+            std::string(stat.comp_method == ZIP_CM_STORE ? "  Extracting: " : "  Inflating: ") +
+            padded(stat.name, 14));
+        DiskFile file;
+        std::string temporary = temporaryBeside(directory, file);
+        EntryReading reading;
+        try {
+            reading = readEntry(zip_, index, [&](const char* bytes, std::size_t count) {
+                file.write(bytes, count);
+            });
+            if (reading.fault == EntryFault::None ||
+                reading.fault == EntryFault::BiggerThanDeclared) {
+                file.setModified(stat.mtime);
+                file.close();
+            }
+        } catch (const Failure&) {
+            screen_.line("");
+            file = DiskFile();
+            disk_.remove(temporary);
+            throw;
+        }
+        if (reading.fault != EntryFault::None && reading.fault != EntryFault::BiggerThanDeclared) {
+            file = DiskFile();
+            disk_.remove(temporary);
+            screen_.line(" " + faultText(reading.fault) + ", not unpacked");
+            return false;
+        }
+        disk_.replace(temporary, finalPath);
+        screen_.line(reading.fault == EntryFault::None ? "" : " " + faultText(reading.fault));
+        return reading.fault == EntryFault::None;
+    }
+
+    ScreenLines& screen_;
+    Disk& disk_;
+    zip_t* zip_;
+    std::string target_;
+    ExtractOptions& options_;
+    int faults_ = 0;
+};
+
+}  // namespace
+
+int extractArchive(ScreenLines& screen, Disk& disk, zip_t* zip, const std::string& target,
+                   ExtractOptions& options) {
+    return Extraction(screen, disk, zip, target, options).run();
+}
+
+}  // namespace quorvex::archive

@@ -1,0 +1,206 @@
+#include "machine/programs/archive/archive_source.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "machine/failure.h"
+
+namespace quorvex::archive {
+
+namespace {
+
+// Writes reach the disk in pieces this large rather than libzip's small ones.
+constexpr std::size_t WriteBufferBytes = 1 << 20;
+
+// libzip errors for DOS failures: a missing file is how libzip learns the archive is new.
+int systemErrorOf(FailureCode code) {
+    switch (code) {
+        case FailureCode::FileNotFound:
+        case FailureCode::PathNotFound:
+            return ENOENT;
+        case FailureCode::DeviceFault:
+            return ENOSPC;
+        case FailureCode::PathFileAccessError:
+        case FailureCode::PermissionDenied:
+            return EACCES;
+        default:
+            return EIO;
+    }
+}
+
+struct ArchiveContext {
+    Disk& disk;
+    std::string path;      // the archive, a full DOS path
+    std::string tempPath;  // the archive being written, beside it
+    DiskFile reading;
+    std::uint64_t readPosition = 0;
+    std::uint64_t readSize = 0;
+    DiskFile writing;
+    std::string pending;  // written bytes not yet on the disk
+    std::uint64_t pendingAt = 0;
+    std::uint64_t writeSize = 0;  // the whole new archive so far
+    zip_error_t error{};
+
+    ArchiveContext(Disk& owner, std::string archivePath)
+        : disk(owner), path(std::move(archivePath)) {
+        zip_error_init(&error);
+    }
+    ~ArchiveContext() { zip_error_fini(&error); }
+
+    zip_int64_t fail(int zipError, FailureCode code) {
+        zip_error_set(&error, zipError, systemErrorOf(code));
+        return -1;
+    }
+
+    void flush() {
+        if (pending.empty()) return;
+        writing.seek(pendingAt);
+        writing.write(pending.data(), pending.size());
+        pendingAt += pending.size();
+        pending.clear();
+    }
+
+    zip_int64_t stat(void* data, zip_uint64_t length) {
+        auto* result = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &error);
+        if (!result) return -1;
+        std::optional<dos::DirectoryEntry> entry = disk.stat(path);
+        if (!entry) return fail(ZIP_ER_READ, FailureCode::FileNotFound);
+        if (entry->attributes.directory) return fail(ZIP_ER_OPEN, FailureCode::PathFileAccessError);
+        zip_stat_init(result);
+        result->valid = ZIP_STAT_SIZE | ZIP_STAT_MTIME;
+        result->size = entry->size;
+        result->mtime = entry->modified;
+        return sizeof(zip_stat_t);
+    }
+
+    // A name for the new archive that nothing uses yet, in the archive's own directory.
+    void beginWrite() {
+        std::string directory = path.substr(0, path.find_last_of('\\') + 1);
+        for (int attempt = 0;; ++attempt) {
+            tempPath = joinPath(directory, "~PKZ" + std::to_string(attempt) + ".TMP");
+            try {
+                writing = disk.createNew(tempPath);
+                break;
+            } catch (const Failure& failure) {
+                if (failure.code() != FailureCode::FileAlreadyExists || attempt > 999) throw;
+            }
+        }
+        pending.clear();
+        pendingAt = 0;
+        writeSize = 0;
+    }
+
+    void rollback() {
+        pending.clear();
+        writing = DiskFile();
+        if (!tempPath.empty()) disk.remove(tempPath);
+        tempPath.clear();
+    }
+
+    zip_int64_t run(void* data, zip_uint64_t length, zip_source_cmd_t command) {
+        switch (command) {
+            case ZIP_SOURCE_OPEN:
+                reading = disk.openRead(path);
+                readSize = reading.size();
+                readPosition = 0;
+                return 0;
+            case ZIP_SOURCE_READ: {
+                std::size_t got = reading.readAt(readPosition, static_cast<char*>(data), length);
+                readPosition += got;
+                return static_cast<zip_int64_t>(got);
+            }
+            case ZIP_SOURCE_CLOSE:
+                reading = DiskFile();
+                return 0;
+            case ZIP_SOURCE_SEEK: {
+                zip_int64_t at =
+                    zip_source_seek_compute_offset(readPosition, readSize, data, length, &error);
+                if (at < 0) return -1;
+                readPosition = static_cast<std::uint64_t>(at);
+                return 0;
+            }
+            case ZIP_SOURCE_TELL:
+                return static_cast<zip_int64_t>(readPosition);
+            case ZIP_SOURCE_STAT:
+                return stat(data, length);
+            case ZIP_SOURCE_BEGIN_WRITE:
+                beginWrite();
+                return 0;
+            case ZIP_SOURCE_WRITE:
+                if (pending.size() + length > WriteBufferBytes) flush();
+                if (length >= WriteBufferBytes) {
+                    writing.seek(pendingAt);
+                    writing.write(static_cast<const char*>(data), length);
+                    pendingAt += length;
+                } else {
+                    pending.append(static_cast<const char*>(data), length);
+                }
+                writeSize = std::max(writeSize, pendingAt + pending.size());
+                return static_cast<zip_int64_t>(length);
+            case ZIP_SOURCE_SEEK_WRITE: {
+                flush();
+                zip_int64_t at =
+                    zip_source_seek_compute_offset(pendingAt, writeSize, data, length, &error);
+                if (at < 0) return -1;
+                pendingAt = static_cast<std::uint64_t>(at);
+                return 0;
+            }
+            case ZIP_SOURCE_TELL_WRITE:
+                return static_cast<zip_int64_t>(pendingAt + pending.size());
+            case ZIP_SOURCE_COMMIT_WRITE:
+                flush();
+                writing.close();
+                reading = DiskFile();
+                disk.replace(tempPath, path);
+                tempPath.clear();
+                return 0;
+            case ZIP_SOURCE_ROLLBACK_WRITE:
+                rollback();
+                return 0;
+            case ZIP_SOURCE_REMOVE:
+                if (disk.stat(path)) disk.remove(path);
+                return 0;
+            case ZIP_SOURCE_ERROR:
+                return zip_error_to_data(&error, data, length);
+            case ZIP_SOURCE_FREE:
+                delete this;
+                return 0;
+            case ZIP_SOURCE_SUPPORTS:
+                return ZIP_SOURCE_SUPPORTS_WRITABLE;
+            default:
+                zip_error_set(&error, ZIP_ER_OPNOTSUPP, 0);
+                return -1;
+        }
+    }
+};
+
+zip_int64_t callback(void* userdata, void* data, zip_uint64_t length, zip_source_cmd_t command) {
+    auto* context = static_cast<ArchiveContext*>(userdata);
+    try {
+        return context->run(data, length, command);
+    } catch (const Failure& failure) {
+        bool writing = command >= ZIP_SOURCE_BEGIN_WRITE && command <= ZIP_SOURCE_TELL_WRITE;
+        if (command == ZIP_SOURCE_COMMIT_WRITE) {
+            try {
+                context->rollback();
+            } catch (const Failure&) {
+                // The half-written archive stays under its temporary name only.
+            }
+        }
+        return context->fail(writing ? ZIP_ER_WRITE : ZIP_ER_READ, failure.code());
+    } catch (const std::bad_alloc&) {
+        zip_error_set(&context->error, ZIP_ER_MEMORY, 0);
+        return -1;
+    }
+}
+
+}  // namespace
+
+zip_source_t* createArchiveSource(Disk& disk, const std::string& path, zip_error_t& error) {
+    auto* context = new ArchiveContext(disk, path);
+    zip_source_t* source = zip_source_function_create(callback, context, &error);
+    if (!source) delete context;
+    return source;
+}
+
+}  // namespace quorvex::archive

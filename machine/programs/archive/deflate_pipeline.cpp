@@ -1,0 +1,167 @@
+#include "machine/programs/archive/deflate_pipeline.h"
+
+#include <libdeflate.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <chrono>
+
+namespace quorvex::archive {
+
+namespace {
+
+// A file up to this size is deflated in one piece by libdeflate, which compresses better and
+// faster than zlib but only whole buffers; larger files go in pieces of this size through zlib,
+// whose sync flush lets the pieces follow one another in one stream.
+constexpr std::uint64_t PieceBytes = 1 << 20;
+constexpr std::size_t DictionaryBytes = 32 * 1024;
+constexpr int Level = 6;
+
+std::string deflateWhole(const char* input, std::size_t length) {
+    thread_local std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor*)>
+        compressor(libdeflate_alloc_compressor(Level), libdeflate_free_compressor);
+    if (!compressor) throw std::bad_alloc();
+    std::string output(libdeflate_deflate_compress_bound(compressor.get(), length), '\0');
+    std::size_t size =
+        libdeflate_deflate_compress(compressor.get(), input, length, output.data(), output.size());
+    if (size == 0) throw std::bad_alloc();
+    output.resize(size);
+    return output;
+}
+
+// One piece of a longer stream: primed with the bytes before it, ended with a sync flush so
+// the next piece starts on a byte, or with the stream's end.
+std::string deflatePart(const char* dictionary, std::size_t dictionaryLength, const char* input,
+                        std::size_t length, bool last) {
+    z_stream stream{};
+    if (deflateInit2(&stream, Level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw std::bad_alloc();
+    if (dictionaryLength > 0)
+        deflateSetDictionary(&stream, reinterpret_cast<const Bytef*>(dictionary),
+                             static_cast<uInt>(dictionaryLength));
+    std::string output(deflateBound(&stream, length) + 64, '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input));
+    stream.avail_in = static_cast<uInt>(length);
+    stream.next_out = reinterpret_cast<Bytef*>(output.data());
+    stream.avail_out = static_cast<uInt>(output.size());
+    int result = deflate(&stream, last ? Z_FINISH : Z_SYNC_FLUSH);
+    bool complete = last ? result == Z_STREAM_END : result == Z_OK && stream.avail_in == 0;
+    output.resize(stream.total_out);
+    deflateEnd(&stream);
+    if (!complete) throw std::bad_alloc();
+    return output;
+}
+
+}  // namespace
+
+unsigned deflateThreads() {
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+DeflatePipeline::DeflatePipeline(Disk& disk, std::vector<PipelineFile> files, unsigned threads)
+    : disk_(disk), files_(std::move(files)) {
+    for (std::size_t file = 0; file < files_.size(); ++file) {
+        firstPiece_.push_back(pieces_.size());
+        std::uint64_t size = files_[file].size;
+        std::uint64_t offset = 0;
+        do {
+            Piece piece;
+            piece.file = file;
+            piece.offset = offset;
+            piece.length = size <= PieceBytes ? size : std::min(PieceBytes, size - offset);
+            offset += piece.length;
+            piece.last = offset >= size;
+            pieces_.push_back(std::move(piece));
+        } while (offset < size);
+    }
+    firstPiece_.push_back(pieces_.size());
+    threads = std::max(1u, threads);
+    window_ = 2 * threads + 2;
+    for (unsigned index = 0; index < threads; ++index) workers_.emplace_back([this] { work(); });
+}
+
+DeflatePipeline::~DeflatePipeline() {
+    {
+        std::lock_guard hold(lock_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    for (std::thread& worker : workers_) worker.join();
+}
+
+std::size_t DeflatePipeline::pieceCount(std::size_t file) const {
+    return firstPiece_[file + 1] - firstPiece_[file];
+}
+
+void DeflatePipeline::work() {
+    for (;;) {
+        std::size_t index = 0;
+        {
+            std::unique_lock hold(lock_);
+            changed_.wait(hold, [this] {
+                return stopping_ || (next_ < pieces_.size() && next_ < demand_ + window_);
+            });
+            if (stopping_) return;
+            index = next_++;
+        }
+        DeflatedPiece result;
+        try {
+            result = deflate(pieces_[index]);
+        } catch (const Failure& failure) {
+            result.failure = failure.code();
+        } catch (const std::bad_alloc&) {
+            result.failure = FailureCode::OutOfMemory;
+        }
+        {
+            std::lock_guard hold(lock_);
+            pieces_[index].result = std::move(result);
+            pieces_[index].ready = true;
+        }
+        changed_.notify_all();
+    }
+}
+
+DeflatedPiece DeflatePipeline::deflate(const Piece& piece) {
+    DeflatedPiece result;
+    result.size = piece.length;
+    if (piece.length == 0) return result;  // stored, nothing to read
+    std::size_t before =
+        static_cast<std::size_t>(std::min<std::uint64_t>(piece.offset, DictionaryBytes));
+    std::string bytes(before + piece.length, '\0');
+    {
+        DiskFile file = disk_.openRead(files_[piece.file].path);
+        std::size_t got = file.readAt(piece.offset - before, bytes.data(), bytes.size());
+        // A file that shrank since it was listed cannot be stored as listed.
+        if (got != bytes.size()) throw Failure(FailureCode::DeviceIoError);
+    }
+    const char* input = bytes.data() + before;
+    std::size_t length = static_cast<std::size_t>(piece.length);
+    result.crc = static_cast<std::uint32_t>(libdeflate_crc32(0, input, length));
+    if (piece.offset == 0 && piece.last) {
+        result.data = deflateWhole(input, length);
+    } else {
+        result.data = deflatePart(bytes.data(), before, input, length, piece.last);
+    }
+    return result;
+}
+
+DeflatedPiece DeflatePipeline::take(std::size_t file, std::size_t piece, void (*idle)(void*),
+                                    void* context) {
+    std::size_t index = firstPiece_[file] + piece;
+    std::unique_lock hold(lock_);
+    if (index > demand_ || demand_ >= pieces_.size()) demand_ = index;
+    changed_.notify_all();
+    while (!pieces_[index].ready) {
+        if (changed_.wait_for(hold, std::chrono::milliseconds(50)) == std::cv_status::timeout &&
+            idle) {
+            hold.unlock();
+            idle(context);
+            hold.lock();
+        }
+    }
+    DeflatedPiece result = std::move(pieces_[index].result);
+    pieces_[index].result = DeflatedPiece{};
+    return result;
+}
+
+}  // namespace quorvex::archive

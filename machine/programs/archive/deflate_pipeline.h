@@ -1,0 +1,70 @@
+#pragma once
+// Deflates the files of an archive on every core while libzip writes them out in order.
+// A file is cut into pieces; small files are one piece each, a large file is several, each
+// deflated with the 32 KiB before it as its dictionary so that together they form one deflate
+// stream. Only a window of pieces ahead of the writer is held in memory.
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "machine/failure.h"
+#include "machine/programs/archive/disk.h"
+
+namespace quorvex::archive {
+
+struct PipelineFile {
+    std::string path;  // full DOS path
+    std::uint64_t size = 0;
+};
+
+struct DeflatedPiece {
+    std::string data;                    // the deflate stream's bytes for this piece
+    std::uint32_t crc = 0;               // CRC-32 of the piece's own bytes
+    std::uint64_t size = 0;              // bytes of the file in the piece
+    std::optional<FailureCode> failure;  // reading the file failed
+};
+
+class DeflatePipeline {
+  public:
+    DeflatePipeline(Disk& disk, std::vector<PipelineFile> files, unsigned threads);
+    ~DeflatePipeline();
+    DeflatePipeline(const DeflatePipeline&) = delete;
+    DeflatePipeline& operator=(const DeflatePipeline&) = delete;
+
+    std::size_t pieceCount(std::size_t file) const;
+    // Waits until piece `piece` of `file` is deflated, letting `idle` run now and then.
+    DeflatedPiece take(std::size_t file, std::size_t piece, void (*idle)(void*), void* context);
+
+  private:
+    struct Piece {
+        std::size_t file = 0;
+        std::uint64_t offset = 0;
+        std::uint64_t length = 0;
+        bool last = false;
+        bool ready = false;
+        DeflatedPiece result;
+    };
+    void work();
+    DeflatedPiece deflate(const Piece& piece);
+
+    Disk& disk_;
+    std::vector<PipelineFile> files_;
+    std::vector<Piece> pieces_;
+    std::vector<std::size_t> firstPiece_;  // by file
+    std::mutex lock_;
+    std::condition_variable changed_;
+    std::size_t next_ = 0;    // the next piece a worker takes
+    std::size_t demand_ = 0;  // the piece the writer wants now
+    std::size_t window_ = 0;  // how far ahead of the writer the workers may go
+    bool stopping_ = false;
+    std::vector<std::thread> workers_;
+};
+
+// Worker threads for this machine.
+unsigned deflateThreads();
+
+}  // namespace quorvex::archive

@@ -1,0 +1,30 @@
+#pragma once
+// The data of one file as libzip takes it for an entry: already deflated by the pipeline, so
+// libzip copies it into the archive as it stands.
+#include <zip.h>
+
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "machine/failure.h"
+#include "machine/programs/archive/deflate_pipeline.h"
+
+namespace quorvex::archive {
+
+struct EntryProgress {
+    // Called when libzip starts on the entry, and when its last byte is written.
+    std::function<void(std::size_t file)> started;
+    std::function<void(std::size_t file, std::uint64_t size, std::uint64_t packed)> finished;
+    std::function<void(std::size_t file, FailureCode failure)> failed;
+    std::function<void()> idle;  // while waiting for the deflating threads
+};
+
+// File `file` of the pipeline; null with `error` set when libzip refuses it.
+zip_source_t* createEntrySource(DeflatePipeline& pipeline, std::size_t file, std::uint64_t size,
+                                std::time_t modified, const EntryProgress& progress,
+                                zip_error_t& error);
+
+}  // namespace quorvex::archive

@@ -1,0 +1,137 @@
+#include "machine/programs/archive/file_gather.h"
+
+#include <algorithm>
+#include <set>
+
+#include "machine/dos/pattern.h"
+#include "machine/failure.h"
+
+namespace quorvex::archive {
+
+namespace {
+
+struct Walker {
+    Disk& disk;
+    const GatherOptions& options;
+    const std::vector<dos::HostIdentity>& exclude;
+    Gathered& result;
+    std::set<std::string> storedNames;
+    std::vector<dos::HostIdentity> openDirectories;  // the directories being walked, to stop loops
+
+    bool wanted(const dos::DirectoryEntry& entry) const {
+        if (options.hidden == HiddenFiles::Include) return true;
+        return !entry.attributes.hidden && !entry.attributes.system;
+    }
+
+    std::string storedName(const std::string& prefix, const dos::DirectoryEntry& entry) const {
+        if (options.storePaths == StorePaths::No) return entry.longName;
+        return prefix + entry.longName;
+    }
+
+    void addFile(const std::string& path, const std::string& name,
+                 const dos::DirectoryEntry& entry) {
+        std::optional<dos::HostIdentity> identity = disk.identity(path);
+        if (identity && std::find(exclude.begin(), exclude.end(), *identity) != exclude.end())
+            return;
+        if (!storedNames.insert(name).second) {
+            result.skipped.push_back(name + " is already in the list, left out");
+            return;
+        }
+        result.files.push_back({path, name, entry.size, entry.modified, entry.attributes.readOnly});
+    }
+
+    // The files of `directory` that match `pattern`, and with recursion its subdirectories'.
+    bool walk(const std::string& directory, const std::string& prefix, const std::string& pattern) {
+        std::optional<dos::HostIdentity> identity = disk.identity(directory);
+        if (identity) {
+            if (std::find(openDirectories.begin(), openDirectories.end(), *identity) !=
+                openDirectories.end())
+                return false;
+            openDirectories.push_back(*identity);
+        }
+        bool found = false;
+        std::vector<dos::DirectoryEntry> entries = disk.list(directory);
+        for (const dos::DirectoryEntry& entry : entries) {
+            if (entry.attributes.directory || !wanted(entry)) continue;
+            if (!dos::matchesPattern(pattern, entry.name) && !equalNames(pattern, entry.longName))
+                continue;
+            addFile(joinPath(directory, entry.name), storedName(prefix, entry), entry);
+            found = true;
+        }
+        if (options.recurse == Recurse::Yes) {
+            for (const dos::DirectoryEntry& entry : entries) {
+                if (!entry.attributes.directory || !wanted(entry)) continue;
+                found |=
+                    walk(joinPath(directory, entry.name), prefix + entry.longName + "/", pattern);
+            }
+        }
+        if (identity) openDirectories.pop_back();
+        return found;
+    }
+
+    static bool equalNames(std::string_view left, std::string_view right) {
+        return left.size() == right.size() &&
+               std::equal(left.begin(), left.end(), right.begin(), [](char a, char b) {
+                   return std::toupper(static_cast<unsigned char>(a)) ==
+                          std::toupper(static_cast<unsigned char>(b));
+               });
+    }
+};
+
+// The stored form of the directories typed before a name: "SUB\DEEP\" gives "SUB/DEEP/";
+// drive, root, "." and ".." are left out, so nothing stored climbs out of where it is unpacked.
+std::string typedPrefix(std::string_view typedDirectory) {
+    std::string prefix;
+    std::string part;
+    std::size_t colon = typedDirectory.find(':');
+    if (colon != std::string_view::npos) typedDirectory.remove_prefix(colon + 1);
+    for (std::size_t index = 0; index <= typedDirectory.size(); ++index) {
+        char character = index < typedDirectory.size() ? typedDirectory[index] : '\\';
+        if (character == '\\' || character == '/') {
+            if (!part.empty() && part != "." && part != "..") prefix += part + "/";
+            part.clear();
+        } else {
+            part += character;
+        }
+    }
+    return prefix;
+}
+
+}  // namespace
+
+Gathered gatherFiles(Disk& disk, const std::vector<std::string>& names,
+                     const GatherOptions& options, const std::vector<dos::HostIdentity>& exclude) {
+    Gathered result;
+    Walker walker{disk, options, exclude, result, {}, {}};
+    for (const std::string& name : names) {
+        std::size_t cut = name.find_last_of("\\:");
+        std::string typedDirectory = cut == std::string::npos ? "" : name.substr(0, cut + 1);
+        std::string last = cut == std::string::npos ? name : name.substr(cut + 1);
+        std::string directory = disk.fullPath(typedDirectory.empty() ? "." : typedDirectory);
+        std::string prefix =
+            options.storePaths == StorePaths::Yes ? typedPrefix(typedDirectory) : "";
+        bool found = false;
+        try {
+            if (last.empty()) last = "*.*";
+            std::optional<dos::DirectoryEntry> entry;
+            if (!dos::hasWildcards(last)) entry = disk.stat(joinPath(directory, last));
+            if (entry && entry->attributes.directory) {
+                if (options.recurse == Recurse::Yes) {
+                    found = walker.walk(joinPath(directory, last), prefix + entry->longName + "/",
+                                        "*.*");
+                } else {
+                    result.skipped.push_back(name + " is a directory (-r packs directories)");
+                    continue;
+                }
+            } else {
+                found = walker.walk(directory, prefix, last);
+            }
+        } catch (const Failure&) {
+            found = false;
+        }
+        if (!found) result.unmatched.push_back(name);
+    }
+    return result;
+}
+
+}  // namespace quorvex::archive

@@ -1,0 +1,30 @@
+#include "machine/programs/archive/screen_lines.h"
+
+#include <cstdint>
+
+#include "machine/machine.h"
+
+namespace quorvex::archive {
+
+void ScreenLines::write(std::string_view text) {
+    machine_.teletype().write(text);
+    machine_.pump(0);
+}
+
+void ScreenLines::keepAlive() {
+    machine_.pump(0);
+}
+
+std::string padded(std::string_view text, std::size_t width) {
+    std::string result(text);
+    if (result.size() < width) result.append(width - result.size(), ' ');
+    return result;
+}
+
+std::string rightAligned(std::uint64_t number, std::size_t width) {
+    std::string digits = std::to_string(number);
+    if (digits.size() < width) digits.insert(0, width - digits.size(), ' ');
+    return digits;
+}
+
+}  // namespace quorvex::archive

@@ -1,0 +1,34 @@
+#pragma once
+// How the archivers write to the screen: through the BIOS teletype, lines ended CR LF, the
+// front end shown now and then while a long run goes on.
+#include <string>
+#include <string_view>
+
+namespace quorvex {
+class Machine;
+}
+
+namespace quorvex::archive {
+
+class ScreenLines {
+  public:
+    explicit ScreenLines(Machine& machine) : machine_(machine) {}
+    void write(std::string_view text);
+    void line(std::string_view text) {
+        write(text);
+        write("\r\n");
+    }
+    // Lets the front end show the screen and take input during a long silent stretch.
+    void keepAlive();
+    Machine& machine() { return machine_; }
+
+  private:
+    Machine& machine_;
+};
+
+// "name" padded with blanks to `width` characters.
+std::string padded(std::string_view text, std::size_t width);
+// The text as a whole number, right-aligned in `width` columns.
+std::string rightAligned(std::uint64_t number, std::size_t width);
+
+}  // namespace quorvex::archive
