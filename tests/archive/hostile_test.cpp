@@ -1,0 +1,186 @@
+// Hostile and damaged archives: nothing is written outside the target, faults are reported,
+// and nothing half-written is left under a real name.
+#include <zip.h>
+
+#include "archive/archive_fixture.h"
+
+namespace quorvex::testing {
+namespace {
+
+struct Entry {
+    std::string name;
+    std::string bytes;
+    bool symbolicLink = false;
+};
+
+// An archive with exactly these entry names, made with libzip so no name is cleaned up.
+void makeArchive(const std::filesystem::path& path, const std::vector<Entry>& entries) {
+    int error = 0;
+    zip_t* zip = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(zip, nullptr);
+    for (const Entry& entry : entries) {
+        zip_source_t* source = zip_source_buffer(zip, entry.bytes.data(), entry.bytes.size(), 0);
+        zip_int64_t index = zip_file_add(zip, entry.name.c_str(), source, ZIP_FL_ENC_RAW);
+        ASSERT_GE(index, 0) << entry.name;
+        if (entry.symbolicLink)
+            zip_file_set_external_attributes(zip, static_cast<zip_uint64_t>(index), 0,
+                                             ZIP_OPSYS_UNIX, 0120777u << 16);
+    }
+    ASSERT_EQ(zip_close(zip), 0);
+}
+
+TEST_F(ArchiveTest, EntriesThatLeaveTheTargetAreRefusedAndTheRestUnpacked) {
+    std::filesystem::path outside = tree.root().parent_path();
+    std::string absolute = (tree.root() / "ABS.TXT").string();
+    makeArchive(tree.root() / "EVIL.ZIP", {{"../escaped-x", "climb"},
+                                           {"sub/../../escaped-y", "climb"},
+                                           {absolute, "absolute"},
+                                           {"C:\\WIN.INI", "drive"},
+                                           {"link", "/etc", true},
+                                           {"good/ok.txt", "fine"}});
+    tree.directory("T");
+    run("Z:\\PKUNZIP -d EVIL.ZIP C:\\T");
+    for (std::string name : {"../escaped-x", "sub/../../escaped-y", "link", "C:\\WIN.INI"})
+        EXPECT_TRUE(screenShows("Refused " + name)) << name << "\n" << screen();
+    EXPECT_FALSE(std::filesystem::exists(outside / "escaped-x"));
+    EXPECT_FALSE(std::filesystem::exists(outside / "escaped-y"));
+    EXPECT_FALSE(std::filesystem::exists(tree.root() / "escaped-x"));
+    EXPECT_FALSE(std::filesystem::exists(tree.root() / "ABS.TXT"));
+    EXPECT_FALSE(std::filesystem::exists(tree.root() / "WIN.INI"));
+    EXPECT_FALSE(std::filesystem::is_symlink(tree.root() / "T/link"));
+    EXPECT_FALSE(std::filesystem::exists(tree.root() / "T/link"));
+    EXPECT_EQ(hostBytes(tree.root() / "T/good/ok.txt"), "fine");
+    // Without -d the paths are dropped, and the same entries are still refused.
+    tree.directory("FLAT");
+    run("Z:\\PKUNZIP EVIL.ZIP C:\\FLAT");
+    EXPECT_EQ(treeFiles(tree.root() / "FLAT"),
+              (std::map<std::string, std::uint64_t>{{"ok.txt", 4}}));
+}
+
+TEST_F(ArchiveTest, DamagedArchivesAreReported) {
+    tree.file("PLAIN.ZIP", "this is no archive at all");
+    run("Z:\\PKUNZIP -t PLAIN.ZIP");
+    EXPECT_TRUE(screenShows("C:\\PLAIN.ZIP is not a zip file")) << screen();
+
+    std::string stored(5000, 'a');
+    makeArchive(tree.root() / "GOOD.ZIP", {{"a.txt", stored}, {"b.txt", "second"}});
+    zip_t* zip = zip_open((tree.root() / "GOOD.ZIP").c_str(), 0, nullptr);
+    ASSERT_NE(zip, nullptr);
+    zip_discard(zip);
+    std::string bytes = hostBytes(tree.root() / "GOOD.ZIP");
+
+    // A byte of the compressed data changed: the CRC or the data is wrong.
+    std::string flipped = bytes;
+    flipped[40] = static_cast<char>(flipped[40] ^ 0x55);
+    tree.file("FLIP.ZIP", flipped);
+    run("Z:\\PKUNZIP -t FLIP.ZIP");
+    EXPECT_TRUE(screenShows("1 error(s) detected in C:\\FLIP.ZIP")) << screen();
+    EXPECT_TRUE(screenShows("b.txt          OK")) << screen();
+
+    // Cut short: the directory at the end is gone.
+    tree.file("CUT.ZIP", bytes.substr(0, bytes.size() / 2));
+    run("Z:\\PKUNZIP -t CUT.ZIP");
+    EXPECT_TRUE(screenShows("C:\\CUT.ZIP is not a zip file")) << screen();
+
+    // A damaged entry is not left behind under its name, the good one is unpacked.
+    tree.directory("OUT");
+    run("Z:\\PKUNZIP FLIP.ZIP C:\\OUT");
+    EXPECT_FALSE(std::filesystem::exists(tree.root() / "OUT/a.txt")) << screen();
+    EXPECT_EQ(treeFiles(tree.root() / "OUT"), (std::map<std::string, std::uint64_t>{{"b.txt", 6}}));
+}
+
+void patchSize(std::string& bytes, std::string_view signature, std::size_t offset,
+               std::uint32_t size) {
+    std::size_t at = bytes.find(signature);
+    ASSERT_NE(at, std::string::npos);
+    for (int index = 0; index < 4; ++index)
+        bytes[at + offset + static_cast<std::size_t>(index)] =
+            static_cast<char>(size >> (8 * index));
+}
+
+TEST_F(ArchiveTest, DataBiggerThanDeclaredIsCutOff) {
+    int error = 0;
+    std::string content(100, 'z');
+    zip_t* zip = zip_open((tree.root() / "BIG.ZIP").c_str(), ZIP_CREATE, &error);
+    ASSERT_NE(zip, nullptr);
+    zip_int64_t index =
+        zip_file_add(zip, "z.txt", zip_source_buffer(zip, content.data(), 100, 0), 0);
+    zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
+    ASSERT_EQ(zip_close(zip), 0);
+    // The entry says it holds 60 bytes, its stored data is 100.
+    std::string bytes = hostBytes(tree.root() / "BIG.ZIP");
+    patchSize(bytes, "PK\x03\x04", 22, 60);
+    patchSize(bytes, "PK\x01\x02", 24, 60);
+    tree.file("BIG.ZIP", bytes);
+    tree.directory("OUT");
+    run("Z:\\PKUNZIP BIG.ZIP C:\\OUT");
+    EXPECT_TRUE(screenShows("data bigger than declared, cut off")) << screen();
+    EXPECT_EQ(hostBytes(tree.root() / "OUT/z.txt"), std::string(60, 'z'));
+}
+
+TEST_F(ArchiveTest, OverwriteAsksOnceForEachFileOrForAll) {
+    makeArchive(tree.root() / "SET.ZIP",
+                {{"a.txt", "new a"}, {"b.txt", "new b"}, {"c.txt", "new c"}, {"d.txt", "new d"}});
+    tree.file("T/a.txt", "old a");
+    tree.file("T/b.txt", "old b");
+    tree.file("T/c.txt", "old c");
+    tree.file("T/d.txt", "old d");
+    // N keeps a, y takes b, A takes c and d without asking again.
+    for (const char* key : {"N", "y", "A"}) machine().keyboard().push(key);
+    run("Z:\\PKUNZIP SET C:\\T");
+    EXPECT_TRUE(screenShows("Overwrite C:\\T\\a.txt (Y/N/A)? N")) << screen();
+    EXPECT_FALSE(screenShows("Overwrite C:\\T\\d.txt")) << screen();
+    EXPECT_EQ(hostBytes(tree.root() / "T/a.txt"), "old a");
+    EXPECT_EQ(hostBytes(tree.root() / "T/b.txt"), "new b");
+    EXPECT_EQ(hostBytes(tree.root() / "T/c.txt"), "new c");
+    EXPECT_EQ(hostBytes(tree.root() / "T/d.txt"), "new d");
+    EXPECT_EQ(treeFiles(tree.root() / "T").size(), 4u);  // no temporary file left
+}
+
+TEST_F(ArchiveTest, AnExistingArchiveIsUpdatedNotReplaced) {
+    tree.file("a.txt", "first a");
+    tree.file("b.txt", "b");
+    run("Z:\\PKZIP OLD a.txt b.txt");
+    tree.file("a.txt", "second a, longer");
+    tree.file("c.txt", "c");
+    run("Z:\\PKZIP OLD a.txt c.txt");
+    EXPECT_TRUE(screenShows("Updating ZIP: C:\\OLD.ZIP")) << screen();
+    EXPECT_EQ(unzipListing(tree.root() / "OLD.ZIP"),
+              (std::map<std::string, std::uint64_t>{{"a.txt", 16}, {"b.txt", 1}, {"c.txt", 1}}));
+    EXPECT_EQ(hostRun(tree.root(), "unzip -p OLD.ZIP a.txt").output, "second a, longer");
+
+    // A name that matches nothing changes nothing, and says so.
+    std::string before = hostBytes(tree.root() / "OLD.ZIP");
+    run("Z:\\PKZIP OLD *.XYZ");
+    EXPECT_TRUE(screenShows("No file(s) found for *.XYZ")) << screen();
+    EXPECT_EQ(hostBytes(tree.root() / "OLD.ZIP"), before);
+    // An archive that is not one is never overwritten.
+    tree.file("JUNK.ZIP", "junk");
+    run("Z:\\PKZIP JUNK a.txt");
+    EXPECT_EQ(hostBytes(tree.root() / "JUNK.ZIP"), "junk");
+    EXPECT_TRUE(screenShows("not a zip file")) << screen();
+}
+
+TEST_F(ArchiveTest, OptionsRunTogetherAndArchivePatterns) {
+    tree.file("SRC/one.txt", "1");
+    tree.file("SRC/sub/two.txt", "22");
+    run("CD SRC");
+    run("Z:\\PKZIP -rp C:\\A1 *.*");
+    run("Z:\\PKZIP C:\\A2 sub\\two.txt");
+    run("CD \\");
+    tree.directory("ALL");
+    // One run unpacks every archive the pattern matches.
+    run("Z:\\PKUNZIP -d C:\\A*.ZIP C:\\ALL");
+    EXPECT_EQ(
+        treeFiles(tree.root() / "ALL"),
+        (std::map<std::string, std::uint64_t>{{"one.txt", 1}, {"sub/two.txt", 2}, {"two.txt", 2}}))
+        << screen();
+    run("Z:\\PKUNZIP -vbd A1");
+    EXPECT_TRUE(screenShows("sub/two.txt")) << screen();
+    EXPECT_FALSE(screenShows("CRC-32")) << screen();
+    run("Z:\\PKUNZIP -x A1");
+    EXPECT_TRUE(screenShows("Unknown option -x")) << screen();
+}
+
+}  // namespace
+}  // namespace quorvex::testing
