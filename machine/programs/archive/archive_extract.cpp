@@ -145,13 +145,15 @@ class Extraction {
         try {
             reading = readEntry(zip_, index, [&](const char* bytes, std::size_t count) {
                 file.write(bytes, count);
+                screen_.keepAlive();
             });
             if (reading.fault == EntryFault::None ||
                 reading.fault == EntryFault::BiggerThanDeclared) {
                 file.setModified(stat.mtime);
                 file.close();
             }
-        } catch (const Failure&) {
+        } catch (...) {
+            // A full disk, Ctrl+C: the part written goes, the real name is untouched.
             screen_.line("");
             file = DiskFile();
             disk_.remove(temporary);

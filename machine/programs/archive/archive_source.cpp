@@ -191,6 +191,10 @@ zip_int64_t callback(void* userdata, void* data, zip_uint64_t length, zip_source
     } catch (const std::bad_alloc&) {
         zip_error_set(&context->error, ZIP_ER_MEMORY, 0);
         return -1;
+    } catch (...) {
+        // Nothing may unwind through libzip.
+        zip_error_set(&context->error, ZIP_ER_INTERNAL, 0);
+        return -1;
     }
 }
 

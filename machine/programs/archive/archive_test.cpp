@@ -48,6 +48,29 @@ std::uint64_t totalSize(zip_t* zip) {
     return total;
 }
 
+// Prints each entry's verdict as soon as it and those before it are known.
+int reportInOrder(ScreenLines& screen, Verdicts& verdicts, const std::vector<std::string>& names) {
+    int faults = 0;
+    for (std::size_t index = 0; index < names.size(); ++index) {
+        std::optional<EntryFault> fault;
+        {
+            std::unique_lock hold(verdicts.lock);
+            while (!verdicts.faults[index]) {
+                if (verdicts.changed.wait_for(hold, std::chrono::milliseconds(50)) ==
+                    std::cv_status::timeout) {
+                    hold.unlock();
+                    screen.keepAlive();
+                    hold.lock();
+                }
+            }
+            fault = verdicts.faults[index];
+        }
+        screen.line("  Testing: " + padded(names[index], 14) + " " + faultText(*fault));
+        if (*fault != EntryFault::None) ++faults;
+    }
+    return faults;
+}
+
 }  // namespace
 
 int testArchive(ScreenLines& screen, Disk& disk, const std::string& path, zip_t* zip) {
@@ -73,22 +96,13 @@ int testArchive(ScreenLines& screen, Disk& disk, const std::string& path, zip_t*
         workers.emplace_back([&verdicts, zip = reader.get()] { testEntries(zip, verdicts); });
     workers.emplace_back([&verdicts, zip] { testEntries(zip, verdicts); });
     int faults = 0;
-    for (std::size_t index = 0; index < count; ++index) {
-        std::optional<EntryFault> fault;
-        {
-            std::unique_lock hold(verdicts.lock);
-            while (!verdicts.faults[index]) {
-                if (verdicts.changed.wait_for(hold, std::chrono::milliseconds(50)) ==
-                    std::cv_status::timeout) {
-                    hold.unlock();
-                    screen.keepAlive();
-                    hold.lock();
-                }
-            }
-            fault = verdicts.faults[index];
-        }
-        screen.line("  Testing: " + padded(names[index], 14) + " " + faultText(*fault));
-        if (*fault != EntryFault::None) ++faults;
+    try {
+        faults = reportInOrder(screen, verdicts, names);
+    } catch (...) {
+        // Ctrl+C or a closed front end: the helpers stop after the entry they are on.
+        verdicts.next = count;
+        for (std::thread& worker : workers) worker.join();
+        throw;
     }
     for (std::thread& worker : workers) worker.join();
     if (faults == 0) {

@@ -13,7 +13,7 @@ struct EntryContext {
     std::size_t file;
     std::uint64_t size;
     std::time_t modified;
-    const EntryProgress& progress;
+    EntryProgress& progress;
     std::size_t nextPiece = 0;
     DeflatedPiece current;
     std::size_t currentAt = 0;  // bytes of `current` already given
@@ -23,7 +23,7 @@ struct EntryContext {
     zip_error_t error{};
 
     EntryContext(DeflatePipeline& owner, std::size_t index, std::uint64_t bytes, std::time_t time,
-                 const EntryProgress& watcher)
+                 EntryProgress& watcher)
         : pipeline(owner), file(index), size(bytes), modified(time), progress(watcher) {
         zip_error_init(&error);
     }
@@ -129,14 +129,18 @@ zip_int64_t callback(void* userdata, void* data, zip_uint64_t length, zip_source
     } catch (const std::bad_alloc&) {
         zip_error_set(&context->error, ZIP_ER_MEMORY, 0);
         return -1;
+    } catch (...) {
+        // Nothing may unwind through libzip.
+        context->progress.stopped = std::current_exception();
+        zip_error_set(&context->error, ZIP_ER_CANCELLED, 0);
+        return -1;
     }
 }
 
 }  // namespace
 
 zip_source_t* createEntrySource(DeflatePipeline& pipeline, std::size_t file, std::uint64_t size,
-                                std::time_t modified, const EntryProgress& progress,
-                                zip_error_t& error) {
+                                std::time_t modified, EntryProgress& progress, zip_error_t& error) {
     auto* context = new EntryContext(pipeline, file, size, modified, progress);
     zip_source_t* source = zip_source_function_create(callback, context, &error);
     if (!source) delete context;

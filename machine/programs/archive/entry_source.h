@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <string>
@@ -20,11 +21,13 @@ struct EntryProgress {
     std::function<void(std::size_t file, std::uint64_t size, std::uint64_t packed)> finished;
     std::function<void(std::size_t file, FailureCode failure)> failed;
     std::function<void()> idle;  // while waiting for the deflating threads
+    // What stopped the run from inside libzip (Ctrl+C, a closed front end), thrown again by
+    // the caller once libzip has given up.
+    std::exception_ptr stopped;
 };
 
 // File `file` of the pipeline; null with `error` set when libzip refuses it.
 zip_source_t* createEntrySource(DeflatePipeline& pipeline, std::size_t file, std::uint64_t size,
-                                std::time_t modified, const EntryProgress& progress,
-                                zip_error_t& error);
+                                std::time_t modified, EntryProgress& progress, zip_error_t& error);
 
 }  // namespace quorvex::archive

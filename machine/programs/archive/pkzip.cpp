@@ -187,6 +187,11 @@ class ZipRun {
         }
         if (zip_close(zip) != 0) {
             screen_.line("");
+            if (progress_.stopped) {
+                zip_discard(zip);
+                screen_.line("PKZIP: Stopped, " + archive + " left as it was");
+                std::rethrow_exception(progress_.stopped);
+            }
             std::string reason = failedFile_.empty() ? zipErrorText(*zip_get_error(zip))
                                                      : "cannot read " + failedFile_;
             screen_.line("PKZIP: " + archive + " not written: " + reason);

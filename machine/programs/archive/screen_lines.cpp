@@ -8,11 +8,10 @@ namespace quorvex::archive {
 
 void ScreenLines::write(std::string_view text) {
     machine_.teletype().write(text);
-    machine_.pump(0);
 }
 
 void ScreenLines::keepAlive() {
-    machine_.pump(0);
+    machine_.keepAlive();
 }
 
 std::string padded(std::string_view text, std::size_t width) {

@@ -18,7 +18,8 @@ class ScreenLines {
         write(text);
         write("\r\n");
     }
-    // Lets the front end show the screen and take input during a long silent stretch.
+    // Lets the front end show the screen and take input during a long silent stretch; throws
+    // Interrupted after Ctrl+C, and FrontendClosed.
     void keepAlive();
     Machine& machine() { return machine_; }
 
