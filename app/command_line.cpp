@@ -58,8 +58,8 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& arguments) {
 
 std::string usageText() {
     return R"(Usage: quorvex [options] [DIRECTORY]
-A mouse-driven shell for DOS drives over your own files. DIRECTORY becomes drive C:
-(default: the directory quorvex is started in).
+A mouse-driven shell for DOS drives over your own files. DIRECTORY becomes
+drive C: (default: the directory quorvex is started in).
 
 Options:
   --terminal   run in this terminal (the default)
@@ -68,18 +68,18 @@ Options:
   --help       show this help and leave
   --version    show the version and leave
 
-Drives: A: and B: are removable drives with no disk in them, Z: holds the built-in
-programs. QUORVEX_DRIVES maps more, C: included: entries separated by ';', each X=PATH for
-a fixed drive or X=removable:PATH for a removable one, for example
+Drives: A: and B: are removable drives with no disk in them, Z: holds the
+built-in programs. QUORVEX_DRIVES maps more, C: included: entries separated
+by ';', each X=PATH for a fixed drive or X=removable:PATH for a removable one:
   QUORVEX_DRIVES='D=/home/me/projects;A=removable:/media/usb' quorvex
 
-Mouse and keys: a left click picks, a right click or Esc goes back; on the drive screen
-either leaves quorvex. Without a mouse, while quorvex waits for a click the arrow keys move
-the pointer (PgUp and PgDn ten rows, Home and End to the ends of the row) and Enter or the
-space bar clicks.
+Mouse and keys: a left click picks, a right click or Esc goes back; on the
+drive screen either leaves quorvex. Without a mouse, while quorvex waits for
+a click the arrow keys move the pointer (PgUp and PgDn ten rows, Home and End
+to the ends of the row) and Enter or the space bar clicks.
 
-The screen needs a terminal of 80 columns by 60 rows; quorvex asks the terminal to grow
-when it is smaller, and to take its old size back at the end.
+The screen needs a terminal of 80 columns by 60 rows; quorvex asks a smaller
+terminal to grow, and to take its old size back at the end.
 )";
 }
 

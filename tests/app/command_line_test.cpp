@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,9 @@ TEST(CommandLine, TheUsageNamesTheOptionsDrivesAndKeys) {
          {"Usage: quorvex [options] [DIRECTORY]", "--help", "--version", "--window", "--terminal",
           "--quiet", "QUORVEX_DRIVES", "arrow keys", "Esc", "80 columns by 60 rows"})
         EXPECT_NE(usage.find(part), std::string::npos) << part;
+    // It reads on an 80-column terminal.
+    std::istringstream lines(usage);
+    for (std::string line; std::getline(lines, line);) EXPECT_LT(line.size(), 80u) << line;
     EXPECT_EQ(versionText().rfind("quorvex 0.", 0), 0u);
 }
 
