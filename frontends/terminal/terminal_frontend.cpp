@@ -105,7 +105,7 @@ TerminalFrontend::~TerminalFrontend() {
     signals_->disarm();
     writeAll(MouseOff);
     screen_.end();
-    if (askedSize_ && foundSize_) writeAll(terminal::windowSizeRequest(*foundSize_));
+    if (!askedFor_.empty() && foundSize_) writeAll(terminal::windowSizeRequest(*foundSize_));
     sigprocmask(SIG_SETMASK, &previous, nullptr);
 }
 
@@ -156,8 +156,7 @@ void TerminalFrontend::askToGrow(int frameRows, int frameColumns) {
     terminal::TerminalSize now = screen_.size();
     terminal::TerminalSize wanted{std::max(frameRows, now.rows),
                                   std::max(frameColumns, now.columns)};
-    if (wanted == now || wanted == askedSize_) return;
-    askedSize_ = wanted;
+    if (wanted == now || !askedFor_.insert({frameRows, frameColumns}).second) return;
     signals_->restoreSizeToo();
     writeAll(terminal::windowSizeRequest(wanted));
     const std::int64_t deadline = clock_.milliseconds() + ResizeWaitMs;

@@ -4,6 +4,8 @@
 #include <termios.h>
 
 #include <memory>
+#include <set>
+#include <utility>
 
 #include "frontends/terminal/terminal_input.h"
 #include "frontends/terminal/terminal_screen.h"
@@ -34,13 +36,14 @@ class TerminalFrontend final : public Frontend {
     explicit TerminalFrontend(const termios& found);
     // Applies a resize or a continue that a signal announced.
     void catchUp();
-    // Asks a terminal smaller than the frame to grow (once for each size) and gives it a
-    // moment to do so before the size notice shows.
+    // Asks a terminal smaller than the frame to grow (once for each frame size in the whole
+    // run, so a terminal made smaller by hand is not grown back) and gives it a moment to do
+    // so before the size notice shows.
     void askToGrow(int frameRows, int frameColumns);
 
     pc::HostClock clock_;                                 // the host's time
     std::optional<terminal::TerminalSize> foundSize_;     // the size before anything changed
-    std::optional<terminal::TerminalSize> askedSize_;     // the size last asked for
+    std::set<std::pair<int, int>> askedFor_;              // frame sizes asked to grow for
     bool pointerShown_ = false;                           // as last presented
     terminal::TerminalScreen screen_;                     // curses on the terminal
     std::unique_ptr<terminal::TerminalSignals> signals_;  // restore on every way out

@@ -44,7 +44,7 @@ TEST(TerminalSizeEndToEnd, AnIgnoredRequestLeavesTheNoticeAndTheOldSizeIsAskedFo
     expectRestored(session);
 }
 
-TEST(TerminalSizeEndToEnd, ATerminalThatGrowsNeverShowsTheNotice) {
+TEST(TerminalSizeEndToEnd, ATerminalThatGrowsSkipsTheNoticeAndIsAskedOnlyOnce) {
     TempTree tree;
     PtySession session(QUORVEX_BINARY, tree.root(), 25, 80);
     // The emulator here does not act on the request; the test does, as a terminal would.
@@ -53,6 +53,13 @@ TEST(TerminalSizeEndToEnd, ATerminalThatGrowsNeverShowsTheNotice) {
     session.resize(60, 80);
     ASSERT_TRUE(session.waitUntil([&] { return showsDriveScreen(session); })) << session.dump();
     EXPECT_EQ(session.output().find("Quorvex needs"), std::string::npos);
+    // Made smaller by hand, it is not grown back: the notice shows and nothing is asked.
+    std::size_t asked = session.output().find("\x1b[8;60;80t");
+    session.resize(50, 80);
+    ASSERT_TRUE(session.waitUntil([&] {
+        return session.find("Quorvex needs 80x60; this terminal is 80x50").has_value();
+    })) << session.dump();
+    EXPECT_EQ(session.output().find("\x1b[8;60;80t", asked + 1), std::string::npos);
     session.send("\x1b");
     EXPECT_EQ(session.waitExit(), 0) << session.dump();
     EXPECT_NE(session.output().find("\x1b[8;25;80t"), std::string::npos);
