@@ -48,6 +48,20 @@ TEST(MouseDriver, ButtonsHeldFromPressToReleaseAndShortClicksLatched) {
     EXPECT_EQ(mouse.query().buttons, 0);
 }
 
+TEST(MouseDriver, PressesLetGoBeforeAWaitAreForgottenAndHeldButtonsStay) {
+    VideoMemory video;
+    MouseDriver mouse(video);
+    mouse.press(button::Right);
+    mouse.release(button::Right);
+    mouse.press(button::Left);
+    EXPECT_TRUE(mouse.pressWaiting());
+    mouse.forgetReleasedPresses();
+    EXPECT_FALSE(mouse.pressWaiting());
+    EXPECT_EQ(mouse.query().buttons, 1);
+    mouse.reportButtonsDown(0);  // the left button's release was lost
+    EXPECT_EQ(mouse.query().buttons, 0);
+}
+
 TEST(MouseDriver, PixelsClampToTheModeInForce) {
     VideoMemory video;
     video.setMode(VideoMode::Grid80x60);

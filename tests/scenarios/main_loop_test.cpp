@@ -94,6 +94,18 @@ TEST(MainLoop, DirectoryEntriesMoveAndDropTheTags) {
     }
 }
 
+TEST(MainLoop, ADoubleClickOnADirectoryEntersItAndClicksNothingInIt) {
+    Scenario scenario;
+    scenario.c.file("DOCS/NOTE1.TXT", "one");
+    scenario.clickDrive('C');
+    scenario.clickCell(3, 1);             // [DOCS], the only entry of C:\ ...
+    scenario.script.click(3, 2, 1, 250);  // ... and again in the pause: NOTE1.TXT in C:\DOCS
+    ASSERT_EQ(scenario.run(), Scenario::Outcome::WaitingForInput);
+    EXPECT_EQ(scenario.row(1), header("C:\\DOCS", 3)) << scenario.dump();
+    EXPECT_EQ(scenario.state().selection.count, 0);
+    EXPECT_EQ(scenario.colour(3, 2), 10);
+}
+
 TEST(MainLoop, ClicksOnNoEntryChangeNothing) {
     Scenario scenario;
     fillDriveC(scenario);

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "input/prompts.h"
 #include "shell_fixture.h"
 
 namespace quorvex {
@@ -141,6 +142,84 @@ TEST(WaitClick, ThePointerIsHiddenEvenWhenTheWaitIsCutShort) {
     ShellFixture fixture;
     EXPECT_THROW(waitClick(fixture.shell), ScriptExhausted);
     EXPECT_FALSE(fixture.machine.mouse().pointerVisible());
+}
+
+TEST(WaitClick, TheSecondClickOfADoubleClickFallsInThePauseAndIsDropped) {
+    ShellFixture fixture;
+    fixture.script.click(10, 10, 1, 1000).click(10, 10, 1, 200).click(20, 30, 1, 2000);
+    waitClick(fixture.shell);
+    ClickEvent next = waitClick(fixture.shell);
+    EXPECT_EQ(next.row, 20);
+    EXPECT_EQ(next.column, 30);
+    EXPECT_GE(fixture.script.clock().milliseconds(), 3300);
+}
+
+TEST(WaitClick, AClickMadeWhileAKeyWaitRunsIsDropped) {
+    struct Case {
+        const char* name;
+        const char* typed;  // what the wait takes
+        void (*wait)(ShellFixture&);
+    };
+    const Case cases[] = {
+        {"key prompt", "x", [](ShellFixture& fixture) { keyPrompt(fixture.shell); }},
+        {"line input", "x\r",
+         [](ShellFixture& fixture) {
+             fixture.shell.console.lineInputText("NAME", QuestionMark::With);
+         }},
+    };
+    for (const Case& test : cases) {
+        ShellFixture fixture;
+        fixture.script.click(5, 5, 1, 500).type(test.typed, 500).click(20, 30, 1, 1000);
+        test.wait(fixture);
+        ClickEvent next = waitClick(fixture.shell);
+        EXPECT_EQ(next.row, 20) << test.name;
+        EXPECT_EQ(next.column, 30) << test.name;
+    }
+}
+
+TEST(WaitClick, AClickMadeBeforeTheWaitWhileTheShellWorkedCounts) {
+    ShellFixture fixture;
+    fixture.script.click(12, 40, 1, 0);
+    fixture.machine.pump();  // taken in while the shell was busy, before the wait
+    ClickEvent event = waitClick(fixture.shell);
+    EXPECT_EQ(event.button, 1);
+    EXPECT_EQ(event.row, 12);
+}
+
+TEST(WaitClick, APressAndReleaseTakenInTogetherDuringTheWaitCount) {
+    ShellFixture fixture;
+    fixture.script.press(12, 40, 1, 1000).release(1, 0);
+    ClickEvent event = waitClick(fixture.shell);
+    EXPECT_EQ(event.button, 1);
+    EXPECT_EQ(event.row, 12);
+}
+
+TEST(WaitClick, ALostReleaseEndsWithTheNextReportOfTheButtons) {
+    InputEvent noButton;
+    noButton.kind = InputEvent::Kind::Move;
+    noButton.cell = std::pair{15, 15};
+    noButton.buttonsDown = 0;
+    struct Case {
+        const char* name;
+        void (*ending)(ScriptFrontend&, const InputEvent&);
+    };
+    const Case cases[] = {
+        {"a motion with no button",
+         [](ScriptFrontend& script, const InputEvent& move) { script.add(400, move); }},
+        {"a new press of the held button",
+         [](ScriptFrontend& script, const InputEvent&) { script.click(15, 15, 1, 400); }},
+    };
+    for (const Case& test : cases) {
+        ShellFixture fixture;
+        fixture.script.press(10, 10, 1, 1000);  // its release never comes
+        EXPECT_EQ(waitClick(fixture.shell).button, 1) << test.name;
+        test.ending(fixture.script, noButton);
+        if (std::string(test.name) != "a motion with no button") waitClick(fixture.shell);
+        fixture.script.click(20, 30, pc::button::Right, 1000);
+        fixture.script.clearTones();
+        EXPECT_EQ(waitClick(fixture.shell).button, pc::button::Right) << test.name;
+        EXPECT_EQ(hertzOf(fixture.script), std::vector<int>{800}) << test.name;
+    }
 }
 
 }  // namespace

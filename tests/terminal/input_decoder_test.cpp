@@ -143,6 +143,16 @@ TEST(InputDecoder, SgrMouseReports) {
     });
 }
 
+TEST(InputDecoder, AMotionWithNoButtonSaysNoneIsDown) {
+    DecodedInput none = decodeTerminalInput("\x1b[<35;5;6M", Arrival::NothingFollows);
+    ASSERT_EQ(none.events.size(), 1u);
+    EXPECT_EQ(none.events[0].buttonsDown, 0);
+    // A drag names one held button and says nothing of the others.
+    DecodedInput drag = decodeTerminalInput("\x1b[<32;5;6M", Arrival::NothingFollows);
+    ASSERT_EQ(drag.events.size(), 1u);
+    EXPECT_FALSE(drag.events[0].buttonsDown);
+}
+
 TEST(InputDecoder, LegacyMouseReports) {
     auto report = [](int code, int column, int row) {
         return std::string("\x1b[M") + static_cast<char>(code + 32) +
