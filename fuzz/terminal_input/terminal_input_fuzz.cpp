@@ -16,7 +16,8 @@ using namespace quorvex::terminal;
 
 bool sameEvent(const InputEvent& left, const InputEvent& right) {
     return left.kind == right.kind && left.key == right.key && left.button == right.button &&
-           left.cell == right.cell && left.pixel == right.pixel;
+           left.cell == right.cell && left.pixel == right.pixel &&
+           left.buttonsDown == right.buttonsDown;
 }
 
 bool sameEvents(const std::vector<InputEvent>& left, const std::vector<InputEvent>& right) {
@@ -50,6 +51,8 @@ void checkEvent(const InputEvent& event) {
             break;
         case Kind::Move:
             require(event.button == 0 && event.cell.has_value(), "a move has a cell only");
+            require(!event.buttonsDown || *event.buttonsDown == 0,
+                    "a motion report tells at most that no button is down");
             break;
         case Kind::Close:
         case Kind::Break:

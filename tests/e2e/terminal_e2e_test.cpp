@@ -49,8 +49,10 @@ TEST(TerminalEndToEnd, BrowseTagResetAndLeave) {
     EXPECT_FALSE(session.properties().cursorVisible);
 
     session.click(18, 9);  // [C]
+    // The whole panel: a frame may arrive in several reads.
     ASSERT_TRUE(session.waitUntil([&] {
-        return headerNames(session, "C:\\") && panelCell(session, "README.TXT");
+        return headerNames(session, "C:\\") && panelCell(session, "README.TXT") &&
+               panelCell(session, "[SRC]");
     })) << session.dump();
     auto docs = panelCell(session, "[DOCS]");
     auto readme = panelCell(session, "README.TXT");
