@@ -1,5 +1,6 @@
 // What an idle Quorvex costs: the real binary in a pseudo-terminal, left alone at the drive
-// screen and then at a file panel, its CPU time read from /proc. The goal is under 1% of one
+// screen and then at a file panel, its CPU time and its wake-ups (the times it was switched
+// back in, voluntary or not) read from /proc. The goal is no wake-up at all and 0.00% of one
 // core in both places.
 #include <poll.h>
 #include <pty.h>
@@ -78,6 +79,18 @@ double cpuSeconds(pid_t pid) {
     return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+// How many times the process has been switched in after giving up or losing the CPU.
+long long contextSwitches(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    long long switches = 0;
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("voluntary_ctxt_switches:", 0) == 0 ||
+            line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+            switches += std::stoll(line.substr(line.find(':') + 1));
+    }
+    return switches;
+}
+
 std::string peakMemory(pid_t pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     for (std::string line; std::getline(status, line);) {
@@ -86,12 +99,22 @@ std::string peakMemory(pid_t pid) {
     return "unknown";
 }
 
-double idlePercent(Program& program) {
-    double before = cpuSeconds(program.pid);
+struct Idle {
+    double cpuPercent = 0;  // of one core
+    double wakeUpsPerSecond = 0;
+};
+
+Idle idle(Program& program) {
+    double cpuBefore = cpuSeconds(program.pid);
+    long long switchesBefore = contextSwitches(program.pid);
     auto started = Clock::now();
     drain(program, IdleSpan);
     double seconds = std::chrono::duration<double>(Clock::now() - started).count();
-    return (cpuSeconds(program.pid) - before) / seconds * 100.0;
+    Idle result;
+    result.cpuPercent = (cpuSeconds(program.pid) - cpuBefore) / seconds * 100.0;
+    result.wakeUpsPerSecond =
+        static_cast<double>(contextSwitches(program.pid) - switchesBefore) / seconds;
+    return result;
 }
 
 void send(const Program& program, const std::string& bytes) {
@@ -116,7 +139,7 @@ int main() {
         return 1;
     }
     double startMs = std::chrono::duration<double, std::milli>(Clock::now() - launched).count();
-    double atDrives = idlePercent(program);
+    Idle atDrives = idle(program);
 
     std::size_t mark = program.output.size();
     send(program, "\x1b[<0;9;18M\x1b[<0;9;18m");  // [C]
@@ -125,17 +148,24 @@ int main() {
         kill(program.pid, SIGKILL);
         return 1;
     }
-    double atPanel = idlePercent(program);
+    Idle atPanel = idle(program);
     std::string memory = peakMemory(program.pid);
 
     std::printf("idle_cpu: start-up to the drive screen %.0f ms\n", startMs);
-    std::printf("idle_cpu: idle at the drive screen %.2f%% of one core (goal < 1%%)\n", atDrives);
-    std::printf("idle_cpu: idle at a file panel    %.2f%% of one core (goal < 1%%)\n", atPanel);
+    std::printf(
+        "idle_cpu: idle at the drive screen %.2f%% of one core, %.1f wake-ups a second "
+        "(goal 0.00%%, 0)\n",
+        atDrives.cpuPercent, atDrives.wakeUpsPerSecond);
+    std::printf(
+        "idle_cpu: idle at a file panel    %.2f%% of one core, %.1f wake-ups a second "
+        "(goal 0.00%%, 0)\n",
+        atPanel.cpuPercent, atPanel.wakeUpsPerSecond);
     std::printf("idle_cpu: peak memory %s\n", memory.c_str());
 
     kill(program.pid, SIGTERM);
     waitpid(program.pid, nullptr, 0);
     close(program.master);
     std::filesystem::remove_all(directory);
-    return atDrives < 1.0 && atPanel < 1.0 ? 0 : 1;
+    bool asleep = atDrives.wakeUpsPerSecond < 0.5 && atPanel.wakeUpsPerSecond < 0.5;
+    return asleep && atDrives.cpuPercent < 1.0 && atPanel.cpuPercent < 1.0 ? 0 : 1;
 }

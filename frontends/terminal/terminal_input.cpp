@@ -33,11 +33,12 @@ std::optional<InputEvent> TerminalInput::waitEvent(std::optional<std::int64_t> u
             if (!readWaiting(0)) return takeDecoded();
             continue;
         }
-        // -1: no limit. A waiting Esc byte wakes the wait when its delay is up.
+        // -1: no limit. Bytes still waiting for the rest of a sequence wake the wait when the
+        // escape delay is up (and only then: once it is past they wait for more bytes).
         int wait =
             untilMs ? static_cast<int>(std::clamp<std::int64_t>(*untilMs - now, 0, 1 << 30)) : -1;
-        if (!pending_.empty())
-            wait = wait < 0 ? escapeDelayLeft(now) : std::min(wait, escapeDelayLeft(now));
+        int escapeLeft = pending_.empty() ? 0 : escapeDelayLeft(now);
+        if (escapeLeft > 0) wait = wait < 0 ? escapeLeft : std::min(wait, escapeLeft);
         if (!readWaiting(wait) && untilMs && clock_.milliseconds() >= *untilMs)
             return takeDecoded();
     }
