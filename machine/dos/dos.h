@@ -111,6 +111,14 @@ class Dos {
     void close(int handle);
     void closeAll();
 
+    // Writes `bytes` as the whole content of a file, existing or new, so that a failure at
+    // any point leaves the old file as it was: the bytes go to a temporary file beside it,
+    // made with the old file's permissions and owner, reach the disk, and the temporary file
+    // is then renamed over the old one. A symbolic link keeps pointing at the file it names.
+    // 75 for a read-only file or one that is not a regular file, 64 for a bad new name,
+    // 76 for a missing directory, and the write and open failures of the host.
+    void replaceFile(std::string_view path, std::string_view bytes);
+
     // Attributes of a file, and setting read-only (which clears or restores the write bits).
     void setReadOnly(std::string_view path, bool readOnly);
 

@@ -3,16 +3,20 @@
 #include "machine/ascii.h"
 #include "machine/interpreter/interpreter.h"
 #include "machine/programs/archive/archive_programs.h"
+#include "machine/programs/edit_program.h"
+#include "machine/programs/list_program.h"
 
 namespace quorvex {
 
 const std::vector<Program>& standInPrograms() {
-    static const std::vector<Program> programs = {
+    static const std::vector<Program> table = {
         {"COMMAND.COM", commandInterpreterMain},
+        {"EDIT.COM", programs::editProgramMain},
+        {"LIST.COM", programs::listProgramMain},
         {"PKUNZIP.EXE", pkunzipMain},
         {"PKZIP.EXE", pkzipMain},
     };
-    return programs;
+    return table;
 }
 
 const Program* findStandInProgram(std::string_view fileName) {

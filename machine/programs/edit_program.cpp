@@ -1,0 +1,351 @@
+#include "machine/programs/edit_program.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "machine/dos/pattern.h"
+#include "machine/machine.h"
+#include "machine/programs/edit_buffer.h"
+#include "machine/programs/file_access.h"
+#include "machine/programs/full_screen.h"
+#include "machine/programs/text_cells.h"
+
+namespace quorvex::programs {
+
+namespace {
+
+using pc::extendedKey;
+namespace scan = pc::scan;
+
+constexpr char Escape = 27, Enter = 13, Backspace = 8, CtrlS = 19;
+constexpr char CtrlHome = 119, CtrlEnd = 117, F2 = 60, AltX = 45;
+
+enum class Typing { Insert, Overwrite };
+enum class Access { Edit, ViewOnly };
+
+// What opening a name found: the text to edit, or why it is refused.
+struct OpenedText {
+    std::optional<EditBuffer> buffer;
+    Access access = Access::Edit;
+    bool newFile = false;
+    std::string refusal;
+};
+
+std::string sizeText(std::uint64_t bytes) {
+    return groupedNumber(bytes) + (bytes == 1 ? " byte" : " bytes");
+}
+
+// `path` as typed, so a new file gets the name's case as typed; `shown` is the full path.
+OpenedText openText(Machine& machine, const std::string& path, const std::string& shown) {
+    dos::Dos& dos = machine.dos();
+    OpenedText opened;
+    try {
+        std::optional<dos::DirectoryEntry> entry = dos.stat(path);
+        if (!entry) {
+            opened.buffer.emplace();
+            opened.newFile = true;
+            return opened;
+        }
+        if (entry->attributes.directory) {
+            opened.refusal = shown + " is a directory, not a file";
+            return opened;
+        }
+        if (entry->size > MaxEditBytes) {
+            opened.refusal = shown + " is too large to edit (" + sizeText(entry->size) +
+                             "; at most " + sizeText(MaxEditBytes) + ")";
+            return opened;
+        }
+        std::string bytes = readWholeFile(dos, path);
+        if (std::memchr(bytes.data(), '\0', bytes.size())) {
+            opened.refusal = shown + " holds NUL bytes: not a text file, not opened";
+            return opened;
+        }
+        opened.buffer.emplace(bytes);
+        bool systemFile = entry->attributes.system || entry->attributes.readOnly;
+        opened.access = systemFile ? Access::ViewOnly : Access::Edit;
+    } catch (const Failure& failure) {
+        opened.refusal = "Cannot open " + shown + ": " + failureText(failure.code());
+    }
+    return opened;
+}
+
+class Editor {
+  public:
+    Editor(Machine& machine, std::string path, std::string shown, OpenedText opened)
+        : machine_(machine),
+          inputs_(machine, Pointer::Used),
+          path_(std::move(path)),
+          shown_(std::move(shown)),
+          buffer_(std::move(*opened.buffer)),
+          access_(opened.access),
+          newFile_(opened.newFile) {
+        if (access_ == Access::ViewOnly) say(shown_ + " is read-only: open for viewing only");
+        if (newFile_) say("New file: it is made when saved (F2)");
+    }
+
+    void run() {
+        startFullScreen(machine_);
+        for (bool editing = true; editing;) {
+            draw();
+            ProgramInput input = inputs_.next();
+            message_.clear();
+            if (input.kind == ProgramInput::Kind::Click) {
+                place(input.row, input.column);
+            } else {
+                editing = handle(input.key);
+            }
+            keepCursorShown();
+        }
+        endFullScreen(machine_);
+    }
+
+  private:
+    // False when the key leaves the editor.
+    bool handle(const std::string& key) {
+        if (key == std::string(1, Escape) || key == extendedKey(AltX)) return !leave();
+        if (key == extendedKey(F2) || key == std::string(1, CtrlS)) {
+            save();
+        } else if (key.size() == 2 && key[0] == '\0') {
+            move(key[1]);
+        } else if (key.size() == 1) {
+            edit(key[0]);
+        }
+        return true;
+    }
+
+    void move(char scanCode) {
+        std::size_t lastLine = buffer_.lineCount() - 1;
+        switch (scanCode) {
+            case scan::Up:
+                if (cursor_.line > 0) moveToLine(cursor_.line - 1);
+                return;
+            case scan::Down:
+                if (cursor_.line < lastLine) moveToLine(cursor_.line + 1);
+                return;
+            case scan::PageUp:
+                top_ -= std::min<std::size_t>(top_, TextRows);
+                moveToLine(cursor_.line - std::min<std::size_t>(cursor_.line, TextRows));
+                return;
+            case scan::PageDown:
+                top_ = std::min(top_ + TextRows, lastLine);
+                moveToLine(std::min(cursor_.line + TextRows, lastLine));
+                return;
+            case scan::Left:
+                if (cursor_.index > 0) {
+                    --cursor_.index;
+                } else if (cursor_.line > 0) {
+                    cursor_ = buffer_.clamp({cursor_.line - 1, std::string::npos});
+                }
+                break;
+            case scan::Right:
+                if (cursor_.index < currentLine().size()) {
+                    ++cursor_.index;
+                } else if (cursor_.line < lastLine) {
+                    cursor_ = {cursor_.line + 1, 0};
+                }
+                break;
+            case scan::Home:
+                cursor_.index = 0;
+                break;
+            case scan::End:
+                cursor_.index = currentLine().size();
+                break;
+            case CtrlHome:
+                cursor_ = {0, 0};
+                break;
+            case CtrlEnd:
+                cursor_ = buffer_.clamp({lastLine, std::string::npos});
+                break;
+            case scan::Insert:
+                typing_ = typing_ == Typing::Insert ? Typing::Overwrite : Typing::Insert;
+                return;
+            case scan::Delete:
+                if (mayChange()) change(buffer_.deleteAt(cursor_));
+                return;
+            default:
+                return;
+        }
+        rememberColumn();
+    }
+
+    void edit(char key) {
+        auto byte = static_cast<unsigned char>(key);
+        bool typed = byte >= 32 || key == '\t';
+        if (!typed && key != Enter && key != Backspace) return;
+        if (!mayChange()) return;
+        if (key == Enter) {
+            change(buffer_.splitLine(cursor_));
+        } else if (key == Backspace) {
+            change(buffer_.deleteBefore(cursor_));
+        } else if (typing_ == Typing::Insert) {
+            change(buffer_.insert(cursor_, key));
+        } else {
+            change(buffer_.overwrite(cursor_, key));
+        }
+    }
+
+    bool mayChange() {
+        if (access_ == Access::Edit) return true;
+        machine_.bell();
+        say(shown_ + " is read-only: it cannot be changed here");
+        return false;
+    }
+
+    void change(TextPosition cursor) {
+        cursor_ = cursor;
+        changed_ = true;
+        rememberColumn();
+    }
+
+    const std::string& currentLine() const { return buffer_.line(cursor_.line); }
+
+    void moveToLine(std::size_t line) {
+        cursor_.line = line;
+        cursor_.index = indexAtColumn(currentLine(), wantedColumn_);
+    }
+
+    void rememberColumn() { wantedColumn_ = displayColumn(currentLine(), cursor_.index); }
+
+    // A click in the text puts the cursor on the byte under it.
+    void place(int row, int column) {
+        if (row < FirstTextRow || row >= FirstTextRow + TextRows) return;
+        std::size_t line = top_ + static_cast<std::size_t>(row - FirstTextRow);
+        cursor_.line = std::min(line, buffer_.lineCount() - 1);
+        wantedColumn_ = left_ + column - 1;
+        cursor_.index = indexAtColumn(currentLine(), wantedColumn_);
+    }
+
+    void keepCursorShown() {
+        if (cursor_.line < top_) top_ = cursor_.line;
+        if (cursor_.line >= top_ + TextRows) top_ = cursor_.line - TextRows + 1;
+        int column = displayColumn(currentLine(), cursor_.index);
+        if (column < left_ || column >= left_ + ScreenColumns)
+            left_ = std::max(0, column - ScreenColumns / 2);
+    }
+
+    bool save() {
+        if (access_ == Access::ViewOnly) {
+            machine_.bell();
+            say(shown_ + " is read-only: it cannot be saved");
+            return false;
+        }
+        std::string bytes = buffer_.bytes();
+        try {
+            writeWholeFile(machine_.dos(), path_, bytes);
+        } catch (const Failure& failure) {
+            machine_.bell();
+            say("Not saved: " + failureText(failure.code()) + ". The text is kept here.",
+                colour::Problem);
+            return false;
+        }
+        changed_ = false;
+        newFile_ = false;
+        say("Saved " + shown_ + " (" + sizeText(bytes.size()) + ")");
+        return true;
+    }
+
+    // True when the editor may end: nothing unsaved, or the user chose what to do with it.
+    bool leave() {
+        if (!changed_) return true;
+        for (;;) {
+            drawTitleRow();
+            drawRow(machine_, KeyRow, " Save changes (Y/N)?  Esc goes back to the text",
+                    colour::Notice);
+            machine_.video().setCursor(KeyRow, 22);
+            std::string key = inputs_.nextKey();
+            if (key == "y" || key == "Y") return save();
+            if (key == "n" || key == "N") return true;
+            if (key == std::string(1, Escape)) return false;
+            machine_.bell();
+        }
+    }
+
+    void say(std::string message, std::uint8_t messageColour = colour::Notice) {
+        message_ = std::move(message);
+        messageColour_ = messageColour;
+    }
+
+    void drawTitleRow() {
+        std::string name = "EDIT  " + shown_ + (changed_ ? " *" : "");
+        if (access_ == Access::ViewOnly) name += "  [Read-only]";
+        if (newFile_) name += "  [New file]";
+        std::string where = "Line " + groupedNumber(cursor_.line + 1) + "/" +
+                            groupedNumber(buffer_.lineCount()) + "  Col " +
+                            std::to_string(displayColumn(currentLine(), cursor_.index) + 1);
+        if (access_ == Access::Edit) where += typing_ == Typing::Insert ? "  Ins" : "  Ovr";
+        drawTitle(machine_, name, where);
+    }
+
+    void draw() {
+        drawTitleRow();
+        for (int row = 0; row < TextRows; ++row) {
+            std::size_t line = top_ + static_cast<std::size_t>(row);
+            std::string cells;
+            if (line < buffer_.lineCount()) {
+                cells = expandTabs(buffer_.line(line));
+                cells.erase(0, std::min(cells.size(), static_cast<std::size_t>(left_)));
+            }
+            drawRow(machine_, FirstTextRow + row, cells, colour::Text);
+        }
+        if (!message_.empty()) {
+            drawRow(machine_, KeyRow, " " + message_, messageColour_);
+        } else {
+            drawRow(machine_, KeyRow,
+                    " F2 Save  Esc Leave  Ins Insert/Overwrite  Ctrl+Home/End Top/Bottom",
+                    colour::Keys);
+        }
+        int column = displayColumn(currentLine(), cursor_.index) - left_ + 1;
+        machine_.video().setCursor(FirstTextRow + static_cast<int>(cursor_.line - top_), column);
+    }
+
+    Machine& machine_;
+    ProgramInputs inputs_;
+    std::string path_;   // as typed
+    std::string shown_;  // the full DOS path
+    EditBuffer buffer_;
+    Access access_;
+    bool newFile_;          // the file is made by the first save
+    bool changed_ = false;  // edits not yet saved
+    Typing typing_ = Typing::Insert;
+    TextPosition cursor_;
+    int wantedColumn_ = 0;  // the column Up and Down keep to
+    std::size_t top_ = 0;   // the first line shown
+    int left_ = 0;          // the first column shown
+    std::string message_;   // shown on the key row until the next key
+    std::uint8_t messageColour_ = colour::Notice;
+};
+
+}  // namespace
+
+int editProgramMain(Machine& machine, std::string_view commandTail) {
+    std::string_view typed = trimmedTail(commandTail);
+    if (typed.empty()) {
+        showRefusal(machine, "EDIT", "", "Name a file to edit: EDIT name");
+        return 1;
+    }
+    std::string_view lastName = typed.substr(typed.find_last_of("\\/:") + 1);
+    if (dos::hasWildcards(lastName)) {
+        showRefusal(machine, "EDIT", typed, "EDIT opens one file: name it without * or ?");
+        return 1;
+    }
+    std::string path(typed);
+    std::string shown;
+    try {
+        shown = machine.dos().parse(typed).text();
+    } catch (const Failure& failure) {
+        showRefusal(machine, "EDIT", typed,
+                    "Cannot open " + std::string(typed) + ": " + failureText(failure.code()));
+        return 1;
+    }
+    OpenedText opened = openText(machine, path, shown);
+    if (!opened.buffer) {
+        showRefusal(machine, "EDIT", shown, opened.refusal);
+        return 1;
+    }
+    Editor(machine, path, shown, std::move(opened)).run();
+    return 0;
+}
+
+}  // namespace quorvex::programs

@@ -1,0 +1,148 @@
+#include "machine/programs/full_screen.h"
+
+#include <algorithm>
+
+#include "machine/machine.h"
+
+namespace quorvex::programs {
+
+void startFullScreen(Machine& machine) {
+    machine.video().setMode(pc::VideoMode::Text80x25);
+}
+
+void endFullScreen(Machine& machine) {
+    machine.video().clear();
+    machine.video().setCursor(1, 1);
+}
+
+void drawText(Machine& machine, int row, int column, std::string_view text, std::uint8_t colour) {
+    pc::VideoMemory& video = machine.video();
+    for (std::size_t index = 0; index < text.size() && column <= video.columns(); ++index)
+        video.setCell(row, column++, pc::Cell{static_cast<std::uint8_t>(text[index]), colour});
+}
+
+void drawRow(Machine& machine, int row, std::string_view text, std::uint8_t colour) {
+    std::string cells(text.substr(0, ScreenColumns));
+    cells.resize(ScreenColumns, ' ');
+    drawText(machine, row, 1, cells, colour);
+}
+
+void drawTitle(Machine& machine, std::string_view left, std::string_view right) {
+    std::string cells(ScreenColumns, ' ');
+    right = right.substr(0, ScreenColumns - 2);
+    std::size_t room = ScreenColumns - 2 - right.size();
+    // A long name loses its start, keeping the part that tells files apart.
+    if (left.size() + 1 > room) left = left.substr(left.size() + 1 - room);
+    cells.replace(1, left.size(), left);
+    cells.replace(ScreenColumns - 1 - right.size(), right.size(), right);
+    drawRow(machine, TitleRow, cells, colour::Title);
+}
+
+std::string groupedNumber(std::uint64_t number) {
+    std::string digits = std::to_string(number);
+    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
+        digits.insert(static_cast<std::size_t>(at), ",");
+    return digits;
+}
+
+std::string failureText(FailureCode code) {
+    switch (code) {
+        case FailureCode::FileNotFound:
+            return "file not found";
+        case FailureCode::PathNotFound:
+            return "path not found";
+        case FailureCode::PathFileAccessError:
+            return "access denied";
+        case FailureCode::PermissionDenied:
+            return "the disk is write-protected";
+        case FailureCode::DiskNotReady:
+            return "the drive is not ready";
+        case FailureCode::DeviceFault:
+            return "the disk is full or cannot be written";
+        case FailureCode::DeviceIoError:
+        case FailureCode::DiskMediaError:
+            return "the disk cannot be read";
+        case FailureCode::BadFileName:
+            return "not a valid file name";
+        case FailureCode::OutOfMemory:
+            return "not enough memory";
+        default:
+            return "error " + std::to_string(failureNumber(code));
+    }
+}
+
+ProgramInputs::ProgramInputs(Machine& machine, Pointer pointer)
+    : machine_(machine), pointer_(pointer) {
+    if (pointer_ == Pointer::Used) machine_.mouse().show();
+}
+
+ProgramInputs::~ProgramInputs() {
+    if (pointer_ == Pointer::Used) machine_.mouse().hide();
+}
+
+ProgramInput ProgramInputs::next() {
+    for (;;) {
+        if (auto key = machine_.keyboard().pop())
+            return ProgramInput{ProgramInput::Kind::Key, *key};
+        if (pointer_ == Pointer::Used) {
+            pc::MouseStatus status = machine_.mouse().query();
+            bool clicked =
+                (status.buttons & pc::button::Left) && !(buttonsBefore_ & pc::button::Left);
+            buttonsBefore_ = status.buttons;
+            if (clicked) {
+                return ProgramInput{ProgramInput::Kind::Click, "", machine_.mouse().pointerRow(),
+                                    machine_.mouse().pointerColumn()};
+            }
+        }
+        machine_.pump(50);
+    }
+}
+
+std::string ProgramInputs::nextKey() {
+    for (;;) {
+        ProgramInput input = next();
+        if (input.kind == ProgramInput::Kind::Key) return input.key;
+    }
+}
+
+std::optional<std::string> askLine(Machine& machine, ProgramInputs& inputs,
+                                   std::string_view prompt) {
+    std::string answer;
+    for (;;) {
+        std::string shown = std::string(prompt) + answer;
+        drawRow(machine, KeyRow, shown, colour::Notice);
+        int column = std::min<int>(static_cast<int>(shown.size()) + 1, ScreenColumns);
+        machine.video().setCursor(KeyRow, column);
+        std::string key = inputs.nextKey();
+        if (key == "\r") return answer;
+        if (key == "\x1b") return std::nullopt;
+        if (key == "\b") {
+            if (!answer.empty()) answer.pop_back();
+        } else if (key.size() == 1 && static_cast<unsigned char>(key[0]) >= 32 &&
+                   prompt.size() + answer.size() < ScreenColumns - 1) {
+            answer += key;
+        }
+    }
+}
+
+void showRefusal(Machine& machine, std::string_view program, std::string_view name,
+                 std::string_view message) {
+    startFullScreen(machine);
+    drawTitle(machine, std::string(program) + "  " + std::string(name), "");
+    drawText(machine, 12, std::max(1, (ScreenColumns - static_cast<int>(message.size())) / 2 + 1),
+             message, colour::Problem);
+    drawRow(machine, KeyRow, " Press any key to return", colour::Keys);
+    machine.video().setCursor(KeyRow, 25);
+    ProgramInputs inputs(machine, Pointer::Ignored);
+    inputs.nextKey();
+    endFullScreen(machine);
+}
+
+std::string_view trimmedTail(std::string_view tail) {
+    std::size_t first = tail.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
+    std::size_t last = tail.find_last_not_of(" \t");
+    return tail.substr(first, last - first + 1);
+}
+
+}  // namespace quorvex::programs

@@ -1,0 +1,90 @@
+#pragma once
+// What the full-screen programs (LIST, EDIT) share on the 80x25 text screen: the rows they
+// draw, the colours, waiting for a key or a click, a one-line question, and a refusal shown
+// until a key is pressed.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "machine/failure.h"
+
+namespace quorvex {
+class Machine;
+}
+
+namespace quorvex::programs {
+
+inline constexpr int TitleRow = 1;
+inline constexpr int FirstTextRow = 2;
+inline constexpr int TextRows = 23;
+inline constexpr int KeyRow = 25;
+inline constexpr int ScreenColumns = 80;
+
+namespace colour {
+inline constexpr std::uint8_t Title = 15;
+inline constexpr std::uint8_t Text = 7;
+inline constexpr std::uint8_t Keys = 3;
+inline constexpr std::uint8_t Notice = 14;
+inline constexpr std::uint8_t Problem = 12;
+inline constexpr std::uint8_t Match = 10;
+}  // namespace colour
+
+// The tabs stops of the text: every eighth column.
+inline constexpr int TabWidth = 8;
+
+// Sets the 80x25 text screen, blank, with the cursor home.
+void startFullScreen(Machine& machine);
+// Leaves a blank screen with the cursor home for whatever runs next.
+void endFullScreen(Machine& machine);
+
+// `text` from `column` (from 1) in one colour, cut at the right edge.
+void drawText(Machine& machine, int row, int column, std::string_view text, std::uint8_t colour);
+// A whole row: `text` then blanks.
+void drawRow(Machine& machine, int row, std::string_view text, std::uint8_t colour);
+// A title row: `left` at column 2 and `right` ending at column 79.
+void drawTitle(Machine& machine, std::string_view left, std::string_view right);
+
+// 1234567 as "1,234,567".
+std::string groupedNumber(std::uint64_t number);
+// What a failure means to the user: "access denied", "disk not ready", ...
+std::string failureText(FailureCode code);
+
+enum class Pointer { Ignored, Used };
+struct ProgramInput {
+    enum class Kind { Key, Click };
+    Kind kind = Kind::Key;
+    std::string key;  // a DOS key, for Key
+    int row = 0;      // the cell clicked with the left button, for Click
+    int column = 0;
+};
+// The keys and, with the pointer used, the left clicks of a program, in the order they come.
+// The pointer is shown while the program uses it.
+class ProgramInputs {
+  public:
+    ProgramInputs(Machine& machine, Pointer pointer);
+    ~ProgramInputs();
+    ProgramInputs(const ProgramInputs&) = delete;
+    ProgramInputs& operator=(const ProgramInputs&) = delete;
+
+    ProgramInput next();    // waits for it
+    std::string nextKey();  // waits for a key, clicks ignored
+
+  private:
+    Machine& machine_;
+    Pointer pointer_;
+    int buttonsBefore_ = 0;  // so a held button is one click, not one per poll
+};
+
+// Asks on the key row: `prompt`, then the answer typed (Enter ends it, Esc gives nothing).
+std::optional<std::string> askLine(Machine& machine, ProgramInputs& inputs,
+                                   std::string_view prompt);
+
+// Shows a message on the screen of `program` until a key is pressed, then ends the screen.
+void showRefusal(Machine& machine, std::string_view program, std::string_view name,
+                 std::string_view message);
+
+// The command tail without the blanks around it.
+std::string_view trimmedTail(std::string_view tail);
+
+}  // namespace quorvex::programs
