@@ -13,6 +13,9 @@ namespace {
 
 constexpr char Escape = 27;
 constexpr char BackTab = 15;  // scan code of Shift+Tab
+constexpr char ControlHome = 119, ControlEnd = 117;
+// The modifier parameter of a key sequence ("1;5H") is one more than these bits.
+constexpr int ControlModifier = 4;
 // A control sequence longer than this is garbage, not a key still arriving.
 constexpr std::size_t LongestSequence = 32;
 
@@ -180,6 +183,15 @@ bool isFinalByte(char byte) {
     return byte >= 0x40 && byte <= 0x7E;
 }
 
+// Ctrl with Home or End is a key of its own (the start and end of a whole text); with the
+// other keys it is not told apart.
+std::optional<InputEvent> withControl(std::optional<InputEvent> key) {
+    if (!key || key->key.size() != 2) return key;
+    if (key->key[1] == pc::scan::Home) return extended(ControlHome);
+    if (key->key[1] == pc::scan::End) return extended(ControlEnd);
+    return key;
+}
+
 // ESC [ M and three bytes, each offset by 32: button, column, row.
 Step legacyMouse(std::string_view bytes) {
     if (bytes.size() < 6) return incomplete();
@@ -224,8 +236,15 @@ Step controlSequence(std::string_view bytes) {
     }
     auto numbers = parameterList(parameters);
     if (!numbers) return complete(length);
-    if (final == '~') return complete(length, tildeKey(numbers->front()));
-    return complete(length, letterKey(final));
+    bool control = numbers->size() > 1 && (((*numbers)[1] - 1) & ControlModifier) != 0;
+    // rxvt sends Ctrl with the editing keys as "^" in place of "~".
+    if (final == '^') {
+        control = true;
+        final = '~';
+    }
+    std::optional<InputEvent> key = final == '~' ? tildeKey(numbers->front()) : letterKey(final);
+    if (control) key = withControl(std::move(key));
+    return complete(length, std::move(key));
 }
 
 // ESC O, digits some terminals put in for Shift and Ctrl, and one letter.

@@ -4,6 +4,7 @@
 #include <term.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 
@@ -63,6 +64,9 @@ void TerminalScreen::show(const pc::VideoMemory& video, const pc::PointerView& p
             frame_[static_cast<std::size_t>((row - 1) * frameColumns_ + column - 1)] =
                 video.cell(row, column);
     }
+    cursorShown_ = video.cursorVisible();
+    cursorRow_ = video.cursorRow();
+    cursorColumn_ = std::min(video.cursorColumn(), frameColumns_);
     draw();
 }
 
@@ -108,6 +112,7 @@ void TerminalScreen::draw() {
     } else {
         drawFrame();
     }
+    placeCursor();
     refresh();
 }
 
@@ -124,6 +129,13 @@ void TerminalScreen::drawFrame() {
             mvadd_wch(row, column, &drawn);
         }
     }
+}
+
+void TerminalScreen::placeCursor() {
+    bool shown = cursorShown_ && !showsSizeNotice();
+    leaveok(stdscr, shown ? FALSE : TRUE);
+    curs_set(shown ? 1 : 0);
+    if (shown) move(cursorRow_ - 1, cursorColumn_ - 1);
 }
 
 void TerminalScreen::drawSizeNotice() {

@@ -46,6 +46,7 @@ class TerminalScreen {
     void draw();
     void drawFrame();
     void drawSizeNotice();
+    void placeCursor();
 
     SCREEN* screen_ = nullptr;                  // the curses screen on the terminal
     std::unique_ptr<TerminalPalette> palette_;  // colour pairs, made once curses runs
@@ -54,6 +55,9 @@ class TerminalScreen {
     std::vector<pc::Cell> frame_;  // the cells last shown, row by row
     int pointerRow_ = 0;           // the cell drawn in inverse (0: none)
     int pointerColumn_ = 0;
+    bool cursorShown_ = false;  // the frame shows the cursor, at:
+    int cursorRow_ = 1;
+    int cursorColumn_ = 1;
     bool ended_ = false;  // end() has run
 };
 

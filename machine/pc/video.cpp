@@ -15,6 +15,7 @@ void VideoMemory::setMode(VideoMode mode) {
     cells_.assign(static_cast<std::size_t>(rows()) * static_cast<std::size_t>(columns()), Cell{});
     cursorRow_ = 1;
     cursorColumn_ = 1;
+    cursorVisible_ = false;
     if (modeSetListener_) modeSetListener_();
     changed();
 }
@@ -53,8 +54,15 @@ void VideoMemory::changed() {
 
 void VideoMemory::setCursor(int row, int column) {
     assert(row >= 1 && row <= rows() && column >= 1 && column <= columns() + 1);
+    if (cursorVisible_ && (row != cursorRow_ || column != cursorColumn_)) changed();
     cursorRow_ = row;
     cursorColumn_ = column;
+}
+
+void VideoMemory::setCursorVisible(bool visible) {
+    if (visible == cursorVisible_) return;
+    cursorVisible_ = visible;
+    changed();
 }
 
 }  // namespace quorvex::pc

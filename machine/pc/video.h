@@ -43,6 +43,10 @@ class VideoMemory {
     int cursorRow() const { return cursorRow_; }
     int cursorColumn() const { return cursorColumn_; }
     void setCursor(int row, int column);
+    // Whether the cursor shows where it is, as the blinking mark of a text being typed; a
+    // mode set hides it. While it shows, a move of it is a change to show.
+    bool cursorVisible() const { return cursorVisible_; }
+    void setCursorVisible(bool visible);
 
     // Increases on every change of cells or mode, so a front end knows when to redraw.
     std::uint64_t generation() const { return generation_; }
@@ -62,6 +66,7 @@ class VideoMemory {
     ModeGeometry geometry_ = geometryOf(VideoMode::Text80x25);
     int cursorRow_ = 1;
     int cursorColumn_ = 1;
+    bool cursorVisible_ = false;
     std::vector<Cell> cells_;
     std::uint64_t generation_ = 0;
     std::function<void()> modeSetListener_;

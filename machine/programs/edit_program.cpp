@@ -87,6 +87,7 @@ class Editor {
 
     void run() {
         startFullScreen(machine_);
+        machine_.video().setCursorVisible(true);
         for (bool editing = true; editing;) {
             draw();
             ProgramInput input = inputs_.next();

@@ -11,6 +11,7 @@ void startFullScreen(Machine& machine) {
 }
 
 void endFullScreen(Machine& machine) {
+    machine.video().setCursorVisible(false);
     machine.video().clear();
     machine.video().setCursor(1, 1);
 }
@@ -105,8 +106,9 @@ std::string ProgramInputs::nextKey() {
     }
 }
 
-std::optional<std::string> askLine(Machine& machine, ProgramInputs& inputs,
-                                   std::string_view prompt) {
+namespace {
+std::optional<std::string> readLine(Machine& machine, ProgramInputs& inputs,
+                                    std::string_view prompt) {
     std::string answer;
     for (;;) {
         std::string shown = std::string(prompt) + answer;
@@ -123,6 +125,17 @@ std::optional<std::string> askLine(Machine& machine, ProgramInputs& inputs,
             answer += key;
         }
     }
+}
+}  // namespace
+
+std::optional<std::string> askLine(Machine& machine, ProgramInputs& inputs,
+                                   std::string_view prompt) {
+    pc::VideoMemory& video = machine.video();
+    bool cursorWasVisible = video.cursorVisible();
+    video.setCursorVisible(true);
+    std::optional<std::string> answer = readLine(machine, inputs, prompt);
+    video.setCursorVisible(cursorWasVisible);
+    return answer;
 }
 
 void showRefusal(Machine& machine, std::string_view program, std::string_view name,

@@ -86,13 +86,33 @@ TEST(InputDecoder, Utf8TextBecomesCodePage437) {
 
 TEST(InputDecoder, CursorAndEditingKeysInEveryForm) {
     expectComplete({
-        {"\x1b[A", {"key 0 72"}},    {"\x1b[B", {"key 0 80"}},  {"\x1b[C", {"key 0 77"}},
-        {"\x1b[D", {"key 0 75"}},    {"\x1bOA", {"key 0 72"}},  {"\x1bOD", {"key 0 75"}},
-        {"\x1b[1;5A", {"key 0 72"}}, {"\x1b[H", {"key 0 71"}},  {"\x1b[F", {"key 0 79"}},
-        {"\x1bOH", {"key 0 71"}},    {"\x1bOF", {"key 0 79"}},  {"\x1b[1~", {"key 0 71"}},
-        {"\x1b[7~", {"key 0 71"}},   {"\x1b[4~", {"key 0 79"}}, {"\x1b[8~", {"key 0 79"}},
-        {"\x1b[2~", {"key 0 82"}},   {"\x1b[3~", {"key 0 83"}}, {"\x1b[5~", {"key 0 73"}},
-        {"\x1b[6~", {"key 0 81"}},   {"\x1b[Z", {"key 0 15"}},  {"\x1bOM", {"key 13"}},
+        {"\x1b[A", {"key 0 72"}},
+        {"\x1b[B", {"key 0 80"}},
+        {"\x1b[C", {"key 0 77"}},
+        {"\x1b[D", {"key 0 75"}},
+        {"\x1bOA", {"key 0 72"}},
+        {"\x1bOD", {"key 0 75"}},
+        {"\x1b[1;5A", {"key 0 72"}},
+        {"\x1b[H", {"key 0 71"}},
+        {"\x1b[F", {"key 0 79"}},
+        {"\x1bOH", {"key 0 71"}},
+        {"\x1bOF", {"key 0 79"}},
+        {"\x1b[1~", {"key 0 71"}},
+        {"\x1b[7~", {"key 0 71"}},
+        {"\x1b[4~", {"key 0 79"}},
+        {"\x1b[8~", {"key 0 79"}},
+        {"\x1b[2~", {"key 0 82"}},
+        {"\x1b[3~", {"key 0 83"}},
+        {"\x1b[5~", {"key 0 73"}},
+        {"\x1b[6~", {"key 0 81"}},
+        {"\x1b[Z", {"key 0 15"}},
+        {"\x1bOM", {"key 13"}},
+        // Ctrl+Home and Ctrl+End, in the xterm and the rxvt forms.
+        {"\x1b[1;5H", {"key 0 119"}},
+        {"\x1b[1;5F", {"key 0 117"}},
+        {"\x1b[7;5~", {"key 0 119"}},
+        {"\x1b[8^", {"key 0 117"}},
+        {"\x1b[1;2H", {"key 0 71"}},
     });
 }
 
