@@ -86,7 +86,7 @@ class Editor {
     }
 
     void run() {
-        startFullScreen(machine_);
+        FullScreen screen(machine_);
         machine_.video().setCursorVisible(true);
         for (bool editing = true; editing;) {
             draw();
@@ -99,7 +99,6 @@ class Editor {
             }
             keepCursorShown();
         }
-        endFullScreen(machine_);
     }
 
   private:

@@ -6,14 +6,14 @@
 
 namespace quorvex::programs {
 
-void startFullScreen(Machine& machine) {
-    machine.video().setMode(pc::VideoMode::Text80x25);
+FullScreen::FullScreen(Machine& machine) : machine_(machine) {
+    machine_.video().setMode(pc::VideoMode::Text80x25);
 }
 
-void endFullScreen(Machine& machine) {
-    machine.video().setCursorVisible(false);
-    machine.video().clear();
-    machine.video().setCursor(1, 1);
+FullScreen::~FullScreen() {
+    machine_.video().setCursorVisible(false);
+    machine_.video().clear();
+    machine_.video().setCursor(1, 1);
 }
 
 void drawText(Machine& machine, int row, int column, std::string_view text, std::uint8_t colour) {
@@ -73,13 +73,7 @@ std::string failureText(FailureCode code) {
 }
 
 ProgramInputs::ProgramInputs(Machine& machine, Pointer pointer)
-    : machine_(machine), pointer_(pointer) {
-    if (pointer_ == Pointer::Used) machine_.mouse().show();
-}
-
-ProgramInputs::~ProgramInputs() {
-    if (pointer_ == Pointer::Used) machine_.mouse().hide();
-}
+    : machine_(machine), pointer_(pointer) {}
 
 ProgramInput ProgramInputs::next() {
     for (;;) {
@@ -94,8 +88,10 @@ ProgramInput ProgramInputs::next() {
                 return ProgramInput{ProgramInput::Kind::Click, "", machine_.mouse().pointerRow(),
                                     machine_.mouse().pointerColumn()};
             }
+        } else {
+            machine_.mouse().forgetReleasedPresses();  // a click means nothing here
         }
-        machine_.pump(50);
+        machine_.waitForInput();
     }
 }
 
@@ -140,7 +136,7 @@ std::optional<std::string> askLine(Machine& machine, ProgramInputs& inputs,
 
 void showRefusal(Machine& machine, std::string_view program, std::string_view name,
                  std::string_view message) {
-    startFullScreen(machine);
+    FullScreen screen(machine);
     drawTitle(machine, std::string(program) + "  " + std::string(name), "");
     drawText(machine, 12, std::max(1, (ScreenColumns - static_cast<int>(message.size())) / 2 + 1),
              message, colour::Problem);
@@ -148,7 +144,6 @@ void showRefusal(Machine& machine, std::string_view program, std::string_view na
     machine.video().setCursor(KeyRow, 25);
     ProgramInputs inputs(machine, Pointer::Ignored);
     inputs.nextKey();
-    endFullScreen(machine);
 }
 
 std::string_view trimmedTail(std::string_view tail) {

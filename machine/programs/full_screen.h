@@ -33,10 +33,18 @@ inline constexpr std::uint8_t Match = 10;
 // The tabs stops of the text: every eighth column.
 inline constexpr int TabWidth = 8;
 
-// Sets the 80x25 text screen, blank, with the cursor home.
-void startFullScreen(Machine& machine);
-// Leaves a blank screen with the cursor home for whatever runs next.
-void endFullScreen(Machine& machine);
+// A program's time on the screen: the 80x25 text screen, blank, with the cursor home; on
+// every way out, a blank screen with the cursor home and hidden for whatever runs next.
+class FullScreen {
+  public:
+    explicit FullScreen(Machine& machine);
+    ~FullScreen();
+    FullScreen(const FullScreen&) = delete;
+    FullScreen& operator=(const FullScreen&) = delete;
+
+  private:
+    Machine& machine_;
+};
 
 // `text` from `column` (from 1) in one colour, cut at the right edge.
 void drawText(Machine& machine, int row, int column, std::string_view text, std::uint8_t colour);
@@ -59,11 +67,11 @@ struct ProgramInput {
     int column = 0;
 };
 // The keys and, with the pointer used, the left clicks of a program, in the order they come.
-// The pointer is shown while the program uses it.
+// The driver's pointer stays hidden: shown, it would take the arrow keys for itself, and the
+// host's own pointer is there to click with.
 class ProgramInputs {
   public:
     ProgramInputs(Machine& machine, Pointer pointer);
-    ~ProgramInputs();
     ProgramInputs(const ProgramInputs&) = delete;
     ProgramInputs& operator=(const ProgramInputs&) = delete;
 

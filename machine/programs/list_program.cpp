@@ -68,7 +68,7 @@ class Viewer {
         : machine_(machine), inputs_(machine, Pointer::Ignored), files_(std::move(files)) {}
 
     void run() {
-        startFullScreen(machine_);
+        FullScreen screen(machine_);
         open(0);
         for (;;) {
             draw();
@@ -80,7 +80,6 @@ class Viewer {
                 say("Cannot read the file: " + failureText(failure.code()), colour::Problem);
             }
         }
-        endFullScreen(machine_);
     }
 
   private:
@@ -219,7 +218,7 @@ class Viewer {
     void searchFrom(std::uint64_t from, std::optional<std::uint64_t> lineAtFrom) {
         drawRow(machine_, KeyRow, " Searching for \"" + search_ + "\"   Esc stops", colour::Notice);
         auto keepGoing = [this] {
-            machine_.pump(0);
+            machine_.keepAlive();
             bool stop = false;
             while (auto key = machine_.keyboard().pop())
                 if (*key == std::string(1, Escape)) stop = true;

@@ -31,9 +31,11 @@ class RecordingFrontend final : public Frontend {
     void before(int index, std::function<void()> action) { actions_[index] = std::move(action); }
 
     pc::Clock& clock() override { return script_.clock(); }
-    void present(const pc::VideoMemory& video) override { script_.present(video); }
-    std::optional<InputEvent> waitEvent(int timeoutMs) override {
-        auto event = script_.waitEvent(timeoutMs);
+    void present(const pc::VideoMemory& video, const pc::PointerView& pointer) override {
+        script_.present(video, pointer);
+    }
+    std::optional<InputEvent> waitEvent(std::optional<std::int64_t> untilMs) override {
+        auto event = script_.waitEvent(untilMs);
         if (event && event->kind != InputEvent::Kind::Release) {
             int index = static_cast<int>(screens_.size());
             screens_.push_back(*video_);
