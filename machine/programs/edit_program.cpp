@@ -90,7 +90,14 @@ class Editor {
         machine_.video().setCursorVisible(true);
         for (bool editing = true; editing;) {
             draw();
-            ProgramInput input = inputs_.next();
+            ProgramInput input;
+            try {
+                input = inputs_.next();
+            } catch (const Interrupted&) {
+                // Ending here would throw the text away unasked.
+                say("Ctrl+C does not leave EDIT: Esc does, asking first");
+                continue;
+            }
             message_.clear();
             if (input.kind == ProgramInput::Kind::Click) {
                 place(input.row, input.column);
@@ -254,7 +261,12 @@ class Editor {
             drawRow(machine_, KeyRow, " Save changes (Y/N)?  Esc goes back to the text",
                     colour::Notice);
             machine_.video().setCursor(KeyRow, 22);
-            std::string key = inputs_.nextKey();
+            std::string key;
+            try {
+                key = inputs_.nextKey();
+            } catch (const Interrupted&) {
+                return false;  // as Esc: back to the text, nothing lost
+            }
             if (key == "y" || key == "Y") return save();
             if (key == "n" || key == "N") return true;
             if (key == std::string(1, Escape)) return false;

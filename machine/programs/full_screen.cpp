@@ -77,6 +77,7 @@ ProgramInputs::ProgramInputs(Machine& machine, Pointer pointer)
 
 ProgramInput ProgramInputs::next() {
     for (;;) {
+        machine_.keepAlive();  // Ctrl+C or Ctrl+Break comes out of here as Interrupted
         if (auto key = machine_.keyboard().pop())
             return ProgramInput{ProgramInput::Kind::Key, *key};
         if (pointer_ == Pointer::Used) {

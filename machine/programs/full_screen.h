@@ -75,7 +75,8 @@ class ProgramInputs {
     ProgramInputs(const ProgramInputs&) = delete;
     ProgramInputs& operator=(const ProgramInputs&) = delete;
 
-    ProgramInput next();    // waits for it
+    // Waits for it. Throws Interrupted after Ctrl+C or Ctrl+Break.
+    ProgramInput next();
     std::string nextKey();  // waits for a key, clicks ignored
 
   private:

@@ -12,7 +12,7 @@ namespace quorvex::testing {
 namespace {
 
 namespace scan = pc::scan;
-constexpr char Escape = 27, Enter = 13, CtrlS = 19;
+constexpr char Escape = 27, Enter = 13, CtrlS = 19, ControlC = 3;
 constexpr char F2 = 60, AltX = 45, CtrlEnd = 117;
 
 using EditTest = ProgramTest;
@@ -77,6 +77,14 @@ TEST_F(EditTest, LeavingAsksWhetherToSave) {
     run("EDIT A.TXT");
     EXPECT_EQ(hostFile("A.TXT"), "231a");
     EXPECT_EQ(rowAt(6, 2), "21a");  // back in the text after the second Esc
+}
+
+TEST_F(EditTest, CtrlCNeitherLeavesNorLosesTheText) {
+    tree.file("A.TXT", "a");
+    key('1').key(ControlC).key(Escape).key(ControlC).key('2').extended(F2).key(Escape);
+    run("EDIT A.TXT");
+    EXPECT_EQ(rowAt(2, 25), " Ctrl+C does not leave EDIT: Esc does, asking first");
+    EXPECT_EQ(hostFile("A.TXT"), "12a");
 }
 
 TEST_F(EditTest, AClickPlacesTheCursor) {

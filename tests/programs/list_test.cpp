@@ -111,6 +111,14 @@ TEST_F(ListTest, AFileWithoutLineEndsStillPagesAndScrolls) {
     EXPECT_TRUE(rowAt(2, 1).ends_with("Line 1  Col 11  46%")) << rowAt(2, 1);
 }
 
+TEST_F(ListTest, CtrlCEndsTheViewer) {
+    tree.file("A.TXT", "a\n");
+    key('\x03');
+    run("LIST A.TXT");
+    EXPECT_EQ(rowAt(0, 2), "a");
+    EXPECT_EQ(trimmedRow(machine().video(), 2), "");  // ended, its screen cleared
+}
+
 TEST_F(ListTest, ANameThatIsNotThereOrMatchesNothingIsSaid) {
     key('q').key('x');
     run("LIST MISSING.TXT");

@@ -1,0 +1,83 @@
+// EDIT of a 10 MB text file: the time to open it (to the first screen) against `cat` reading
+// it, and the time F2 takes to save it (to a temporary file, synced, renamed over) against
+// `cp` and `sync` of the same file; and the peak memory.
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "machine/dos/drive_config.h"
+#include "machine/machine.h"
+#include "machine/pc/keyboard.h"
+#include "machine/programs/edit_program.h"
+#include "scripted_keys.h"
+
+namespace {
+
+using namespace quorvex;
+using bench::Clock;
+
+constexpr int Runs = 3;
+constexpr std::size_t FileBytes = 10'000'000;
+constexpr char F2 = 60;
+
+double timeCommand(const std::string& command) {
+    double best = 1e9;
+    for (int run = 0; run < Runs; ++run) {
+        auto start = Clock::now();
+        if (std::system(command.c_str()) != 0) std::exit(1);
+        best = std::min(best, bench::secondsBetween(start, Clock::now()));
+    }
+    return best;
+}
+
+}  // namespace
+
+int main() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "quorvex-bench-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return 1;
+    std::filesystem::path directory = pattern;
+    std::filesystem::path file = directory / "BIG.TXT";
+    {
+        std::ofstream out(file, std::ios::binary);
+        std::string text;
+        for (int line = 0; text.size() < FileBytes; ++line)
+            text += "line " + std::to_string(line) + " of the file being edited\r\n";
+        text.resize(FileBytes);
+        out << text;
+    }
+
+    double cat = timeCommand("cat '" + file.string() + "' > /dev/null");
+    std::string copy = (directory / "COPY.TXT").string();
+    double cp = timeCommand("cp '" + file.string() + "' '" + copy + "' && sync '" + copy + "'");
+
+    double open = 1e9, save = 1e9;
+    for (int run = 0; run < Runs; ++run) {
+        // A typed key and F2: the whole text is written back; then Esc leaves.
+        bench::ScriptedKeys frontend({"x", pc::extendedKey(F2), "\x1b"});
+        Machine machine(frontend, dos::defaultDriveConfig(directory));
+        machine.dos().setCurrentDrive(dos::DriveC);
+        auto start = Clock::now();
+        programs::editProgramMain(machine, "BIG.TXT");
+        open = std::min(open, bench::secondsBetween(start, frontend.waits.at(0)));
+        save = std::min(save, bench::secondsBetween(frontend.waits.at(1), frontend.waits.at(2)));
+    }
+    std::uintmax_t saved = std::filesystem::file_size(file);
+    std::filesystem::remove_all(directory);
+
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("edit_large_file: open of 10 MB %.1f ms, cat %.1f ms, ratio %.2f\n", open * 1e3,
+                cat * 1e3, open / cat);
+    std::printf(
+        "edit_large_file: save %.1f ms, cp and sync %.1f ms, ratio %.2f (%ju bytes saved)\n",
+        save * 1e3, cp * 1e3, save / cp, saved);
+    std::printf("edit_large_file: peak memory %.1f MB\n",
+                static_cast<double>(usage.ru_maxrss) / 1024.0);
+    return 0;
+}

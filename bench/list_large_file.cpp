@@ -1,0 +1,131 @@
+// LIST of a 1 GiB text file: the time to the first screen, and the time End takes to show
+// the last page, against `cat` reading the file once (goals: first screen under 50 ms, End
+// no slower than the read, ratio <= 1). Each run is a child process, so its peak memory is
+// its own: LIST of a 16 MiB file beside it shows the memory does not grow with the size.
+// The file is in the page cache, as a file just written or just viewed is.
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "machine/dos/drive_config.h"
+#include "machine/machine.h"
+#include "machine/pc/keyboard.h"
+#include "machine/programs/list_program.h"
+#include "scripted_keys.h"
+
+namespace {
+
+using namespace quorvex;
+using bench::Clock;
+
+constexpr int Runs = 3;
+
+struct Timings {
+    double firstScreen = 0;
+    double end = 0;
+};
+
+struct Measured {
+    Timings best{1e9, 1e9};
+    double peakMegabytes = 0;  // the largest of the runs
+};
+
+std::filesystem::path makeFile(const std::filesystem::path& directory, const char* name,
+                               std::uint64_t size) {
+    std::filesystem::path path = directory / name;
+    std::ofstream out(path, std::ios::binary);
+    std::string block;
+    for (int line = 0; block.size() < (4u << 20); ++line)
+        block += "line " + std::to_string(line) + " of the large file, with some words\n";
+    for (std::uint64_t written = 0; written < size; written += block.size())
+        out.write(block.data(), static_cast<std::streamsize>(
+                                    std::min<std::uint64_t>(block.size(), size - written)));
+    return path;
+}
+
+// One LIST session, End then Esc, in a child process.
+Timings runOnce(const std::filesystem::path& directory, const char* name, double& peakMegabytes) {
+    int channel[2];
+    if (pipe(channel) != 0) std::exit(1);
+    pid_t child = fork();
+    if (child == 0) {
+        bench::ScriptedKeys frontend({pc::extendedKey(pc::scan::End), "\x1b"});
+        Machine machine(frontend, dos::defaultDriveConfig(directory));
+        machine.dos().setCurrentDrive(dos::DriveC);
+        auto start = Clock::now();
+        programs::listProgramMain(machine, name);
+        Timings timings{bench::secondsBetween(start, frontend.waits.at(0)),
+                        bench::secondsBetween(frontend.waits.at(0), frontend.waits.at(1))};
+        if (write(channel[1], &timings, sizeof timings) != sizeof timings) _exit(1);
+        _exit(0);
+    }
+    close(channel[1]);
+    Timings timings;
+    if (read(channel[0], &timings, sizeof timings) != sizeof timings) {
+        std::fprintf(stderr, "the LIST run failed\n");
+        std::exit(1);
+    }
+    close(channel[0]);
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    return timings;
+}
+
+Measured measure(const std::filesystem::path& directory, const char* name) {
+    Measured measured;
+    for (int run = 0; run < Runs; ++run) {
+        double peak = 0;
+        Timings timings = runOnce(directory, name, peak);
+        measured.best.firstScreen = std::min(measured.best.firstScreen, timings.firstScreen);
+        measured.best.end = std::min(measured.best.end, timings.end);
+        measured.peakMegabytes = std::max(measured.peakMegabytes, peak);
+    }
+    return measured;
+}
+
+double timeCommand(const std::string& command) {
+    double best = 1e9;
+    for (int run = 0; run < Runs; ++run) {
+        auto start = Clock::now();
+        if (std::system(command.c_str()) != 0) std::exit(1);
+        best = std::min(best, bench::secondsBetween(start, Clock::now()));
+    }
+    return best;
+}
+
+}  // namespace
+
+int main() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "quorvex-bench-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return 1;
+    std::filesystem::path directory = pattern;
+    std::filesystem::path large = makeFile(directory, "LARGE.TXT", std::uint64_t{1} << 30);
+    makeFile(directory, "SMALL.TXT", std::uint64_t{16} << 20);
+
+    double cat = timeCommand("cat '" + large.string() + "' > /dev/null");
+    double head = timeCommand("head -n 23 '" + large.string() + "' > /dev/null");
+    Measured ours = measure(directory, "LARGE.TXT");
+    Measured small = measure(directory, "SMALL.TXT");
+    std::filesystem::remove_all(directory);
+
+    std::printf(
+        "list_large_file: 1 GiB file, first screen %.1f ms (goal < 50 ms; head -n 23 %.1f ms)\n",
+        ours.best.firstScreen * 1e3, head * 1e3);
+    std::printf(
+        "list_large_file: End to the last page %.1f ms, cat of the file %.1f ms, ratio %.4f (goal "
+        "<= 1)\n",
+        ours.best.end * 1e3, cat * 1e3, ours.best.end / cat);
+    std::printf("list_large_file: peak memory %.1f MB for 1 GiB, %.1f MB for 16 MiB\n",
+                ours.peakMegabytes, small.peakMegabytes);
+    return 0;
+}
