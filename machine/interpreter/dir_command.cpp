@@ -210,6 +210,8 @@ void listTree(Listing& listing) {
     std::vector<PendingDirectory> pending{{listing.target.directory, listing.target.directory}};
     bool top = true;
     while (!pending.empty()) {
+        // A walk that finds little to show is still stopped by Ctrl+C.
+        listing.session.machine.keepAlive();
         PendingDirectory directory = std::move(pending.back());
         pending.pop_back();
         if (!firstVisit(listing.dos, directory.path, visited)) continue;

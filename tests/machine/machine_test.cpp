@@ -18,20 +18,19 @@ using testing::TempTree;
 
 const std::string ControlC(1, 3);
 
-// A clock that moves on a millisecond at every look while `ticking`: a machine where work
-// takes time.
+// A clock that moves on `step` milliseconds at every look: a machine where work takes time.
 class BusyClock final : public pc::Clock {
   public:
-    BusyClock(pc::VirtualClock& clock, const bool& ticking) : clock_(clock), ticking_(ticking) {}
+    BusyClock(pc::VirtualClock& clock, const int& step) : clock_(clock), step_(step) {}
     std::int64_t milliseconds() const override {
-        if (ticking_) clock_.advance(1);
+        clock_.advance(step_);
         return clock_.milliseconds();
     }
     double secondsSinceMidnight() const override { return clock_.secondsSinceMidnight(); }
 
   private:
     pc::VirtualClock& clock_;
-    const bool& ticking_;
+    const int& step_;
 };
 
 // The script's events on the busy clock; counts the screens shown and the waits that could
@@ -52,13 +51,13 @@ class BusyFrontend final : public Frontend {
     void tone(int hertz, int durationMs) override { script_.tone(hertz, durationMs); }
     void bell() override { script_.bell(); }
 
-    bool ticking = false;  // whether each look at the clock moves it on
+    int tick = 0;  // how far each look at the clock moves it on
     std::vector<std::int64_t> presentedAt;
     int sleepingWaits = 0;
 
   private:
     ScriptFrontend& script_;
-    BusyClock clock_{script_.virtualClock(), ticking};
+    BusyClock clock_{script_.virtualClock(), tick};
 };
 
 class MachineTest : public ::testing::Test {
@@ -126,7 +125,7 @@ TEST_F(MachineTest, ControlCWithNoProgramRunningEndsTheShellAsACloseDoes) {
 
 TEST_F(MachineTest, ControlCStopsARunningListingAndTheInterpreterSaysSo) {
     fillTree();
-    frontend.ticking = true;
+    frontend.tick = 1;
     script.key(ControlC, 20);
     EXPECT_EQ(runInterpreter("DIR /S"), 0);
     EXPECT_TRUE(screenShows("^C")) << screenDump(machine.video());
@@ -136,10 +135,18 @@ TEST_F(MachineTest, ControlCStopsARunningListingAndTheInterpreterSaysSo) {
     EXPECT_TRUE(screenShows("Total files listed:"));
 }
 
+TEST_F(MachineTest, ControlCStopsATreeWalkThatShowsNothing) {
+    fillTree();
+    frontend.tick = 10;  // each directory takes a while to read
+    script.key(ControlC, 100);
+    runInterpreter("DIR /S *.NONE");
+    EXPECT_TRUE(screenShows("^C")) << screenDump(machine.video());
+}
+
 TEST_F(MachineTest, ControlBreakStopsABatchFileWithTheLineItWasOn) {
     fillTree();
     tree.file("LONG.BAT", "@ECHO OFF\r\nDIR /S\r\nECHO AFTER THE LISTING\r\n");
-    frontend.ticking = true;
+    frontend.tick = 1;
     InputEvent breakKey;
     breakKey.kind = InputEvent::Kind::Break;
     script.add(20, breakKey);
@@ -158,7 +165,7 @@ TEST_F(MachineTest, ControlCAtTheInterpretersPromptDropsTheLineTyped) {
 
 TEST_F(MachineTest, AKeepAliveLetsACloseThroughWhileAProgramWorks) {
     fillTree();
-    frontend.ticking = true;
+    frontend.tick = 1;
     script.close(20);
     EXPECT_THROW(runInterpreter("DIR /S"), FrontendClosed);
     EXPECT_FALSE(machine.programRunning());
@@ -167,7 +174,7 @@ TEST_F(MachineTest, AKeepAliveLetsACloseThroughWhileAProgramWorks) {
 TEST_F(MachineTest, ARunningProgramsOutputIsShownPacedByTime) {
     // One line without an end, far longer than the screen: no line end paces it.
     tree.file("LONG.TXT", std::string(200000, 'x'));
-    frontend.ticking = true;
+    frontend.tick = 1;
     runInterpreter("TYPE LONG.TXT");
     std::int64_t ran = script.clock().milliseconds();
     const std::vector<std::int64_t>& shown = frontend.presentedAt;
