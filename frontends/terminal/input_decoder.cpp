@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "frontends/terminal/code_page_437.h"
+#include "frontends/common/code_page_437.h"
 #include "machine/pc/keyboard.h"
 #include "machine/pc/mouse.h"
 
@@ -292,7 +292,7 @@ Step utf8Character(std::string_view bytes) {
         if ((next & 0xC0) != 0x80) return complete(at);
         character = (character << 6) | (next & 0x3F);
     }
-    auto code = codePage437Of(character);
+    auto code = frontends::codePage437Of(character);
     if (!code) return complete(length);
     return complete(length, characterKey(static_cast<char>(*code)));
 }

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "frontends/terminal/code_page_437.h"
+#include "frontends/common/code_page_437.h"
 
 // term.h names the terminal's capabilities as macros; its "columns" would hide the video's.
 #undef columns
@@ -123,7 +123,8 @@ void TerminalScreen::drawFrame() {
             CellLook look = palette_->look(cell.colour);
             if (row + 1 == pointerRow_ && column + 1 == pointerColumn_)
                 look.attributes ^= A_REVERSE;
-            wchar_t shape[2] = {static_cast<wchar_t>(unicodeOfCodePage437(cell.character)), 0};
+            wchar_t shape[2] = {
+                static_cast<wchar_t>(frontends::unicodeOfCodePage437(cell.character)), 0};
             cchar_t drawn;
             setcchar(&drawn, shape, look.attributes, look.pair, nullptr);
             mvadd_wch(row, column, &drawn);

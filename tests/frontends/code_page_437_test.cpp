@@ -1,8 +1,8 @@
-#include "frontends/terminal/code_page_437.h"
+#include "frontends/common/code_page_437.h"
 
 #include <gtest/gtest.h>
 
-namespace quorvex::terminal {
+namespace quorvex::frontends {
 namespace {
 
 TEST(CodePage437, ShapesOfKnownCodes) {
@@ -30,4 +30,4 @@ TEST(CodePage437, EveryShapeLeadsBackToItsCode) {
 }
 
 }  // namespace
-}  // namespace quorvex::terminal
+}  // namespace quorvex::frontends

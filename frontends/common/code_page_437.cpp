@@ -1,8 +1,8 @@
-#include "frontends/terminal/code_page_437.h"
+#include "frontends/common/code_page_437.h"
 
 #include <array>
 
-namespace quorvex::terminal {
+namespace quorvex::frontends {
 
 namespace {
 
@@ -178,4 +178,4 @@ std::optional<std::uint8_t> codePage437Of(char32_t character) {
     return std::nullopt;
 }
 
-}  // namespace quorvex::terminal
+}  // namespace quorvex::frontends

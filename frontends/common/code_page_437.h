@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace quorvex::terminal {
+namespace quorvex::frontends {
 
 // The character a terminal shows for a cell's code; codes 0 and 32 are blank.
 char32_t unicodeOfCodePage437(std::uint8_t code);
@@ -12,4 +12,4 @@ char32_t unicodeOfCodePage437(std::uint8_t code);
 // Code 0 is never the answer: a typed blank is 32.
 std::optional<std::uint8_t> codePage437Of(char32_t character);
 
-}  // namespace quorvex::terminal
+}  // namespace quorvex::frontends
