@@ -85,10 +85,13 @@ termios foundModes() {
 
 }  // namespace
 
-TerminalFrontend::TerminalFrontend() : TerminalFrontend(foundModes()) {}
+TerminalFrontend::TerminalFrontend(frontends::Sound sound)
+    : TerminalFrontend(foundModes(), sound) {}
 
-TerminalFrontend::TerminalFrontend(const termios& found)
-    : foundSize_(terminal::kernelTerminalSize()),
+TerminalFrontend::TerminalFrontend(const termios& found, frontends::Sound sound)
+    : sound_(sound),
+      speaker_(clock_, sound),
+      foundSize_(terminal::kernelTerminalSize()),
       screen_(),
       signals_(std::make_unique<terminal::TerminalSignals>(takeModes(found, screen_, foundSize_))),
       input_(std::make_unique<terminal::TerminalInput>(clock_, signals_->wakeDescriptor(),
@@ -118,7 +121,8 @@ void TerminalFrontend::present(const pc::VideoMemory& video, const pc::PointerVi
 
 std::optional<InputEvent> TerminalFrontend::waitEvent(std::optional<std::int64_t> untilMs) {
     for (;;) {
-        std::optional<InputEvent> event = input_->waitEvent(untilMs);
+        std::optional<InputEvent> event = speaker_.waitAround(
+            untilMs, [this](std::optional<std::int64_t> until) { return input_->waitEvent(until); });
         if (!event || !screen_.showsSizeNotice()) return event;
         switch (event->kind) {
             case InputEvent::Kind::Key:
@@ -146,10 +150,16 @@ std::optional<InputEvent> TerminalFrontend::waitEvent(std::optional<std::int64_t
     }
 }
 
-void TerminalFrontend::tone(int, int) {}
+void TerminalFrontend::tone(int hertz, int durationMs) {
+    speaker_.play(hertz, durationMs);
+}
 
 void TerminalFrontend::bell() {
-    screen_.beep();
+    if (sound_ == frontends::Sound::Quiet) return;
+    if (speaker_.audible())
+        speaker_.beep();
+    else
+        screen_.beep();
 }
 
 void TerminalFrontend::askToGrow(int frameRows, int frameColumns) {

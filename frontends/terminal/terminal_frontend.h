@@ -1,12 +1,14 @@
 #pragma once
 // The machine shown in a real terminal: cells drawn with curses, the terminal's own key and
-// mouse bytes as input, the host's clock. Tones cannot be played; the bell beeps.
+// mouse bytes as input, the host's clock. Tones and the bell sound through SDL's audio; where
+// no audio device opens, tones are silent and the bell is the terminal's own.
 #include <termios.h>
 
 #include <memory>
 #include <set>
 #include <utility>
 
+#include "frontends/sound/square_wave_speaker.h"
 #include "frontends/terminal/terminal_input.h"
 #include "frontends/terminal/terminal_screen.h"
 #include "frontends/terminal/terminal_signals.h"
@@ -19,7 +21,7 @@ namespace quorvex {
 class TerminalFrontend final : public Frontend {
   public:
     // Takes over the terminal; throws std::runtime_error when there is none to take.
-    TerminalFrontend();
+    explicit TerminalFrontend(frontends::Sound sound);
     // Gives the terminal back exactly as it was found.
     ~TerminalFrontend() override;
     TerminalFrontend(const TerminalFrontend&) = delete;
@@ -33,7 +35,7 @@ class TerminalFrontend final : public Frontend {
 
   private:
     // `found`: the terminal's modes before anything touched them.
-    explicit TerminalFrontend(const termios& found);
+    TerminalFrontend(const termios& found, frontends::Sound sound);
     // Applies a resize or a continue that a signal announced.
     void catchUp();
     // Asks a terminal smaller than the frame to grow (once for each frame size in the whole
@@ -41,7 +43,10 @@ class TerminalFrontend final : public Frontend {
     // so before the size notice shows.
     void askToGrow(int frameRows, int frameColumns);
 
-    pc::HostClock clock_;                                 // the host's time
+    pc::HostClock clock_;  // the host's time
+    // Before the screen, so whatever an audio library prints comes before curses takes over.
+    frontends::Sound sound_;                              // whether anything may sound
+    frontends::SquareWaveSpeaker speaker_;                // tones through SDL's audio
     std::optional<terminal::TerminalSize> foundSize_;     // the size before anything changed
     std::set<std::pair<int, int>> askedFor_;              // frame sizes asked to grow for
     bool pointerShown_ = false;                           // as last presented
