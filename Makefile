@@ -6,7 +6,8 @@
 # make fuzz  - build the fuzz targets with clang and run each for FUZZ_SECONDS (default 300)
 
 PACKAGES := g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libgmock-dev libvterm-dev \
-            clang-format clang libclang-rt-14-dev libzip-dev zlib1g-dev libdeflate-dev zip unzip
+            clang-format clang libclang-rt-14-dev libzip-dev zlib1g-dev libdeflate-dev zip unzip \
+            libsdl2-dev console-setup-linux libpng-dev xvfb xauth
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 300
 # How long each fuzz target runs in `make test`, after its seeds.

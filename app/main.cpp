@@ -4,11 +4,13 @@
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <string_view>
 #include <vector>
 
 #include "app/command_line.h"
 #include "frontends/terminal/terminal_frontend.h"
+#include "frontends/window/window_frontend.h"
 #include "machine/dos/drive_config.h"
 #include "machine/machine.h"
 #include "shell/run_program.h"
@@ -31,17 +33,22 @@ quorvex::dos::DriveConfig driveConfig(const quorvex::app::CommandLine& line) {
     return drives;
 }
 
+std::unique_ptr<quorvex::Frontend> makeFrontend(const quorvex::app::CommandLine& line) {
+    quorvex::frontends::Sound sound = line.sound == quorvex::app::Sound::Off
+                                          ? quorvex::frontends::Sound::Quiet
+                                          : quorvex::frontends::Sound::On;
+    if (line.frontend == quorvex::app::FrontendChoice::Window)
+        return std::make_unique<quorvex::WindowFrontend>(sound);
+    return std::make_unique<quorvex::TerminalFrontend>(sound);
+}
+
 int run(const quorvex::app::CommandLine& line, const quorvex::dos::DriveConfig& drives) {
-    if (line.frontend == quorvex::app::FrontendChoice::Window) {
-        std::cerr << "quorvex: this build has no window front end; run it in a terminal\n";
-        return ExitFailure;
-    }
     try {
-        quorvex::TerminalFrontend frontend;
-        quorvex::Machine machine(frontend, drives);
+        std::unique_ptr<quorvex::Frontend> frontend = makeFrontend(line);
+        quorvex::Machine machine(*frontend, drives);
         quorvex::runProgram(machine);
     } catch (const quorvex::FrontendClosed&) {
-        // The terminal went away: nothing is left to show anything on.
+        // The terminal went away or the window was closed: nothing is left to show on.
     } catch (const std::exception& error) {
         // The frontend is gone by now, so the message lands on the restored terminal.
         std::cerr << "quorvex: " << error.what() << '\n';

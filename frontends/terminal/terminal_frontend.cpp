@@ -122,7 +122,8 @@ void TerminalFrontend::present(const pc::VideoMemory& video, const pc::PointerVi
 std::optional<InputEvent> TerminalFrontend::waitEvent(std::optional<std::int64_t> untilMs) {
     for (;;) {
         std::optional<InputEvent> event = speaker_.waitAround(
-            untilMs, [this](std::optional<std::int64_t> until) { return input_->waitEvent(until); });
+            untilMs,
+            [this](std::optional<std::int64_t> until) { return input_->waitEvent(until); });
         if (!event || !screen_.showsSizeNotice()) return event;
         switch (event->kind) {
             case InputEvent::Kind::Key:

@@ -27,12 +27,12 @@ std::vector<std::int16_t> samplesOf(const std::filesystem::path& path) {
 
 // Lets time pass through the speaker's own wait, as a front end's wait would.
 void idle(SquareWaveSpeaker& speaker, const pc::Clock& clock, int milliseconds) {
-    speaker.waitAround(clock.milliseconds() + milliseconds,
-                       [&](std::optional<std::int64_t> until) -> std::optional<InputEvent> {
-                           std::this_thread::sleep_for(
-                               std::chrono::milliseconds(*until - clock.milliseconds()));
-                           return std::nullopt;
-                       });
+    speaker.waitAround(
+        clock.milliseconds() + milliseconds,
+        [&](std::optional<std::int64_t> until) -> std::optional<InputEvent> {
+            std::this_thread::sleep_for(std::chrono::milliseconds(*until - clock.milliseconds()));
+            return std::nullopt;
+        });
 }
 
 class DiskAudio : public ::testing::Test {

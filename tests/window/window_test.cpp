@@ -1,0 +1,341 @@
+// The window front end under SDL's offscreen video driver: what it draws, what a click at a
+// real pixel means to the mouse driver, keys, close, and the whole program's screens.
+#include <SDL.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "frontends/window/vga_palette.h"
+#include "frontends/window/window_frontend.h"
+#include "input/click_wait.h"
+#include "machine/dos/drive_config.h"
+#include "machine/machine.h"
+#include "png_file.h"
+#include "shell/run_program.h"
+#include "support/screen_text.h"
+#include "support/temp_tree.h"
+
+namespace quorvex {
+namespace {
+
+using window::Frame;
+using window::Viewport;
+
+class OffscreenWindow : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        // Drawn in memory: off screen, the GL drivers' libraries keep memory to the end.
+        setenv("SDL_RENDER_DRIVER", "software", 1);
+        setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+    }
+};
+
+// The window pixel at the middle of a mode pixel.
+std::pair<int, int> windowPixelOf(const Viewport& view, int x, int y) {
+    return {view.x + x * view.scale + view.scale / 2, view.y + y * view.scale + view.scale / 2};
+}
+
+void pushButton(std::uint32_t type, std::uint8_t button, std::pair<int, int> at) {
+    SDL_Event event{};
+    event.type = type;
+    event.button.button = button;
+    event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.button.x = at.first;
+    event.button.y = at.second;
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+}
+
+void pushClick(const Viewport& view, int x, int y) {
+    pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, windowPixelOf(view, x, y));
+    pushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, windowPixelOf(view, x, y));
+}
+
+void pushKey(SDL_Keycode key, std::uint16_t modifiers) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.sym = key;
+    event.key.keysym.mod = modifiers;
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+}
+
+void pushText(const char* text) {
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    SDL_strlcpy(event.text.text, text, sizeof event.text.text);
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+}
+
+void pushType(std::uint32_t type) {
+    SDL_Event event{};
+    event.type = type;
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+}
+
+// Every pixel of the cell in the window is the cell's glyph in its colour on black.
+void expectCellShown(WindowFrontend& window, const pc::VideoMemory& video, int row, int column) {
+    Frame shown = window.windowPixels();
+    Viewport view = window.viewport();
+    pc::Cell cell = video.cell(row, column);
+    const window::Glyph& glyph = window.renderer().font(8).glyph(cell.character);
+    int wrong = 0;
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            std::uint32_t expected = glyph.lit(x, y) ? window::VgaPalette[cell.colour] : 0;
+            auto [windowX, windowY] = windowPixelOf(view, (column - 1) * 8 + x, (row - 1) * 8 + y);
+            wrong += shown.at(windowX, windowY) != expected;
+        }
+    }
+    EXPECT_EQ(wrong, 0) << "cell " << row << "," << column << " code " << int(cell.character)
+                        << " colour " << int(cell.colour);
+}
+
+// Cells to compare: the first of each colour below the top rows (where the pointer may be),
+// and a blank one.
+std::vector<std::pair<int, int>> sampleCells(const pc::VideoMemory& video) {
+    std::vector<std::pair<int, int>> cells;
+    std::vector<int> coloursSeen;
+    for (int row = 4; row <= video.rows(); ++row) {
+        for (int column = 1; column <= video.columns(); ++column) {
+            pc::Cell cell = video.cell(row, column);
+            if (cell.character == ' ') continue;
+            if (std::find(coloursSeen.begin(), coloursSeen.end(), cell.colour) != coloursSeen.end())
+                continue;
+            coloursSeen.push_back(cell.colour);
+            cells.emplace_back(row, column);
+        }
+    }
+    cells.emplace_back(video.rows(), 80);
+    return cells;
+}
+
+pc::PointerView pointerAt(int x, int y) {
+    pc::PointerView pointer;
+    pointer.shown = true;
+    pointer.x = x;
+    pointer.y = y;
+    return pointer;
+}
+
+std::filesystem::path screenshotFolder() {
+    return QUORVEX_SCREENSHOTS;
+}
+
+TEST_F(OffscreenWindow, ClicksAtRealPixelsLandWhereTheRowFormulaSays) {
+    WindowFrontend window(frontends::Sound::Quiet);
+    testing::TempTree tree;
+    Machine machine(window, dos::parseDriveConfig("", tree.root()));
+    machine.video().setMode(pc::VideoMode::Grid80x60);
+    machine.pump();
+    Viewport view = window.viewport();
+    struct Case {
+        int x, y, row, column;
+    };
+    for (Case c : {Case{100, 168, 22, 13}, Case{100, 174, 22, 13}, Case{100, 175, 23, 13},
+                   Case{100, 478, 61, 13}, Case{0, 0, 1, 1}, Case{639, 479, 61, 80}}) {
+        pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, windowPixelOf(view, c.x, c.y));
+        machine.pump();
+        pc::MouseStatus status = machine.mouse().query();
+        EXPECT_EQ(status.buttons, pc::button::Left);
+        EXPECT_EQ(std::pair(status.x, status.y), std::pair(c.x, c.y));
+        EXPECT_EQ(rowFromPixel(status.y), c.row) << "y " << c.y;
+        EXPECT_EQ(columnFromPixel(status.x), c.column) << "x " << c.x;
+        EXPECT_EQ(machine.mouse().query().buttons, pc::button::Left) << "held";
+        pushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, windowPixelOf(view, c.x, c.y));
+        machine.pump();
+        EXPECT_EQ(machine.mouse().query().buttons, 0);
+    }
+    // Right and middle; the wheel is no button.
+    pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, windowPixelOf(view, 5, 5));
+    pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, windowPixelOf(view, 5, 5));
+    pushType(SDL_MOUSEWHEEL);
+    machine.pump();
+    EXPECT_EQ(machine.mouse().query().buttons, pc::button::Right | pc::button::Middle);
+    // In text the driver counts 200 rows over the 400 the window shows.
+    machine.video().setMode(pc::VideoMode::Text80x25);
+    machine.pump();
+    pushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, windowPixelOf(window.viewport(), 300, 399));
+    machine.pump();
+    pc::MouseStatus status = machine.mouse().query();
+    EXPECT_EQ(std::pair(status.x, status.y), std::pair(300, 199));
+}
+
+TEST_F(OffscreenWindow, TheModeSetsTheWindowsSize) {
+    WindowFrontend window(frontends::Sound::Quiet);
+    pc::VideoMemory video;
+    struct Case {
+        pc::VideoMode mode;
+        int width, height;
+    };
+    for (Case c :
+         {Case{pc::VideoMode::Grid80x60, 640, 480}, Case{pc::VideoMode::Grid80x43, 640, 350},
+          Case{pc::VideoMode::Text80x25, 640, 400}}) {
+        video.setMode(c.mode);
+        window.present(video, pc::PointerView{});
+        Frame shown = window.windowPixels();
+        int scale = window.viewport().scale;
+        EXPECT_EQ(shown.width, c.width * scale);
+        EXPECT_EQ(shown.height, c.height * scale);
+    }
+}
+
+TEST_F(OffscreenWindow, ThePointerIsDrawnOnlyWhileTheDriverShowsIt) {
+    WindowFrontend window(frontends::Sound::Quiet);
+    pc::VideoMemory video;
+    video.setMode(pc::VideoMode::Grid80x60);
+    window.present(video, pc::PointerView{});
+    Viewport view = window.viewport();
+    auto inside = windowPixelOf(view, 201, 203);  // inside the arrow whose tip is at 200,200
+    EXPECT_EQ(window.windowPixels().at(inside.first, inside.second), 0u);
+    window.present(video, pointerAt(200, 200));
+    EXPECT_EQ(window.windowPixels().at(inside.first, inside.second), 0xFFFFFFu);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE) << "the host's pointer is hidden";
+    window.present(video, pc::PointerView{});
+    EXPECT_EQ(window.windowPixels().at(inside.first, inside.second), 0u);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+
+    // In text the pointer is its cell in swapped colours.
+    video.setMode(pc::VideoMode::Text80x25);
+    video.setCell(5, 10, pc::Cell{'A', 14});
+    window.present(video, pc::PointerView{});
+    window.present(video, pointerAt(74, 34));
+    Frame shown = window.windowPixels();
+    view = window.viewport();
+    const window::Glyph& glyph = window.renderer().font(16).glyph('A');
+    int wrong = 0;
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            std::uint32_t expected = window::VgaPalette[glyph.lit(x, y) ? 14 ^ 7 : 7];
+            auto at = windowPixelOf(view, 72 + x, 64 + y);
+            wrong += shown.at(at.first, at.second) != expected;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(OffscreenWindow, KeysAndClosingReachTheMachineAsInputEvents) {
+    WindowFrontend window(frontends::Sound::Quiet);
+    pc::VideoMemory video;
+    window.present(video, pc::PointerView{});
+    auto nextKey = [&]() -> std::string {
+        auto event = window.waitEvent(std::int64_t{0});
+        if (!event) return "(none)";
+        if (event->kind != InputEvent::Kind::Key) return "(not a key)";
+        return event->key;
+    };
+    pushKey(SDLK_F1, 0);
+    EXPECT_EQ(nextKey(), std::string("\0\x3b", 2));
+    pushKey(SDLK_x, KMOD_LALT);
+    pushText("x");  // the text that comes with Alt+X is not a key of its own
+    EXPECT_EQ(nextKey(), std::string("\0\x2d", 2));
+    EXPECT_EQ(nextKey(), "(none)");
+    pushKey(SDLK_a, 0);
+    pushText("a\xC3\xA9");
+    EXPECT_EQ(nextKey(), "a");
+    EXPECT_EQ(nextKey(), "\x82");
+    pushKey(SDLK_ESCAPE, 0);
+    EXPECT_EQ(nextKey(), "\x1b");
+
+    SDL_Event close{};
+    close.type = SDL_WINDOWEVENT;
+    close.window.event = SDL_WINDOWEVENT_CLOSE;
+    ASSERT_EQ(SDL_PushEvent(&close), 1);
+    auto event = window.waitEvent(std::int64_t{0});
+    ASSERT_TRUE(event.has_value());
+    EXPECT_EQ(event->kind, InputEvent::Kind::Close);
+    pushType(SDL_QUIT);
+    event = window.waitEvent(std::int64_t{0});
+    ASSERT_TRUE(event.has_value());
+    EXPECT_EQ(event->kind, InputEvent::Kind::Close);
+}
+
+TEST_F(OffscreenWindow, NoDisplayIsAClearFailure) {
+    unsetenv("SDL_VIDEODRIVER");
+    std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    try {
+        WindowFrontend window(frontends::Sound::Quiet);
+        ADD_FAILURE() << "a window opened with no display";
+    } catch (const std::runtime_error& error) {
+        EXPECT_NE(std::string(error.what()).find("cannot open a window"), std::string::npos);
+    }
+    if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
+}
+
+// Hands the window's events on, and runs each step once, the first time the window shows its
+// text before an event is taken.
+class Driven final : public Frontend {
+  public:
+    explicit Driven(WindowFrontend& window) : window_(window) {}
+    void watch(const pc::VideoMemory& video) { video_ = &video; }
+    void when(std::string text, std::function<void()> step) {
+        steps_.push_back({std::move(text), std::move(step)});
+    }
+    bool allDone() const { return steps_.empty(); }
+
+    pc::Clock& clock() override { return window_.clock(); }
+    void present(const pc::VideoMemory& video, const pc::PointerView& pointer) override {
+        window_.present(video, pointer);
+        presented_ = video.generation();
+    }
+    void tone(int hertz, int durationMs) override { window_.tone(hertz, durationMs); }
+    void bell() override { window_.bell(); }
+    std::optional<InputEvent> waitEvent(std::optional<std::int64_t> untilMs) override {
+        if (!steps_.empty() && video_ && presented_ == video_->generation() &&
+            screenShows(steps_.front().first)) {
+            auto step = std::move(steps_.front().second);
+            steps_.erase(steps_.begin());
+            step();
+        }
+        // A screen that never comes ends the program instead of hanging the test.
+        if (window_.clock().milliseconds() - started_ > 30000) pushType(SDL_QUIT);
+        return window_.waitEvent(untilMs);
+    }
+
+  private:
+    bool screenShows(const std::string& text) const {
+        for (int row = 1; row <= video_->rows(); ++row)
+            if (testing::rowText(*video_, row).find(text) != std::string::npos) return true;
+        return false;
+    }
+
+    WindowFrontend& window_;
+    const pc::VideoMemory* video_ = nullptr;
+    std::uint64_t presented_ = 0;  // the generation the window shows
+    std::vector<std::pair<std::string, std::function<void()>>> steps_;
+    std::int64_t started_ = window_.clock().milliseconds();
+};
+
+TEST_F(OffscreenWindow, TheProgramsScreensArePixelsOfTheVideoMemory) {
+    testing::TempTree tree;
+    tree.file("README.TXT", "text\n");
+    tree.file("notes/plan.txt", "plan\n");
+    WindowFrontend window(frontends::Sound::Quiet);
+    Driven driven(window);
+    Machine machine(driven, dos::parseDriveConfig("", tree.root()));
+    driven.watch(machine.video());
+    driven.when("SELECT THE DRIVE", [&] {
+        for (auto [row, column] : sampleCells(machine.video()))
+            expectCellShown(window, machine.video(), row, column);
+        testing::savePng(window.windowPixels(), screenshotFolder() / "drive-screen.png");
+        pushClick(window.viewport(), 68, 140);  // the "C" of [C] on row 18
+    });
+    driven.when("FILES/DIRECTORIES.", [&] {
+        for (auto [row, column] : sampleCells(machine.video()))
+            expectCellShown(window, machine.video(), row, column);
+        testing::savePng(window.windowPixels(), screenshotFolder() / "file-panel.png");
+        pushType(SDL_QUIT);
+    });
+    EXPECT_THROW(runProgram(machine), FrontendClosed);
+    EXPECT_TRUE(driven.allDone()) << testing::rowText(machine.video(), 1);
+    EXPECT_TRUE(std::filesystem::exists(screenshotFolder() / "file-panel.png"));
+}
+
+}  // namespace
+}  // namespace quorvex
