@@ -13,7 +13,7 @@
 #include "machine/dos/drive_config.h"
 #include "machine/machine.h"
 #include "machine/pc/keyboard.h"
-#include "machine/programs/edit_program.h"
+#include "machine/programs/edit/edit_program.h"
 #include "scripted_keys.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "machine/dos/drive_config.h"
 #include "machine/machine.h"
 #include "machine/pc/keyboard.h"
-#include "machine/programs/list_program.h"
+#include "machine/programs/list/list_program.h"
 #include "scripted_keys.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include "machine/ascii.h"
 #include "machine/interpreter/interpreter.h"
 #include "machine/programs/archive/archive_programs.h"
-#include "machine/programs/edit_program.h"
-#include "machine/programs/list_program.h"
+#include "machine/programs/edit/edit_program.h"
+#include "machine/programs/list/list_program.h"
 
 namespace quorvex {
 

@@ -1,6 +1,6 @@
 // EDIT's text keeps every byte of a file, its line ends included, and edits keep each
 // line's own line end.
-#include "machine/programs/edit_buffer.h"
+#include "machine/programs/edit/edit_buffer.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // are shown.
 #include <string>
 
-#include "machine/programs/full_screen.h"
+#include "machine/programs/screen/full_screen.h"
 #include "program_fixture.h"
 
 namespace quorvex::testing {

@@ -1,6 +1,6 @@
 // The viewer's rows over a file read in blocks: forward and backward walks agree everywhere,
 // rows stay bounded, and a large file is looked into without being read through.
-#include "machine/programs/paged_text.h"
+#include "machine/programs/list/paged_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "machine/programs/text_cells.h"
+#include "machine/programs/screen/text_cells.h"
 
-#include "machine/programs/full_screen.h"
+#include "machine/programs/screen/full_screen.h"
 
 namespace quorvex::programs {
 

@@ -1,4 +1,4 @@
-#include "machine/programs/edit_buffer.h"
+#include "machine/programs/edit/edit_buffer.h"
 
 #include <algorithm>
 

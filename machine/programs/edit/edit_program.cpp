@@ -1,4 +1,4 @@
-#include "machine/programs/edit_program.h"
+#include "machine/programs/edit/edit_program.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,10 +7,10 @@
 
 #include "machine/dos/pattern.h"
 #include "machine/machine.h"
-#include "machine/programs/edit_buffer.h"
-#include "machine/programs/file_access.h"
-#include "machine/programs/full_screen.h"
-#include "machine/programs/text_cells.h"
+#include "machine/programs/edit/edit_buffer.h"
+#include "machine/programs/files/file_access.h"
+#include "machine/programs/screen/full_screen.h"
+#include "machine/programs/screen/text_cells.h"
 
 namespace quorvex::programs {
 

@@ -1,4 +1,4 @@
-#include "machine/programs/file_access.h"
+#include "machine/programs/files/file_access.h"
 
 #include <algorithm>
 

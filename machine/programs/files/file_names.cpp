@@ -1,4 +1,4 @@
-#include "machine/programs/file_names.h"
+#include "machine/programs/files/file_names.h"
 
 #include "machine/dos/pattern.h"
 

@@ -1,4 +1,4 @@
-#include "machine/programs/full_screen.h"
+#include "machine/programs/screen/full_screen.h"
 
 #include <algorithm>
 

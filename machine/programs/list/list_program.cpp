@@ -1,4 +1,4 @@
-#include "machine/programs/list_program.h"
+#include "machine/programs/list/list_program.h"
 
 #include <algorithm>
 #include <memory>
@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "machine/machine.h"
-#include "machine/programs/file_access.h"
-#include "machine/programs/file_names.h"
-#include "machine/programs/full_screen.h"
-#include "machine/programs/paged_text.h"
-#include "machine/programs/text_cells.h"
+#include "machine/programs/files/file_access.h"
+#include "machine/programs/files/file_names.h"
+#include "machine/programs/list/paged_text.h"
+#include "machine/programs/screen/full_screen.h"
+#include "machine/programs/screen/text_cells.h"
 
 namespace quorvex::programs {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "machine/dos/dos.h"
-#include "machine/programs/byte_source.h"
+#include "machine/programs/files/byte_source.h"
 
 namespace quorvex::programs {
 

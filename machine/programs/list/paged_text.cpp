@@ -1,4 +1,4 @@
-#include "machine/programs/paged_text.h"
+#include "machine/programs/list/paged_text.h"
 
 #include <algorithm>
 #include <cstring>

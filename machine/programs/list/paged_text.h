@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "machine/programs/byte_source.h"
+#include "machine/programs/files/byte_source.h"
 
 namespace quorvex::programs {
 
