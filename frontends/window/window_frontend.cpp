@@ -22,6 +22,15 @@ std::runtime_error sdlFailure(const std::string& what) {
     return std::runtime_error(what + ": " + SDL_GetError());
 }
 
+// The driver's button bits of the buttons SDL says are held.
+int buttonBits(std::uint32_t sdlState) {
+    int bits = 0;
+    if (sdlState & SDL_BUTTON_LMASK) bits |= pc::button::Left;
+    if (sdlState & SDL_BUTTON_RMASK) bits |= pc::button::Right;
+    if (sdlState & SDL_BUTTON_MMASK) bits |= pc::button::Middle;
+    return bits;
+}
+
 int buttonBit(std::uint8_t sdlButton) {
     switch (sdlButton) {
         case SDL_BUTTON_LEFT:
@@ -205,8 +214,13 @@ std::optional<InputEvent> WindowFrontend::translate(const SDL_Event& event) {
             // Exposed, resized, restored: the window is drawn again as it was.
             needsPresent_ = true;
             return std::nullopt;
-        case SDL_MOUSEMOTION:
-            return pointerEvent(InputEvent::Kind::Move, 0, event.motion.x, event.motion.y);
+        case SDL_MOUSEMOTION: {
+            InputEvent move =
+                pointerEvent(InputEvent::Kind::Move, 0, event.motion.x, event.motion.y);
+            // Every button held, so a release the window never saw ends here.
+            move.buttonsDown = buttonBits(event.motion.state);
+            return move;
+        }
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             int bit = buttonBit(event.button.button);

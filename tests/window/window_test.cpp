@@ -218,6 +218,23 @@ TEST_F(OffscreenWindow, ThePointerIsDrawnOnlyWhileTheDriverShowsIt) {
     EXPECT_EQ(wrong, 0);
 }
 
+TEST_F(OffscreenWindow, AMotionTellsWhichButtonsAreHeld) {
+    WindowFrontend window(frontends::Sound::Quiet);
+    pc::VideoMemory video;
+    window.present(video, pc::PointerView{});
+    for (std::uint32_t state :
+         {std::uint32_t{0}, std::uint32_t{SDL_BUTTON_LMASK | SDL_BUTTON_RMASK}}) {
+        SDL_Event motion{};
+        motion.type = SDL_MOUSEMOTION;
+        motion.motion.state = state;
+        ASSERT_EQ(SDL_PushEvent(&motion), 1);
+        auto event = window.waitEvent(std::int64_t{0});
+        ASSERT_TRUE(event.has_value());
+        EXPECT_EQ(event->kind, InputEvent::Kind::Move);
+        EXPECT_EQ(event->buttonsDown, state == 0 ? 0 : pc::button::Left | pc::button::Right);
+    }
+}
+
 TEST_F(OffscreenWindow, KeysAndClosingReachTheMachineAsInputEvents) {
     WindowFrontend window(frontends::Sound::Quiet);
     pc::VideoMemory video;
