@@ -1,6 +1,8 @@
 #include "commands/command_table.h"
 
 #include "commands/not_available.h"
+#include "commands/run_commands.h"
+#include "commands/scan_viewer.h"
 #include "commands/selection_commands.h"
 #include "core/location.h"
 #include "machine/failure.h"
@@ -21,11 +23,11 @@ constexpr std::array<Command, CommandCount> Commands = {{
     {3, "[DELETE]", AskForPattern, location::Delete, runNotAvailable},
     {4, "[ATTRIB]", AskForPattern, location::Attrib, runNotAvailable},
     {5, "[UN/ZIP]", AskForPattern, location::Archive, runNotAvailable},
-    {6, "[RENAME]", ClickToGoOn, location::Rename, runNotAvailable},
-    {7, "[-SCAN-]", ClickToGoOn, location::Scan, runNotAvailable},
-    {8, "[-RUN--]", ClickToGoOn, location::Run, runNotAvailable},
-    {9, "[-LIST-]", ClickToGoOn, location::List, runNotAvailable},
-    {10, "[-EDIT-]", ClickToGoOn, location::Edit, runNotAvailable},
+    {6, "[RENAME]", ClickToGoOn, location::Rename, runRename},
+    {7, "[-SCAN-]", ClickToGoOn, location::Scan, runScan},
+    {8, "[-RUN--]", ClickToGoOn, location::Run, commands::runProgram},
+    {9, "[-LIST-]", ClickToGoOn, location::List, runList},
+    {10, "[-EDIT-]", ClickToGoOn, location::Edit, runEdit},
     {11, "[DELDIR]", Proceed, location::DelDir, runNotAvailable},
     {12, "[NEWDIR]", Proceed, location::NewDir, runNotAvailable},
     {13, "[TAGALL]", Proceed, location::TagAll, runTagAll},

@@ -78,6 +78,12 @@ TEST(CommandBar, EveryButtonEntersItsCommandOnThePreparedScreen) {
             case 20:  // DRIVES
                 EXPECT_EQ(scenario.row(8), std::string(32, ' ') + "Quorvex.") << message;
                 break;
+            case 6:  // RENAME, SCAN, RUN, LIST and EDIT have scenarios of their own
+            case 7:
+            case 8:
+            case 9:
+            case 10:
+                break;
             default:
                 EXPECT_EQ(scenario.row(1), "") << message;
                 EXPECT_EQ(scenario.row(2), std::string(19, ' ') + "C:\\") << message;
