@@ -76,6 +76,21 @@ void FrameRenderer::render(const pc::VideoMemory& video, Frame& frame) const {
     for (int row = 1; row <= video.rows(); ++row)
         for (int column = 1; column <= video.columns(); ++column)
             drawCell(video, mode, row, column, frame);
+    if (video.cursorVisible()) drawCursor(video, mode, frame);
+}
+
+void FrameRenderer::drawCursor(const pc::VideoMemory& video, const ScreenGeometry& mode,
+                               Frame& frame) const {
+    // The text cursor: the cell's bottom two pixel rows, in the colour of the cell's text.
+    int column = std::min(video.cursorColumn(), video.columns());
+    std::uint32_t ink = VgaPalette[video.cell(video.cursorRow(), column).colour & 15];
+    int left = (column - 1) * mode.cellWidth;
+    int bottom = video.cursorRow() * mode.cellHeight;
+    for (int y = bottom - 2; y < bottom; ++y) {
+        std::uint32_t* line =
+            frame.pixels.data() + static_cast<std::size_t>(y * frame.width + left);
+        std::fill(line, line + mode.cellWidth, ink);
+    }
 }
 
 void drawPointer(const ScreenGeometry& mode, std::pair<int, int> pixel, Frame& frame) {

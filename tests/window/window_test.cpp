@@ -235,6 +235,25 @@ TEST_F(OffscreenWindow, AMotionTellsWhichButtonsAreHeld) {
     }
 }
 
+TEST_F(OffscreenWindow, TheTextCursorShowsAsAnUnderlineWhereAProgramShowsIt) {
+    WindowFrontend window(frontends::Sound::Quiet);
+    pc::VideoMemory video;
+    video.setMode(pc::VideoMode::Text80x25);
+    video.setCursor(3, 5);
+    auto litAt = [&](int y) {
+        Viewport view = window.viewport();
+        auto at = windowPixelOf(view, 4 * 8 + 3, 2 * 16 + y);
+        return window.windowPixels().at(at.first, at.second);
+    };
+    window.present(video, pc::PointerView{});
+    EXPECT_EQ(litAt(15), 0u);  // hidden until shown
+    video.setCursorVisible(true);
+    window.present(video, pc::PointerView{});
+    EXPECT_EQ(litAt(15), window::VgaPalette[7]);
+    EXPECT_EQ(litAt(14), window::VgaPalette[7]);
+    EXPECT_EQ(litAt(13), 0u);
+}
+
 TEST_F(OffscreenWindow, KeysAndClosingReachTheMachineAsInputEvents) {
     WindowFrontend window(frontends::Sound::Quiet);
     pc::VideoMemory video;
