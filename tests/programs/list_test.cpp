@@ -37,7 +37,7 @@ TEST_F(ListTest, KeysMoveThroughTheFile) {
     };
     for (const Step& step : steps) key(step.key);
     key('q');
-    run("LIST NOTES.TXT");
+    run("Z:\\LIST NOTES.TXT");  // as the shell runs it, from the start directory
 
     EXPECT_TRUE(rowAt(0, 1).starts_with(" LIST  C:\\NOTES.TXT ")) << rowAt(0, 1);
     EXPECT_EQ(rowAt(0, 2), "Line 1");
