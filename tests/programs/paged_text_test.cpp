@@ -147,7 +147,9 @@ TEST(PagedText, FindIgnoresCaseAcrossReadsAndCountsTheLinesPassed) {
         ASSERT_TRUE(hit) << at;
         EXPECT_EQ(hit->offset, at);
         EXPECT_EQ(hit->lineEnds, (at - 1) / 100) << at;
+        source.bytesRead = 0;
         EXPECT_FALSE(text.find("NEEDLE", at + 1, always, stopped)) << at;
+        EXPECT_EQ(source.bytesRead, bytes.size() - at - 1) << "read straight through, once";
     }
     MemorySource source("a needle");
     PagedText text(source);

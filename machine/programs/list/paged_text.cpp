@@ -159,31 +159,40 @@ std::optional<SearchHit> PagedText::find(std::string_view needle, std::uint64_t 
     if (needle.empty()) return std::nullopt;
     std::string lowerNeedle(needle);
     std::transform(lowerNeedle.begin(), lowerNeedle.end(), lowerNeedle.begin(), lowerAscii);
-    std::string buffer(SearchChunkBytes + lowerNeedle.size(), '\0');
-    std::uint64_t lineEnds = 0;
-    for (std::uint64_t position = from; position < size_;) {
+    std::size_t overlap = lowerNeedle.size() - 1;
+    // The buffer holds the bytes from `start`: the last `kept` of the previous read, so a
+    // match across two reads is found, then the new ones. The file is read straight through.
+    std::string buffer(overlap + SearchChunkBytes, '\0');
+    std::uint64_t start = from;
+    std::size_t kept = 0;
+    std::uint64_t lineEnds = 0;  // LF bytes in [from, start)
+    for (std::uint64_t next = from; next < size_;) {
         if (!keepGoing()) {
             stopped = true;
             return std::nullopt;
         }
         std::size_t wanted =
-            static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), size_ - position));
-        std::size_t got = source_.readAt(position, buffer.data(), wanted);
-        std::transform(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(got),
-                       buffer.begin(), lowerAscii);
-        const void* found = ::memmem(buffer.data(), got, lowerNeedle.data(), lowerNeedle.size());
+            static_cast<std::size_t>(std::min<std::uint64_t>(SearchChunkBytes, size_ - next));
+        std::size_t got = source_.readAt(next, buffer.data() + kept, wanted);
+        if (got == 0) break;
+        next += got;
+        auto newBytes = buffer.begin() + static_cast<std::ptrdiff_t>(kept);
+        std::transform(newBytes, newBytes + static_cast<std::ptrdiff_t>(got), newBytes, lowerAscii);
+        std::size_t held = kept + got;
+        const void* found = ::memmem(buffer.data(), held, lowerNeedle.data(), lowerNeedle.size());
         if (found) {
             auto within = static_cast<std::size_t>(static_cast<const char*>(found) - buffer.data());
             lineEnds += static_cast<std::uint64_t>(std::count(
                 buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(within), '\n'));
-            return SearchHit{position + within, lineEnds};
+            return SearchHit{start + within, lineEnds};
         }
-        if (got < wanted || position + got >= size_) break;
-        // The last needle-length-less-one bytes are looked at again with the next chunk.
-        std::size_t advance = got - (lowerNeedle.size() - 1);
+        std::size_t dropped = held > overlap ? held - overlap : 0;
         lineEnds += static_cast<std::uint64_t>(std::count(
-            buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(advance), '\n'));
-        position += advance;
+            buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(dropped), '\n'));
+        std::copy(buffer.begin() + static_cast<std::ptrdiff_t>(dropped),
+                  buffer.begin() + static_cast<std::ptrdiff_t>(held), buffer.begin());
+        kept = held - dropped;
+        start += dropped;
     }
     return std::nullopt;
 }
