@@ -1,7 +1,9 @@
 #include "machine/programs/archive/archive_source.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include "machine/failure.h"
 
@@ -11,6 +13,7 @@ namespace {
 
 // Writes reach the disk in pieces this large rather than libzip's small ones.
 constexpr std::size_t WriteBufferBytes = 1 << 20;
+constexpr std::size_t ReadAheadBytes = 64 * 1024;
 
 // libzip errors for DOS failures: a missing file is how libzip learns the archive is new.
 int systemErrorOf(FailureCode code) {
@@ -35,11 +38,14 @@ struct ArchiveContext {
     DiskFile reading;
     std::uint64_t readPosition = 0;
     std::uint64_t readSize = 0;
+    std::string readAhead;  // bytes of the archive from readAheadAt on
+    std::uint64_t readAheadAt = 0;
     DiskFile writing;
     std::string pending;  // written bytes not yet on the disk
     std::uint64_t pendingAt = 0;
     std::uint64_t writeSize = 0;  // the whole new archive so far
     zip_error_t error{};
+    std::optional<zip_stat_t> known;  // the archive's size and time, once asked
 
     ArchiveContext(Disk& owner, std::string archivePath)
         : disk(owner), path(std::move(archivePath)) {
@@ -60,9 +66,33 @@ struct ArchiveContext {
         pending.clear();
     }
 
+    // libzip reads headers a few bytes at a time: those come from a block read ahead.
+    std::size_t read(char* data, std::size_t length) {
+        if (readPosition < readAheadAt || readPosition + length > readAheadAt + readAhead.size()) {
+            if (length >= ReadAheadBytes) {
+                std::size_t got = reading.readAt(readPosition, data, length);
+                readPosition += got;
+                return got;
+            }
+            readAhead.resize(ReadAheadBytes);
+            readAhead.resize(reading.readAt(readPosition, readAhead.data(), readAhead.size()));
+            readAheadAt = readPosition;
+        }
+        std::size_t offset = static_cast<std::size_t>(readPosition - readAheadAt);
+        std::size_t count = std::min(length, readAhead.size() - offset);
+        std::memcpy(data, readAhead.data() + offset, count);
+        readPosition += count;
+        return count;
+    }
+
     zip_int64_t stat(void* data, zip_uint64_t length) {
         auto* result = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &error);
         if (!result) return -1;
+        // libzip asks often while it reads; the archive does not change under it meanwhile.
+        if (known) {
+            *result = *known;
+            return sizeof(zip_stat_t);
+        }
         std::optional<dos::DirectoryEntry> entry = disk.stat(path);
         if (!entry) return fail(ZIP_ER_READ, FailureCode::FileNotFound);
         if (entry->attributes.directory) return fail(ZIP_ER_OPEN, FailureCode::PathFileAccessError);
@@ -70,6 +100,7 @@ struct ArchiveContext {
         result->valid = ZIP_STAT_SIZE | ZIP_STAT_MTIME;
         result->size = entry->size;
         result->mtime = entry->modified;
+        known = *result;
         return sizeof(zip_stat_t);
     }
 
@@ -100,17 +131,17 @@ struct ArchiveContext {
     zip_int64_t run(void* data, zip_uint64_t length, zip_source_cmd_t command) {
         switch (command) {
             case ZIP_SOURCE_OPEN:
-                reading = disk.openRead(path);
-                readSize = reading.size();
+                // libzip opens the archive again for every entry it reads: the file stays
+                // open from the first time until the archive is replaced or let go.
+                if (!reading.isOpen()) {
+                    reading = disk.openRead(path);
+                    readSize = reading.size();
+                }
                 readPosition = 0;
                 return 0;
-            case ZIP_SOURCE_READ: {
-                std::size_t got = reading.readAt(readPosition, static_cast<char*>(data), length);
-                readPosition += got;
-                return static_cast<zip_int64_t>(got);
-            }
+            case ZIP_SOURCE_READ:
+                return static_cast<zip_int64_t>(read(static_cast<char*>(data), length));
             case ZIP_SOURCE_CLOSE:
-                reading = DiskFile();
                 return 0;
             case ZIP_SOURCE_SEEK: {
                 zip_int64_t at =
@@ -148,6 +179,8 @@ struct ArchiveContext {
             case ZIP_SOURCE_TELL_WRITE:
                 return static_cast<zip_int64_t>(pendingAt + pending.size());
             case ZIP_SOURCE_COMMIT_WRITE:
+                known.reset();
+                readAhead.clear();
                 flush();
                 writing.close();
                 reading = DiskFile();

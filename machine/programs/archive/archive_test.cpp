@@ -88,7 +88,7 @@ int testArchive(ScreenLines& screen, Disk& disk, const std::string& path, zip_t*
     unsigned threads = totalSize(zip) < ParallelBytes ? 1 : deflateThreads();
     for (unsigned index = 1; index < std::min<std::size_t>(threads, count); ++index) {
         std::string reason;
-        if (OpenZip reader = openForReading(disk, path, reason))
+        if (OpenZip reader = openForReading(disk, path, reason, Consistency::Trust))
             readers.push_back(std::move(reader));
     }
     std::vector<std::thread> workers;

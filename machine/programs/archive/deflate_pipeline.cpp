@@ -1,6 +1,7 @@
 #include "machine/programs/archive/deflate_pipeline.h"
 
 #include <libdeflate.h>
+#include <sched.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -13,48 +14,75 @@ namespace {
 // A file up to this size is deflated in one piece by libdeflate, which compresses better and
 // faster than zlib but only whole buffers; larger files go in pieces of this size through zlib,
 // whose sync flush lets the pieces follow one another in one stream.
-constexpr std::uint64_t PieceBytes = 1 << 20;
+constexpr std::uint64_t PieceBytes = 256 << 10;
 constexpr std::size_t DictionaryBytes = 32 * 1024;
-constexpr int Level = 6;
+// How many bytes of the files the workers may deflate ahead of the writer.
+constexpr std::uint64_t WindowBytes = 24 << 20;
+// libdeflate's level 7 packs tighter than zlib's default level and still runs faster.
+constexpr int WholeLevel = 7;
+constexpr int PartLevel = Z_DEFAULT_COMPRESSION;
 
-std::string deflateWhole(const char* input, std::size_t length) {
-    thread_local std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor*)>
-        compressor(libdeflate_alloc_compressor(Level), libdeflate_free_compressor);
-    if (!compressor) throw std::bad_alloc();
-    std::string output(libdeflate_deflate_compress_bound(compressor.get(), length), '\0');
-    std::size_t size =
-        libdeflate_deflate_compress(compressor.get(), input, length, output.data(), output.size());
+// Each thread keeps its buffers and compressors from piece to piece: allocating them anew
+// each time makes the threads queue for the host's memory map.
+struct Scratch {
+    std::string input;
+    std::string output;
+    std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor*)> whole{
+        libdeflate_alloc_compressor(WholeLevel), libdeflate_free_compressor};
+    z_stream part{};
+    bool partReady = false;
+
+    Scratch() {
+        if (!whole) throw std::bad_alloc();
+        partReady = deflateInit2(&part, PartLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+    }
+    ~Scratch() {
+        if (partReady) deflateEnd(&part);
+    }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+};
+
+Scratch& scratch() {
+    thread_local Scratch mine;
+    return mine;
+}
+
+std::string deflateWhole(Scratch& work, const char* input, std::size_t length) {
+    work.output.resize(libdeflate_deflate_compress_bound(work.whole.get(), length));
+    std::size_t size = libdeflate_deflate_compress(work.whole.get(), input, length,
+                                                   work.output.data(), work.output.size());
     if (size == 0) throw std::bad_alloc();
-    output.resize(size);
-    return output;
+    return work.output.substr(0, size);
 }
 
 // One piece of a longer stream: primed with the bytes before it, ended with a sync flush so
 // the next piece starts on a byte, or with the stream's end.
-std::string deflatePart(const char* dictionary, std::size_t dictionaryLength, const char* input,
-                        std::size_t length, bool last) {
-    z_stream stream{};
-    if (deflateInit2(&stream, Level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        throw std::bad_alloc();
+std::string deflatePart(Scratch& work, const char* dictionary, std::size_t dictionaryLength,
+                        const char* input, std::size_t length, bool last) {
+    z_stream& stream = work.part;
+    if (!work.partReady || deflateReset(&stream) != Z_OK) throw std::bad_alloc();
     if (dictionaryLength > 0)
         deflateSetDictionary(&stream, reinterpret_cast<const Bytef*>(dictionary),
                              static_cast<uInt>(dictionaryLength));
-    std::string output(deflateBound(&stream, length) + 64, '\0');
+    work.output.resize(deflateBound(&stream, length) + 64);
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input));
     stream.avail_in = static_cast<uInt>(length);
-    stream.next_out = reinterpret_cast<Bytef*>(output.data());
-    stream.avail_out = static_cast<uInt>(output.size());
+    stream.next_out = reinterpret_cast<Bytef*>(work.output.data());
+    stream.avail_out = static_cast<uInt>(work.output.size());
     int result = deflate(&stream, last ? Z_FINISH : Z_SYNC_FLUSH);
     bool complete = last ? result == Z_STREAM_END : result == Z_OK && stream.avail_in == 0;
-    output.resize(stream.total_out);
-    deflateEnd(&stream);
     if (!complete) throw std::bad_alloc();
-    return output;
+    return work.output.substr(0, stream.total_out);
 }
 
 }  // namespace
 
 unsigned deflateThreads() {
+    // The cores this process may run on, which a task set or a container may narrow.
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    if (sched_getaffinity(0, sizeof cores, &cores) == 0) return std::max(1, CPU_COUNT(&cores));
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
@@ -76,7 +104,8 @@ DeflatePipeline::DeflatePipeline(Disk& disk, std::vector<PipelineFile> files, un
     }
     firstPiece_.push_back(pieces_.size());
     threads = std::max(1u, threads);
-    window_ = 2 * threads + 2;
+    minimumAhead_ = 2 * threads;
+    for (const Piece& piece : pieces_) startOf_.push_back(startOf_.back() + piece.length);
     for (unsigned index = 0; index < threads; ++index) workers_.emplace_back([this] { work(); });
 }
 
@@ -85,7 +114,7 @@ DeflatePipeline::~DeflatePipeline() {
         std::lock_guard hold(lock_);
         stopping_ = true;
     }
-    changed_.notify_all();
+    workToDo_.notify_all();
     for (std::thread& worker : workers_) worker.join();
 }
 
@@ -98,9 +127,9 @@ void DeflatePipeline::work() {
         std::size_t index = 0;
         {
             std::unique_lock hold(lock_);
-            changed_.wait(hold, [this] {
-                return stopping_ || (next_ < pieces_.size() && next_ < demand_ + window_);
-            });
+            ++waitingWorkers_;
+            workToDo_.wait(hold, [this] { return stopping_ || mayStartNext(); });
+            --waitingWorkers_;
             if (stopping_) return;
             index = next_++;
         }
@@ -117,8 +146,14 @@ void DeflatePipeline::work() {
             pieces_[index].result = std::move(result);
             pieces_[index].ready = true;
         }
-        changed_.notify_all();
+        pieceDone_.notify_one();  // only the writer waits for pieces
     }
+}
+
+bool DeflatePipeline::mayStartNext() const {
+    if (next_ >= pieces_.size()) return false;
+    if (next_ < demand_ + minimumAhead_) return true;
+    return startOf_[next_ + 1] - startOf_[demand_] <= WindowBytes;
 }
 
 DeflatedPiece DeflatePipeline::deflate(const Piece& piece) {
@@ -127,9 +162,12 @@ DeflatedPiece DeflatePipeline::deflate(const Piece& piece) {
     if (piece.length == 0) return result;  // stored, nothing to read
     std::size_t before =
         static_cast<std::size_t>(std::min<std::uint64_t>(piece.offset, DictionaryBytes));
-    std::string bytes(before + piece.length, '\0');
+    Scratch& work = scratch();
+    std::string& bytes = work.input;
+    bytes.resize(before + piece.length);
     {
-        DiskFile file = disk_.openRead(files_[piece.file].path);
+        DiskFile file =
+            disk_.openListed(files_[piece.file].hostDirectory, files_[piece.file].hostName);
         std::size_t got = file.readAt(piece.offset - before, bytes.data(), bytes.size());
         // A file that shrank since it was listed cannot be stored as listed.
         if (got != bytes.size()) throw Failure(FailureCode::DeviceIoError);
@@ -138,9 +176,9 @@ DeflatedPiece DeflatePipeline::deflate(const Piece& piece) {
     std::size_t length = static_cast<std::size_t>(piece.length);
     result.crc = static_cast<std::uint32_t>(libdeflate_crc32(0, input, length));
     if (piece.offset == 0 && piece.last) {
-        result.data = deflateWhole(input, length);
+        result.data = deflateWhole(work, input, length);
     } else {
-        result.data = deflatePart(bytes.data(), before, input, length, piece.last);
+        result.data = deflatePart(work, bytes.data(), before, input, length, piece.last);
     }
     return result;
 }
@@ -149,10 +187,12 @@ DeflatedPiece DeflatePipeline::take(std::size_t file, std::size_t piece, void (*
                                     void* context) {
     std::size_t index = firstPiece_[file] + piece;
     std::unique_lock hold(lock_);
-    if (index > demand_ || demand_ >= pieces_.size()) demand_ = index;
-    changed_.notify_all();
+    if (index > demand_) {
+        demand_ = index;
+        if (waitingWorkers_ > 0) workToDo_.notify_all();
+    }
     while (!pieces_[index].ready) {
-        if (changed_.wait_for(hold, std::chrono::milliseconds(50)) == std::cv_status::timeout &&
+        if (pieceDone_.wait_for(hold, std::chrono::milliseconds(50)) == std::cv_status::timeout &&
             idle) {
             hold.unlock();
             idle(context);

@@ -5,6 +5,7 @@
 // stream. Only a window of pieces ahead of the writer is held in memory.
 #include <condition_variable>
 #include <cstdint>
+#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -17,7 +18,8 @@
 namespace quorvex::archive {
 
 struct PipelineFile {
-    std::string path;  // full DOS path
+    std::filesystem::path hostDirectory;  // its directory on the host
+    std::string hostName;                 // its name there
     std::uint64_t size = 0;
 };
 
@@ -49,6 +51,7 @@ class DeflatePipeline {
         DeflatedPiece result;
     };
     void work();
+    bool mayStartNext() const;  // with the lock held
     DeflatedPiece deflate(const Piece& piece);
 
     Disk& disk_;
@@ -56,10 +59,13 @@ class DeflatePipeline {
     std::vector<Piece> pieces_;
     std::vector<std::size_t> firstPiece_;  // by file
     std::mutex lock_;
-    std::condition_variable changed_;
-    std::size_t next_ = 0;    // the next piece a worker takes
-    std::size_t demand_ = 0;  // the piece the writer wants now
-    std::size_t window_ = 0;  // how far ahead of the writer the workers may go
+    std::condition_variable workToDo_;       // workers wait here for the window to move
+    std::condition_variable pieceDone_;      // the writer waits here for its piece
+    std::size_t next_ = 0;                   // the next piece a worker takes
+    std::size_t demand_ = 0;                 // the piece the writer wants now
+    std::size_t minimumAhead_ = 0;           // pieces the workers may always be ahead by
+    std::vector<std::uint64_t> startOf_{0};  // file bytes before each piece, and in all
+    int waitingWorkers_ = 0;
     bool stopping_ = false;
     std::vector<std::thread> workers_;
 };

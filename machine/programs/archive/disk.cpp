@@ -144,8 +144,26 @@ std::optional<dos::HostIdentity> Disk::identity(std::string_view path) {
 }
 
 DiskFile Disk::openRead(std::string_view path) {
+    std::filesystem::path host;
+    {
+        std::lock_guard hold(lock_);
+        host = dos_.hostPath(path);
+    }
+    return openHost(host);
+}
+
+std::filesystem::path Disk::hostDirectory(std::string_view directory) {
     std::lock_guard hold(lock_);
-    std::filesystem::path host = dos_.hostPath(path);
+    return dos_.hostPath(directory);
+}
+
+DiskFile Disk::openListed(const std::filesystem::path& hostDirectory, const std::string& hostName) {
+    if (hostDirectory.empty() || hostName.find('/') != std::string::npos)
+        throw Failure(FailureCode::PathFileAccessError);
+    return openHost(hostDirectory / hostName);
+}
+
+DiskFile Disk::openHost(const std::filesystem::path& host) {
     if (host.empty()) throw Failure(FailureCode::PathFileAccessError);
     int descriptor = ::open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (descriptor < 0) throwHostFailure(errno, Service::Open);

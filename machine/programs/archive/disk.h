@@ -3,6 +3,7 @@
 // failure numbers out. The compression threads share it, so every call holds one lock.
 #include <cstdint>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -59,6 +60,10 @@ class Disk {
     std::optional<dos::HostIdentity> identity(std::string_view path);
 
     DiskFile openRead(std::string_view path);
+    // Where a listed directory is on the host, looked up once so that many threads can then
+    // open its files (by the host names the listing gave) without the DOS layer's lock.
+    std::filesystem::path hostDirectory(std::string_view directory);
+    DiskFile openListed(const std::filesystem::path& hostDirectory, const std::string& hostName);
     // A new file; 58 when the name is in use. The last name of the path becomes the host name.
     DiskFile createNew(std::string_view path);
     void makeDirectory(std::string_view path);
@@ -69,6 +74,8 @@ class Disk {
     std::mutex& lock() { return lock_; }
 
   private:
+    DiskFile openHost(const std::filesystem::path& host);
+
     dos::Dos& dos_;
     std::mutex lock_;
 };

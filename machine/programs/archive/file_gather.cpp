@@ -13,7 +13,7 @@ namespace {
 struct Walker {
     Disk& disk;
     const GatherOptions& options;
-    const std::vector<dos::HostIdentity>& exclude;
+    const Excluded& exclude;
     Gathered& result;
     std::set<std::string> storedNames;
     std::vector<dos::HostIdentity> openDirectories;  // the directories being walked, to stop loops
@@ -28,16 +28,20 @@ struct Walker {
         return prefix + entry.longName;
     }
 
-    void addFile(const std::string& path, const std::string& name,
-                 const dos::DirectoryEntry& entry) {
-        std::optional<dos::HostIdentity> identity = disk.identity(path);
-        if (identity && std::find(exclude.begin(), exclude.end(), *identity) != exclude.end())
-            return;
+    void addFile(const std::string& directory, const std::filesystem::path& hostDirectory,
+                 const std::string& name, const dos::DirectoryEntry& entry) {
+        std::string path = joinPath(directory, entry.name);
+        // Only a file of the excluded one's size can be it.
+        if (entry.size == exclude.size) {
+            std::optional<dos::HostIdentity> identity = disk.identity(path);
+            if (identity && identity == exclude.identity) return;
+        }
         if (!storedNames.insert(name).second) {
             result.skipped.push_back(name + " is already in the list, left out");
             return;
         }
-        result.files.push_back({path, name, entry.size, entry.modified, entry.attributes.readOnly});
+        result.files.push_back({path, hostDirectory, entry.longName, name, entry.size,
+                                entry.modified, entry.attributes.readOnly});
     }
 
     // The files of `directory` that match `pattern`, and with recursion its subdirectories'.
@@ -51,11 +55,12 @@ struct Walker {
         }
         bool found = false;
         std::vector<dos::DirectoryEntry> entries = disk.list(directory);
+        std::filesystem::path hostDirectory = disk.hostDirectory(directory);
         for (const dos::DirectoryEntry& entry : entries) {
             if (entry.attributes.directory || !wanted(entry)) continue;
             if (!dos::matchesPattern(pattern, entry.name) && !equalNames(pattern, entry.longName))
                 continue;
-            addFile(joinPath(directory, entry.name), storedName(prefix, entry), entry);
+            addFile(directory, hostDirectory, storedName(prefix, entry), entry);
             found = true;
         }
         if (options.recurse == Recurse::Yes) {
@@ -100,7 +105,7 @@ std::string typedPrefix(std::string_view typedDirectory) {
 }  // namespace
 
 Gathered gatherFiles(Disk& disk, const std::vector<std::string>& names,
-                     const GatherOptions& options, const std::vector<dos::HostIdentity>& exclude) {
+                     const GatherOptions& options, const Excluded& exclude) {
     Gathered result;
     Walker walker{disk, options, exclude, result, {}, {}};
     for (const std::string& name : names) {

@@ -3,6 +3,8 @@
 // from the current directory, with subdirectories when asked.
 #include <cstdint>
 #include <ctime>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,8 +23,10 @@ struct GatherOptions {
 };
 
 struct GatheredFile {
-    std::string path;        // full DOS path
-    std::string storedName;  // the name in the archive: host names, "/" between them
+    std::string path;                     // full DOS path
+    std::filesystem::path hostDirectory;  // its directory on the host
+    std::string hostName;                 // its own name on the host
+    std::string storedName;               // the name in the archive: host names, "/" between them
     std::uint64_t size = 0;
     std::time_t modified = 0;
     bool readOnly = false;
@@ -34,8 +38,13 @@ struct Gathered {
     std::vector<std::string> skipped;    // messages about names left out
 };
 
-// `exclude` are files never packed (the archive itself).
+// A file never packed: the archive itself.
+struct Excluded {
+    std::optional<dos::HostIdentity> identity;
+    std::uint64_t size = 0;
+};
+
 Gathered gatherFiles(Disk& disk, const std::vector<std::string>& names,
-                     const GatherOptions& options, const std::vector<dos::HostIdentity>& exclude);
+                     const GatherOptions& options, const Excluded& exclude);
 
 }  // namespace quorvex::archive

@@ -1,18 +1,27 @@
 #include "machine/programs/archive/open_archive.h"
 
 #include <cerrno>
+#include <cstdlib>
+#include <ctime>
 
 #include "machine/programs/archive/archive_names.h"
 #include "machine/programs/archive/archive_source.h"
 
 namespace quorvex::archive {
 
-OpenZip openForReading(Disk& disk, const std::string& path, std::string& reason) {
+void fixTimeZone() {
+    if (!std::getenv("TZ")) setenv("TZ", ":/etc/localtime", 0);
+    tzset();
+}
+
+OpenZip openForReading(Disk& disk, const std::string& path, std::string& reason,
+                       Consistency consistency) {
     zip_error_t error;
     zip_error_init(&error);
     zip_t* zip = nullptr;
     if (zip_source_t* source = createArchiveSource(disk, path, error)) {
-        zip = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+        int flags = ZIP_RDONLY | (consistency == Consistency::Check ? ZIP_CHECKCONS : 0);
+        zip = zip_open_from_source(source, flags, &error);
         if (!zip) zip_source_free(source);
     }
     if (!zip) {

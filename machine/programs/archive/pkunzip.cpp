@@ -137,6 +137,7 @@ int pkunzipMain(Machine& machine, std::string_view commandTail) {
     ScreenLines screen(machine);
     std::optional<UnzipCommand> command = parseUnzipCommand(commandTail, screen);
     if (!command) return 1;
+    fixTimeZone();
     Disk disk(machine.dos());
     try {
         return runUnzip(screen, disk, *command);

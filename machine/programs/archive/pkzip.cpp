@@ -15,6 +15,7 @@
 #include "machine/programs/archive/deflate_pipeline.h"
 #include "machine/programs/archive/entry_source.h"
 #include "machine/programs/archive/file_gather.h"
+#include "machine/programs/archive/open_archive.h"
 #include "machine/programs/archive/screen_lines.h"
 
 namespace quorvex {
@@ -85,8 +86,8 @@ class ZipRun {
             screen_.line("PKZIP: " + archive + " is a directory");
             return 1;
         }
-        std::vector<dos::HostIdentity> exclude;
-        if (auto identity = disk_.identity(archive)) exclude.push_back(*identity);
+        Excluded exclude;
+        if (existing) exclude = {disk_.identity(archive), existing->size};
         Gathered gathered = gatherFiles(disk_, command.names, command.gather, exclude);
         for (const std::string& name : gathered.unmatched)
             screen_.line("PKZIP: No file(s) found for " + name);
@@ -164,7 +165,8 @@ class ZipRun {
         std::vector<std::size_t> order = writingOrder(zip);
         std::vector<PipelineFile> pipelineFiles;
         for (std::size_t index : order)
-            pipelineFiles.push_back({files_[index].path, files_[index].size});
+            pipelineFiles.push_back(
+                {files_[index].hostDirectory, files_[index].hostName, files_[index].size});
         DeflatePipeline pipeline(disk_, std::move(pipelineFiles), deflateThreads());
         progress_.started = [&](std::size_t position) {
             screen_.write("  Adding: " + padded(files_[order[position]].storedName, 14));
@@ -185,6 +187,7 @@ class ZipRun {
                 return 1;
             }
         }
+
         if (zip_close(zip) != 0) {
             screen_.line("");
             if (progress_.stopped) {
@@ -214,6 +217,7 @@ int pkzipMain(Machine& machine, std::string_view commandTail) {
     ScreenLines screen(machine);
     std::optional<ZipCommand> command = parseZipCommand(commandTail, screen);
     if (!command) return 1;
+    fixTimeZone();
     Disk disk(machine.dos());
     try {
         return ZipRun(screen, disk).run(*command);
