@@ -150,6 +150,16 @@ TEST(TerminalEndToEnd, MalformedSequencesAreNotKeys) {
     })) << session.dump();
 }
 
+// Ctrl+C reaches the program as its key: at the shell it ends it the ordinary way.
+TEST(TerminalEndToEnd, ControlCAtTheShellEndsItTheOrdinaryWay) {
+    TempTree tree;
+    PtySession session(QUORVEX_BINARY, tree.root(), Rows, Columns);
+    ASSERT_TRUE(session.waitUntil([&] { return showsDriveScreen(session); })) << session.dump();
+    session.send("\x03");
+    EXPECT_EQ(session.waitExit(), 0) << session.dump();
+    expectRestored(session);
+}
+
 // Every signal whose default action ends the process ends it the same way, the terminal
 // given back first.
 TEST(TerminalEndToEnd, EndingSignalsRestoreTheTerminal) {
