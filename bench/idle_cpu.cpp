@@ -1,7 +1,7 @@
 // What an idle Quorvex costs: the real binary in a pseudo-terminal, left alone at the drive
-// screen and then at a file panel, its CPU time and its wake-ups (the times it was switched
-// back in, voluntary or not) read from /proc. The goal is no wake-up at all and 0.00% of one
-// core in both places.
+// screen and then at a file panel, its CPU time and its wake-ups (the times any of its
+// threads was switched back in, voluntary or not) read from /proc. The goal is no wake-up at all
+// and 0.00% of one core in both places.
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -79,14 +79,19 @@ double cpuSeconds(pid_t pid) {
     return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-// How many times the process has been switched in after giving up or losing the CPU.
+// How many times the process's threads have been switched in after giving up or losing the
+// CPU (an audio thread counts as much as the main one).
 long long contextSwitches(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     long long switches = 0;
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("voluntary_ctxt_switches:", 0) == 0 ||
-            line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
-            switches += std::stoll(line.substr(line.find(':') + 1));
+    std::error_code error;
+    for (const auto& task :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        std::ifstream status(task.path() / "status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0 ||
+                line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+                switches += std::stoll(line.substr(line.find(':') + 1));
+        }
     }
     return switches;
 }
