@@ -16,8 +16,9 @@ constexpr char BackTab = 15;  // scan code of Shift+Tab
 constexpr char ControlHome = 119, ControlEnd = 117;
 // The modifier parameter of a key sequence ("1;5H") is one more than these bits.
 constexpr int ControlModifier = 4;
-// A control sequence longer than this is garbage, not a key still arriving.
-constexpr std::size_t LongestSequence = 32;
+// A control sequence longer than this is garbage, not a key still arriving: its first bytes
+// this many are dropped. Real reports are far shorter; garbled ones are swallowed whole.
+constexpr std::size_t LongestSequence = 256;
 
 // What one step of the decoder found at the front of the bytes.
 struct Step {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <vterm.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <stdexcept>
@@ -74,7 +75,8 @@ const VTermScreenCallbacks ScreenCallbacks = [] {
 PtySession::PtySession(const std::filesystem::path& binary,
                        const std::filesystem::path& workingDirectory, int rows, int columns,
                        const std::vector<std::string>& environment,
-                       const std::vector<std::string>& arguments)
+                       const std::vector<std::string>& arguments,
+                       const std::vector<int>& ignoredSignals)
     : rows_(rows), columns_(columns) {
     terminal_ = vterm_new(rows, columns);
     vterm_set_utf8(terminal_, 1);
@@ -96,6 +98,7 @@ PtySession::PtySession(const std::filesystem::path& binary,
         unsetenv("LC_ALL");
         unsetenv("QUORVEX_DRIVES");
         for (const std::string& entry : environment) putenv(const_cast<char*>(entry.c_str()));
+        for (int signalNumber : ignoredSignals) signal(signalNumber, SIG_IGN);
         std::vector<char*> argv{const_cast<char*>(binary.c_str())};
         for (const std::string& argument : arguments)
             argv.push_back(const_cast<char*>(argument.c_str()));
@@ -207,8 +210,16 @@ std::optional<std::pair<int, int>> PtySession::find(std::string_view needle) con
 }
 
 void PtySession::send(std::string_view bytes) {
+    // In pieces, reading what the program writes meanwhile, so a long burst cannot leave both
+    // sides waiting for the other to read.
+    constexpr std::size_t Piece = 512;
     while (!bytes.empty()) {
-        ssize_t written = ::write(master_, bytes.data(), bytes.size());
+        pollfd master{master_, POLLOUT, 0};
+        if (poll(&master, 1, 10) <= 0 || !(master.revents & POLLOUT)) {
+            pump(0);
+            continue;
+        }
+        ssize_t written = ::write(master_, bytes.data(), std::min(bytes.size(), Piece));
         if (written < 0 && errno == EINTR) continue;
         if (written <= 0) throw std::runtime_error("writing to the pty failed");
         bytes.remove_prefix(static_cast<std::size_t>(written));
@@ -220,6 +231,11 @@ void PtySession::click(int row, int column, int button) {
                          std::to_string(row);
     send(report + "M");
     send(report + "m");
+}
+
+void PtySession::hangUp() {
+    ::close(master_);
+    master_ = -1;
 }
 
 void PtySession::resize(int rows, int columns) {

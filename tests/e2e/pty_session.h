@@ -28,10 +28,11 @@ class PtySession {
   public:
     // Starts `binary` with `arguments` in `workingDirectory` on a terminal of the given size.
     // `environment` entries ("NAME=VALUE") are set on top of TERM=xterm-256color and
-    // LANG=C.UTF-8.
+    // LANG=C.UTF-8. `ignoredSignals` start ignored, as under nohup.
     PtySession(const std::filesystem::path& binary, const std::filesystem::path& workingDirectory,
                int rows, int columns, const std::vector<std::string>& environment = {},
-               const std::vector<std::string>& arguments = {});
+               const std::vector<std::string>& arguments = {},
+               const std::vector<int>& ignoredSignals = {});
     ~PtySession();
     PtySession(const PtySession&) = delete;
     PtySession& operator=(const PtySession&) = delete;
@@ -59,6 +60,8 @@ class PtySession {
     // A press and a release of `button` (0 left, 1 middle, 2 right) in SGR mouse reports.
     void click(int row, int column, int button = 0);
     void resize(int rows, int columns);
+    // Closes the terminal under the program, as closing its window does; nothing more is read.
+    void hangUp();
 
     const std::string& output() const { return output_; }
     const TerminalProperties& properties() const { return properties_; }

@@ -241,17 +241,19 @@ TEST(InputDecoder, SequencesSplitAcrossReadsWaitForTheirRest) {
 }
 
 TEST(InputDecoder, AnEndlessSequenceIsCutNotAwaitedForever) {
-    // Its first 32 bytes are dropped wherever the reads split it; what follows is read afresh.
-    std::string garbage = "\x1b[" + std::string(40, '1');
-    for (std::size_t cut : {10u, 32u, 33u, 42u}) {
+    // Its first 256 bytes are dropped wherever the reads split it; what follows is read afresh.
+    std::string garbage = "\x1b[" + std::string(300, '1');
+    for (std::size_t cut : {10u, 255u, 256u, 257u, 302u}) {
         DecodedInput first = decodeTerminalInput(garbage.substr(0, cut), Arrival::MoreMayFollow);
         DecodedInput rest =
             decodeTerminalInput(garbage.substr(first.consumed), Arrival::MoreMayFollow);
         std::vector<std::string> events = describeAll(first);
         for (const std::string& event : describeAll(rest)) events.push_back(event);
-        EXPECT_EQ(events, std::vector<std::string>(10, "key 49")) << cut;
+        EXPECT_EQ(events, std::vector<std::string>(46, "key 49")) << cut;
         EXPECT_EQ(first.consumed + rest.consumed, garbage.size()) << cut;
     }
+    // Shorter garbage is swallowed whole.
+    expectComplete({{"\x1b[" + std::string(200, '7') + "m", {}}});
 }
 
 TEST(InputDecoder, MalformedSequencesAreUsedUpToTheirFinalByte) {
