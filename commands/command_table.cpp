@@ -1,5 +1,6 @@
 #include "commands/command_table.h"
 
+#include "commands/archive_commands.h"
 #include "commands/not_available.h"
 #include "commands/run_commands.h"
 #include "commands/scan_viewer.h"
@@ -22,7 +23,7 @@ constexpr std::array<Command, CommandCount> Commands = {{
     {2, "[-MOVE-]", AskForPattern, location::CopyMove, runNotAvailable},
     {3, "[DELETE]", AskForPattern, location::Delete, runNotAvailable},
     {4, "[ATTRIB]", AskForPattern, location::Attrib, runNotAvailable},
-    {5, "[UN/ZIP]", AskForPattern, location::Archive, runNotAvailable},
+    {5, "[UN/ZIP]", AskForPattern, location::Archive, runArchive},
     {6, "[RENAME]", ClickToGoOn, location::Rename, runRename},
     {7, "[-SCAN-]", ClickToGoOn, location::Scan, runScan},
     {8, "[-RUN--]", ClickToGoOn, location::Run, commands::runProgram},

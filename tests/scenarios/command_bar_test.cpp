@@ -78,7 +78,8 @@ TEST(CommandBar, EveryButtonEntersItsCommandOnThePreparedScreen) {
             case 20:  // DRIVES
                 EXPECT_EQ(scenario.row(8), std::string(32, ' ') + "Quorvex.") << message;
                 break;
-            case 6:  // RENAME, SCAN, RUN, LIST and EDIT have scenarios of their own
+            case 5:  // UN/ZIP, RENAME, SCAN, RUN, LIST and EDIT have scenarios of their own
+            case 6:
             case 7:
             case 8:
             case 9:
