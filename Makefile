@@ -1,5 +1,6 @@
 # make run   - install what is missing, build, start Quorvex in this terminal
 # make test  - install what is missing, build with the sanitizers, run every test
+# make run WINDOW=1 - the same in a window of its own
 # make build - only build (build/quorvex)
 # make bench - the benchmarks against the host's own tools
 # make format - clang-format every source (make test checks it)
@@ -7,7 +8,7 @@
 
 PACKAGES := g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libgmock-dev libvterm-dev \
             clang-format clang libclang-rt-14-dev libzip-dev zlib1g-dev libdeflate-dev zip unzip \
-            libsdl2-dev console-setup-linux libpng-dev xvfb xauth
+            libsdl2-dev console-setup-linux libpng-dev xvfb libx11-dev libxtst-dev
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 300
 # How long each fuzz target runs in `make test`, after its seeds.
@@ -30,7 +31,7 @@ build: deps
 	cmake --build build -j $(JOBS)
 
 run: build
-	./build/quorvex
+	./build/quorvex $(if $(WINDOW),--window)
 
 test: deps format-check
 	cmake -S . -B build-test -G Ninja -DQUORVEX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null

@@ -58,19 +58,30 @@ Glyph halved(const Glyph& tall) {
 
 using GlyphSource = std::function<std::optional<Glyph>(char32_t)>;
 
+// A glyph of up to 8x16 pixels as two numbers, to tell shapes apart.
+using PackedGlyph = std::pair<std::uint64_t, std::uint64_t>;
+PackedGlyph packed(const Glyph& glyph) {
+    PackedGlyph bits{0, 0};
+    for (std::size_t index = 0; index < glyph.pixels.size() && index < 128; ++index) {
+        std::uint64_t& half = index < 64 ? bits.first : bits.second;
+        if (glyph.pixels[index]) half |= std::uint64_t{1} << (index % 64);
+    }
+    return bits;
+}
+
 Candidates candidatesOf(const GlyphSource& source) {
     Candidates candidates;
-    std::map<std::vector<std::uint8_t>, int> uses;
+    std::map<PackedGlyph, int> uses;
     for (int code = 0; code < 256; ++code) {
         char32_t character = frontends::unicodeOfCodePage437(static_cast<std::uint8_t>(code));
         auto& glyph = candidates.glyphs[static_cast<std::size_t>(code)];
         glyph = source(character);
         if (!glyph) glyph = source(nearCharacter(character));
-        if (glyph) ++uses[glyph->pixels];
+        if (glyph) ++uses[packed(*glyph)];
     }
     for (std::size_t code = 0; code < 256; ++code) {
         const auto& glyph = candidates.glyphs[code];
-        candidates.own[code] = glyph && uses[glyph->pixels] == 1;
+        candidates.own[code] = glyph && uses[packed(*glyph)] == 1;
     }
     return candidates;
 }
