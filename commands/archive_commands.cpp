@@ -7,7 +7,7 @@
 #include "core/shell.h"
 #include "input/click_wait.h"
 #include "input/prompts.h"
-#include "shell/target_select.h"
+#include "machine/failure.h"
 
 namespace quorvex {
 
@@ -24,6 +24,11 @@ std::optional<int> subBarButton(const ClickEvent& click) {
     if (click.row != SubBarRow || click.column < SubBarColumn || click.column > last)
         return std::nullopt;
     return (click.column - SubBarColumn) / ButtonWidth + 1;
+}
+
+ChooserResult chooseTarget(Shell& shell) {
+    if (!shell.targetSelect) throw Failure(FailureCode::IllegalFunctionCall);
+    return shell.targetSelect(shell);
 }
 
 std::string withBackslash(const std::string& directory) {
@@ -112,7 +117,7 @@ std::optional<State> zipSelection(Shell& shell) {
         printLine(shell, ZipRefusal);
         return State::ClickPrompt;
     }
-    if (targetSelect(shell) == ChooserResult::Cancelled) return State::Quit;
+    if (chooseTarget(shell) == ChooserResult::Cancelled) return State::Quit;
     screen.setColour(colour::LightGreen);
     screen.tabTo(ZipNameColumn);
     std::string archiveName =
@@ -134,7 +139,7 @@ std::optional<State> zipSelection(Shell& shell) {
 
 std::optional<State> unzipArchive(Shell& shell, int index, const std::string& archiveDir) {
     ShellState& state = shell.state;
-    if (targetSelect(shell) == ChooserResult::Cancelled) return State::Quit;
+    if (chooseTarget(shell) == ChooserResult::Cancelled) return State::Quit;
     state.selection.at(index) = withBackslash(archiveDir) + state.selection[index];
     state.commandLine =
         state.startDir + "PKUNZIP -d " + state.selection[index] + " " + state.currentDir;

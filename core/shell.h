@@ -21,6 +21,8 @@ struct Shell {
     CommandShell commandShell;
     ShellState state;
     LocationTracker locations;
+    // TargetSelect lives with the flow, above the commands that use it: the flow puts it here.
+    ChooserResult (*targetSelect)(Shell& shell) = nullptr;
 
     LocationScope region(int location) { return LocationScope(locations, location); }
 };

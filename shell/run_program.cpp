@@ -3,6 +3,7 @@
 #include "core/shell.h"
 #include "machine/failure.h"
 #include "shell/flow.h"
+#include "shell/target_select.h"
 
 namespace quorvex {
 
@@ -27,6 +28,7 @@ State guarded(Shell& shell, StepFunction&& stepFunction) {
 }  // namespace
 
 void runProgram(Shell& shell) {
+    shell.targetSelect = targetSelect;
     State state = guarded(shell, [&] { return startUp(shell); });
     while (state != State::Ended) state = guarded(shell, [&] { return step(shell, state); });
 }
