@@ -1,7 +1,7 @@
 // What an idle Quorvex costs: the real binary in a pseudo-terminal, left alone at the drive
 // screen and then at a file panel, its CPU time and its wake-ups (the times any of its
-// threads was switched back in, voluntary or not) read from /proc. The goal is no wake-up at all
-// and 0.00% of one core in both places.
+// threads was switched back in, voluntary or not) read from /proc over ten seconds, after a
+// few seconds to settle. The goal is no wake-up at all and 0.00% of one core in both places.
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -21,6 +22,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr auto IdleSpan = std::chrono::seconds(10);
+constexpr auto LookEvery = std::chrono::milliseconds(100);
+// Left alone this long before the measure: an audio device opened for the last tone closes
+// a few seconds after it.
+constexpr auto SettleSpan = std::chrono::seconds(5);
 constexpr auto StateLimit = std::chrono::seconds(60);
 
 struct Program {
@@ -79,22 +84,42 @@ double cpuSeconds(pid_t pid) {
     return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-// How many times the process's threads have been switched in after giving up or losing the
-// CPU (an audio thread counts as much as the main one).
-long long contextSwitches(pid_t pid) {
-    long long switches = 0;
-    std::error_code error;
-    for (const auto& task :
-         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
-        std::ifstream status(task.path() / "status");
+// Counts the times the process's threads are switched in after giving up or losing the CPU,
+// an audio thread as much as the main one. Looked at often, so a thread that ends on the way
+// takes few of its wake-ups with it.
+class WakeUpCounter {
+  public:
+    explicit WakeUpCounter(pid_t pid) : tasks_("/proc/" + std::to_string(pid) + "/task") {
+        look();
+        counted_ = 0;
+    }
+    void look() {
+        std::error_code error;
+        for (const auto& task : std::filesystem::directory_iterator(tasks_, error)) {
+            long long switches = switchesOf(task.path());
+            auto [known, added] = seen_.try_emplace(task.path().filename().string(), switches);
+            counted_ += added ? switches : switches - known->second;
+            known->second = switches;
+        }
+    }
+    long long counted() const { return counted_; }
+
+  private:
+    static long long switchesOf(const std::filesystem::path& task) {
+        std::ifstream status(task / "status");
+        long long switches = 0;
         for (std::string line; std::getline(status, line);) {
             if (line.rfind("voluntary_ctxt_switches:", 0) == 0 ||
                 line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
                 switches += std::stoll(line.substr(line.find(':') + 1));
         }
+        return switches;
     }
-    return switches;
-}
+
+    std::filesystem::path tasks_;
+    std::map<std::string, long long> seen_;  // switches of each thread at the last look
+    long long counted_ = 0;
+};
 
 std::string peakMemory(pid_t pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -110,15 +135,18 @@ struct Idle {
 };
 
 Idle idle(Program& program) {
+    drain(program, SettleSpan);
     double cpuBefore = cpuSeconds(program.pid);
-    long long switchesBefore = contextSwitches(program.pid);
+    WakeUpCounter wakeUps(program.pid);
     auto started = Clock::now();
-    drain(program, IdleSpan);
+    while (Clock::now() - started < IdleSpan) {
+        drain(program, LookEvery);
+        wakeUps.look();
+    }
     double seconds = std::chrono::duration<double>(Clock::now() - started).count();
     Idle result;
     result.cpuPercent = (cpuSeconds(program.pid) - cpuBefore) / seconds * 100.0;
-    result.wakeUpsPerSecond =
-        static_cast<double>(contextSwitches(program.pid) - switchesBefore) / seconds;
+    result.wakeUpsPerSecond = static_cast<double>(wakeUps.counted()) / seconds;
     return result;
 }
 
