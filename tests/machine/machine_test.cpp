@@ -186,7 +186,10 @@ TEST_F(MachineTest, ARunningProgramsOutputIsShownPacedByTime) {
         EXPECT_LE(shown[index] - shown[index - 1], 60) << index;
 }
 
-TEST_F(MachineTest, ExecGivesTheProgramsExitCode) {
+TEST_F(MachineTest, ExecGivesTheProgramsExitCodeAndTheInterpreterKeepsIt) {
+    EXPECT_EQ(machine.exec("Z:\\PKUNZIP.EXE", "NOSUCH.ZIP"), 1);
+    // The interpreter's /C gives the ERRORLEVEL of the last program it ran.
+    EXPECT_EQ(runInterpreter("PKUNZIP NOSUCH.ZIP"), 1);
     EXPECT_EQ(runInterpreter("VER"), 0);
     EXPECT_FALSE(machine.programRunning());
 }
