@@ -24,6 +24,8 @@ class SquareWaveSpeaker {
 
     // Whether tones are heard: sound is on and an audio device opened.
     bool audible() const { return audible_; }
+    // Whether the audio device is open now (it is closed while quiet for a while).
+    bool deviceOpen() const { return device_ != 0; }
     // Queues a square wave of `hertz` for durationMs and returns at once; a wave still
     // playing is heard out first.
     void play(int hertz, int durationMs);

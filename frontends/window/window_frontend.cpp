@@ -17,6 +17,8 @@ namespace {
 
 // Room kept free of the window for its title bar and frame when the scale is chosen.
 constexpr int DecorationAllowance = 48;
+// How long to rest before waiting again after SDL's wait failed.
+constexpr std::uint32_t RetryDelayMs = 10;
 
 std::runtime_error sdlFailure(const std::string& what) {
     return std::runtime_error(what + ": " + SDL_GetError());
@@ -69,15 +71,22 @@ void chooseVideoDrivers() {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
 }
 
+// The first words of the message when no window opens: which display it was asked of.
+std::string windowFailure() {
+    const char* display = std::getenv("DISPLAY");
+    if (std::getenv("SDL_VIDEODRIVER") || !display) return "cannot open a window";
+    return std::string("cannot open a window on display ") + display;
+}
+
 }  // namespace
 
 WindowFrontend::WindowFrontend(frontends::Sound sound) {
     chooseVideoDrivers();
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw sdlFailure("cannot open a window");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw sdlFailure(windowFailure());
     try {
         window_ = SDL_CreateWindow("Quorvex", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640,
                                    480, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
-        if (!window_) throw sdlFailure("cannot open a window");
+        if (!window_) throw sdlFailure(windowFailure());
         sdlRenderer_ = SDL_CreateRenderer(window_, -1, 0);
         if (!sdlRenderer_) throw sdlFailure("cannot draw in the window");
         speaker_ = std::make_unique<frontends::SquareWaveSpeaker>(clock_, sound);
@@ -272,8 +281,10 @@ std::optional<InputEvent> WindowFrontend::waitOnWindow(std::optional<std::int64_
             got = SDL_WaitEvent(&event) != 0;
         }
         if (!got) {
-            if (!untilMs || clock_.milliseconds() < *untilMs) continue;
-            return std::nullopt;
+            if (untilMs && clock_.milliseconds() >= *untilMs) return std::nullopt;
+            // SDL gave up waiting early or failed: try again a little later, never in a spin.
+            SDL_Delay(RetryDelayMs);
+            continue;
         }
         if (auto translated = translate(event)) return translated;
     }

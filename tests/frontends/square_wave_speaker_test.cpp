@@ -71,6 +71,31 @@ TEST_F(DiskAudio, AToneOfOneTickIsASquareWaveOfItsFrequencyAndLength) {
     EXPECT_NEAR(changes / 2.0 / seconds, 1400.0, 1400.0 * 0.02);
 }
 
+TEST_F(DiskAudio, TheDeviceClosesWhenQuietForAWhileAndOpensForTheNextTone) {
+    pc::VirtualClock virtualClock;
+    SquareWaveSpeaker speaker(virtualClock, Sound::On);
+    ASSERT_TRUE(speaker.deviceOpen());
+    auto nothing = [](std::optional<std::int64_t>) { return std::optional<InputEvent>(); };
+    speaker.play(800, 100);
+    virtualClock.advance(2000);
+    speaker.waitAround(virtualClock.milliseconds(), nothing);
+    EXPECT_TRUE(speaker.deviceOpen()) << "closed soon after a tone";
+    std::vector<std::int64_t> deadlines;
+    speaker.waitAround(std::nullopt, [&](std::optional<std::int64_t> until) {
+        deadlines.push_back(until.value_or(-1));
+        if (until) virtualClock.advance(*until - virtualClock.milliseconds());
+        return std::optional<InputEvent>();
+    });
+    // An endless wait first waits until the device is due to close, then without end.
+    ASSERT_EQ(deadlines.size(), 2u);
+    EXPECT_EQ(deadlines[0], 100 + 3000);
+    EXPECT_EQ(deadlines[1], -1);
+    EXPECT_FALSE(speaker.deviceOpen());
+    speaker.play(800, 100);
+    EXPECT_TRUE(speaker.deviceOpen());
+    EXPECT_TRUE(speaker.audible());
+}
+
 TEST_F(DiskAudio, QuietPlaysNothing) {
     {
         SquareWaveSpeaker speaker(clock, Sound::Quiet);

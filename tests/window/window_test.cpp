@@ -78,21 +78,27 @@ void pushType(std::uint32_t type) {
 }
 
 // Every pixel of the cell in the window is the cell's glyph in its colour on black.
-void expectCellShown(WindowFrontend& window, const pc::VideoMemory& video, int row, int column) {
-    Frame shown = window.windowPixels();
+void expectCellShown(WindowFrontend& window, const Frame& shown, const pc::VideoMemory& video,
+                     int row, int column) {
     Viewport view = window.viewport();
+    int height = window::screenOf(video.mode()).cellHeight;
     pc::Cell cell = video.cell(row, column);
-    const window::Glyph& glyph = window.renderer().font(8).glyph(cell.character);
+    const window::Glyph& glyph = window.renderer().font(height).glyph(cell.character);
     int wrong = 0;
-    for (int y = 0; y < 8; ++y) {
+    for (int y = 0; y < height; ++y) {
         for (int x = 0; x < 8; ++x) {
             std::uint32_t expected = glyph.lit(x, y) ? window::VgaPalette[cell.colour] : 0;
-            auto [windowX, windowY] = windowPixelOf(view, (column - 1) * 8 + x, (row - 1) * 8 + y);
+            auto [windowX, windowY] =
+                windowPixelOf(view, (column - 1) * 8 + x, (row - 1) * height + y);
             wrong += shown.at(windowX, windowY) != expected;
         }
     }
     EXPECT_EQ(wrong, 0) << "cell " << row << "," << column << " code " << int(cell.character)
                         << " colour " << int(cell.colour);
+}
+
+void expectCellShown(WindowFrontend& window, const pc::VideoMemory& video, int row, int column) {
+    expectCellShown(window, window.windowPixels(), video, row, column);
 }
 
 // Cells to compare: the first of each colour below the top rows (where the pointer may be),
@@ -163,6 +169,29 @@ TEST_F(OffscreenWindow, ClicksAtRealPixelsLandWhereTheRowFormulaSays) {
     machine.pump();
     pc::MouseStatus status = machine.mouse().query();
     EXPECT_EQ(std::pair(status.x, status.y), std::pair(300, 199));
+}
+
+TEST_F(OffscreenWindow, EveryCodeInEveryColourAtBothCellHeights) {
+    WindowFrontend window(frontends::Sound::Quiet);
+    pc::VideoMemory video;
+    for (auto [mode, name] : {std::pair{pc::VideoMode::Grid80x60, "code-page-8x8.png"},
+                              std::pair{pc::VideoMode::Text80x25, "code-page-8x16.png"}}) {
+        video.setMode(mode);
+        for (int code = 0; code < 256; ++code) {
+            video.setCell(2 * (code / 32) + 2, 2 * (code % 32) + 9,
+                          pc::Cell{static_cast<std::uint8_t>(code),
+                                   static_cast<std::uint8_t>(code % 15 + 1)});
+        }
+        for (int colour = 0; colour < 16; ++colour)
+            video.setCell(20, colour + 9, pc::Cell{219, static_cast<std::uint8_t>(colour)});
+        window.present(video, pc::PointerView{});
+        Frame shown = window.windowPixels();
+        for (int code = 0; code < 256; ++code)
+            expectCellShown(window, shown, video, 2 * (code / 32) + 2, 2 * (code % 32) + 9);
+        for (int colour = 0; colour < 16; ++colour)
+            expectCellShown(window, shown, video, 20, colour + 9);
+        testing::savePng(shown, screenshotFolder() / name);
+    }
 }
 
 TEST_F(OffscreenWindow, TheModeSetsTheWindowsSize) {
