@@ -91,6 +91,17 @@ TEST_F(ListTest, NextAndPreviousGoThroughTheFilesOfAPattern) {
     EXPECT_EQ(bells(), 1);
 }
 
+TEST_F(ListTest, APatternInAnotherDirectoryNamesItsFilesByTheirFullPaths) {
+    tree.file("DOCS/NOTE.TXT", "note\n");
+    tree.file("DOCS/.HIDDEN.TXT", "hidden\n");
+    key('n').key('q').key('q');
+    run("LIST DOCS\\*.*");
+    run("LIST C:\\DOCS\\NOTE.TXT");
+    EXPECT_TRUE(rowAt(0, 1).starts_with(" LIST  C:\\DOCS\\NOTE.TXT ")) << rowAt(0, 1);
+    EXPECT_EQ(rowAt(1, 25), " There is no other file");  // the hidden file is not listed
+    EXPECT_EQ(rowAt(2, 2), "note");
+}
+
 TEST_F(ListTest, TabsAreExpandedAndOtherBytesShowTheirShapes) {
     tree.file("BYTES.TXT", std::string("a\tb\x01\x1b\xb0\x7f end\r\n\tx\n", 16));
     key('q');
