@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -22,10 +23,12 @@ constexpr int BeepMs = 220;
 // The audio drivers worth trying, unless SDL_AUDIODRIVER names some: the sound servers, and
 // ALSA only where there are sound devices (without any its library prints errors).
 void chooseAudioDrivers() {
+    const char* named = std::getenv("SDL_AUDIODRIVER");
+    if (named && *named) return;
     std::string drivers = "pulseaudio,pipewire";
     std::error_code error;
     if (std::filesystem::exists("/dev/snd", error)) drivers += ",alsa";
-    SDL_SetHint(SDL_HINT_AUDIODRIVER, drivers.c_str());
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE);
 }
 
 std::vector<std::int16_t> squareWave(int hertz, int durationMs) {

@@ -59,23 +59,28 @@ InputEvent keyEvent(std::string key) {
     return event;
 }
 
+// Whether the environment variable is set to something.
+bool named(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value && *value;
+}
+
 // The displays to try, unless SDL_VIDEODRIVER names some; SDL would otherwise fall back to
 // drawing off screen where there is no display at all.
 void chooseVideoDrivers() {
-    if (std::getenv("SDL_VIDEODRIVER")) return;
+    if (named("SDL_VIDEODRIVER")) return;
     std::string drivers;
-    if (std::getenv("DISPLAY")) drivers = "x11";
-    if (std::getenv("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
+    if (named("DISPLAY")) drivers = "x11";
+    if (named("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
     if (drivers.empty())
         throw std::runtime_error("cannot open a window: no display (DISPLAY is not set)");
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE);
 }
 
 // The first words of the message when no window opens: which display it was asked of.
 std::string windowFailure() {
-    const char* display = std::getenv("DISPLAY");
-    if (std::getenv("SDL_VIDEODRIVER") || !display) return "cannot open a window";
-    return std::string("cannot open a window on display ") + display;
+    if (named("SDL_VIDEODRIVER") || !named("DISPLAY")) return "cannot open a window";
+    return std::string("cannot open a window on display ") + std::getenv("DISPLAY");
 }
 
 }  // namespace

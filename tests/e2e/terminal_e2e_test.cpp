@@ -116,6 +116,15 @@ TEST(TerminalEndToEnd, MalformedDriveListStopsBeforeTheTerminalIsTouched) {
     EXPECT_EQ(session.output().find('\x1b'), std::string::npos) << session.output();
 }
 
+TEST(TerminalEndToEnd, AWindowWithNoDisplayIsOneLineAndStatusOne) {
+    TempTree tree;
+    PtySession session(QUORVEX_BINARY, tree.root(), Rows, Columns,
+                       {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="}, {"--window"});
+    EXPECT_EQ(session.waitExit(), 1);
+    EXPECT_EQ(session.output(),
+              "quorvex: cannot open a window: no display (DISPLAY is not set)\r\n");
+}
+
 TEST(TerminalEndToEnd, ClicksOnTheSizeNoticeAreDropped) {
     TempTree tree;
     PtySession session(QUORVEX_BINARY, tree.root(), 24, Columns);
