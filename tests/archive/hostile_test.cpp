@@ -1,6 +1,10 @@
 // Hostile and damaged archives: nothing is written outside the target, faults are reported,
 // and nothing half-written is left under a real name.
+#include <signal.h>
+#include <sys/resource.h>
 #include <zip.h>
+
+#include <random>
 
 #include "archive/archive_fixture.h"
 
@@ -180,6 +184,64 @@ TEST_F(ArchiveTest, OptionsRunTogetherAndArchivePatterns) {
     EXPECT_FALSE(screenShows("CRC-32")) << screen();
     run("Z:\\PKUNZIP -x A1");
     EXPECT_TRUE(screenShows("Unknown option -x")) << screen();
+}
+
+// The host refuses writes past a size, as a full disk does.
+class WriteLimit {
+  public:
+    explicit WriteLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~WriteLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        signal(SIGXFSZ, SIG_DFL);
+    }
+    WriteLimit(const WriteLimit&) = delete;
+    WriteLimit& operator=(const WriteLimit&) = delete;
+
+  private:
+    rlimit saved_{};
+};
+
+TEST_F(ArchiveTest, AFullDiskStopsTheExtractionAndLeavesNoHalfFile) {
+    std::string large(1 << 20, 'x');
+    for (std::size_t index = 0; index < large.size(); index += 7)
+        large[index] = static_cast<char>(index);
+    makeArchive(tree.root() / "FULL.ZIP",
+                {{"small.txt", "fits"}, {"large.bin", large}, {"after.txt", "never"}});
+    tree.file("T/large.bin", "the old one");
+    tree.directory("T");
+    machine().keyboard().push("y");
+    {
+        WriteLimit limit(64 * 1024);
+        run("Z:\\PKUNZIP FULL.ZIP C:\\T");
+    }
+    EXPECT_TRUE(screenShows("Disk full or write error in C:\\T, extraction stopped")) << screen();
+    EXPECT_EQ(hostBytes(tree.root() / "T/small.txt"), "fits");
+    EXPECT_EQ(hostBytes(tree.root() / "T/large.bin"), "the old one");
+    EXPECT_FALSE(std::filesystem::exists(tree.root() / "T/after.txt"));
+    EXPECT_EQ(treeFiles(tree.root() / "T").size(), 2u) << "a temporary file was left";
+}
+
+TEST_F(ArchiveTest, AFullDiskLeavesTheArchiveAsItWas) {
+    tree.file("a.txt", "a");
+    run("Z:\\PKZIP OLD a.txt");
+    std::string before = hostBytes(tree.root() / "OLD.ZIP");
+    std::mt19937 random(3);
+    std::string noise(1 << 20, '\0');
+    for (char& byte : noise) byte = static_cast<char>(random());
+    tree.file("noise.bin", noise);
+    {
+        WriteLimit limit(256 * 1024);
+        run("Z:\\PKZIP OLD noise.bin");
+    }
+    EXPECT_TRUE(screenShows("C:\\OLD.ZIP not written")) << screen();
+    EXPECT_EQ(hostBytes(tree.root() / "OLD.ZIP"), before);
+    EXPECT_EQ(treeFiles(tree.root()).size(), 3u) << "a temporary file was left";
 }
 
 }  // namespace
