@@ -34,6 +34,20 @@ inline bool equalsIgnoringCase(std::string_view left, std::string_view right) {
     return true;
 }
 
+constexpr bool isControl(char character) {
+    auto code = static_cast<unsigned char>(character);
+    return code < 32 || code == 127;
+}
+
+// A name from the host or from an archive as it may be written to the screen: each control
+// character, which the teletype would act on (a line break, a bell, a backspace), shows as '?'.
+inline std::string shownName(std::string_view name) {
+    std::string result(name);
+    for (char& character : result)
+        if (isControl(character)) character = '?';
+    return result;
+}
+
 constexpr bool isBlank(char character) {
     return character == ' ' || character == '\t';
 }

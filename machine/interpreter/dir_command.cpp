@@ -3,6 +3,7 @@
 #include <set>
 #include <utility>
 
+#include "machine/ascii.h"
 #include "machine/dos/pattern.h"
 #include "machine/failure.h"
 #include "machine/interpreter/command_line.h"
@@ -139,7 +140,8 @@ void writeNames(Listing& listing, const Selection& selection, std::string_view d
             for (const auto* entry : selection.entries) {
                 bool withPath = listing.options.recursion == Recursion::Subdirectories;
                 listing.writer.write(
-                    (withPath ? joinPath(displayPath, entry->longName) : entry->longName) + "\r\n");
+                    shownName(withPath ? joinPath(displayPath, entry->longName) : entry->longName) +
+                    "\r\n");
             }
             return;
     }
