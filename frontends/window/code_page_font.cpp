@@ -14,9 +14,9 @@ namespace quorvex::window {
 namespace {
 
 // The fonts a height's shapes come from, in order. Each draws a few of the code page's
-// characters with the shape of another (Uni2 has single box lines for double ones, the 8-row
-// fonts some Greek letters as box pieces); such a shape is taken from the next font that
-// draws the character as its own, and for 8 rows last from the 16-row fonts, halved.
+// characters with the shape of another (Uni2 has single box lines for double ones); such a
+// shape is taken from the next font that draws the character as its own, and for 8 rows last
+// from the 16-row fonts, halved.
 std::vector<std::string> fontNames(int cellHeight) {
     std::string size = cellHeight == 8 ? "VGA8" : "VGA16";
     return {"Uni2-" + size + ".psf.gz", "FullGreek-" + size + ".psf.gz"};
@@ -41,6 +41,12 @@ char32_t nearCharacter(char32_t character) {
         default:
             return character;
     }
+}
+
+// The 8-row fonts give the Greek letters the shapes of other characters (pi is drawn as three
+// bars, capital theta as a box corner), so at 8 rows those come from the 16-row fonts.
+bool greek(char32_t character) {
+    return character >= U'\u0370' && character <= U'\u03FF';
 }
 
 // A 16-row glyph in 8 rows: each row lit where either of its two source rows is.
@@ -111,8 +117,12 @@ CodePageFont CodePageFont::load(int cellHeight) {
     if (cellHeight != 8 && cellHeight != 16)
         throw std::invalid_argument("cells are 8 or 16 pixels tall");
     std::vector<Candidates> candidates;
-    for (const PsfFont& each : loadFonts(cellHeight))
-        candidates.push_back(candidatesOf([&](char32_t c) { return each.glyph(c); }));
+    for (const PsfFont& each : loadFonts(cellHeight)) {
+        candidates.push_back(candidatesOf([&](char32_t c) -> std::optional<Glyph> {
+            if (cellHeight == 8 && greek(c)) return std::nullopt;
+            return each.glyph(c);
+        }));
+    }
     if (cellHeight == 8) {
         for (const PsfFont& tall : loadFonts(16)) {
             candidates.push_back(candidatesOf([&](char32_t c) -> std::optional<Glyph> {

@@ -54,6 +54,33 @@ TEST(CodePageFont, KnownShapes) {
     for (int y = 0; y < 8; ++y) EXPECT_TRUE(vertical.lit(3, y) || vertical.lit(4, y));
 }
 
+// The longest vertical stroke of a glyph, in rows.
+int longestStroke(const Glyph& glyph) {
+    int longest = 0;
+    for (int x = 0; x < glyph.width; ++x) {
+        int run = 0;
+        for (int y = 0; y < glyph.height; ++y) {
+            run = glyph.lit(x, y) ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+    }
+    return longest;
+}
+
+TEST(CodePageFont, GreekLettersHaveTheirOwnShapesAt8Rows) {
+    // Debian's 8-row fonts draw pi as three bars and capital theta as a box corner.
+    CodePageFont font = CodePageFont::load(8);
+    EXPECT_GE(longestStroke(font.glyph(227)), 3) << "pi has legs";
+    EXPECT_GE(longestStroke(font.glyph(233)), 3) << "theta has sides";
+    const Glyph& theta = font.glyph(233);
+    bool left = false, right = false;
+    for (int y = 0; y < 8; ++y) {
+        left = left || theta.lit(0, y) || theta.lit(1, y);
+        right = right || theta.lit(5, y) || theta.lit(6, y);
+    }
+    EXPECT_TRUE(left && right) << "theta is closed on both sides";
+}
+
 // A version 2 font of two 8x2 glyphs: glyph 0 for 'A' and U+263A, glyph 1 for U+2500 and
 // one sequence that is no single character.
 std::vector<std::uint8_t> smallVersion2Font() {
