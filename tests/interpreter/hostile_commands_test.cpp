@@ -128,11 +128,12 @@ TEST_F(HostileCommandsTest, TwoHundredLevelsOfNestingListAndEndWithoutHarm) {
     run("DIR /S /B");
     EXPECT_TRUE(screenIsPrintable(video()));
     EXPECT_TRUE(screenShows("C:\\d\\d\\d")) << screen();
-    // CD goes down level by level and comes back up in one step.
+    // CD goes down level by level (as far as DOS lets a current directory grow) and comes back
+    // up in one step; wherever it stops, the directory lists.
     for (int level = 0; level < 200; ++level) run("CD D");
     EXPECT_EQ(machine().dos().currentDirectory(dos::DriveC).find("\\D\\D"), 0u);
     run("DIR /B");
-    EXPECT_TRUE(screenShows("bottom.txt")) << screen();
+    EXPECT_TRUE(row(1) == "d" || row(1) == "bottom.txt") << screen();
     run("CD \\");
     EXPECT_EQ(machine().dos().currentDirectory(dos::DriveC), "\\");
     run("RD D");
