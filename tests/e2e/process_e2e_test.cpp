@@ -92,6 +92,25 @@ TEST(ProcessEndToEnd, TheTerminalClosedUnderItEndsItWithinASecond) {
     }
 }
 
+TEST(ProcessEndToEnd, NamesWithEscapeSequencesNeverReachTheTerminalRaw) {
+    TempTree tree;
+    // A title change, a cursor report request and a screen clear, each as a name.
+    const std::string sequences[] = {"\x1b]2;Q-TITLE\x07", "\x1b[6n", "\x1b[2J\x1b[3J"};
+    for (const std::string& sequence : sequences) tree.file("a" + sequence + "b.txt", "x");
+    tree.file("ctl\x01\x02\x7f\xff.txt", "x");
+    PtySession session(QUORVEX_BINARY, tree.root(), Rows, Columns);
+    ASSERT_TRUE(session.waitUntil([&] { return showsDriveScreen(session); }));
+    std::size_t start = session.output().size();
+    openDriveC(session);
+    stillScreen(session);
+    std::string shown = session.output().substr(start);
+    for (const std::string& sequence : sequences)
+        EXPECT_EQ(shown.find(sequence), std::string::npos) << ::testing::PrintToString(sequence);
+    EXPECT_EQ(shown.find('\x01'), std::string::npos);
+    EXPECT_EQ(shown.find('\x7f'), std::string::npos);
+    EXPECT_EQ(session.text(1, 20, 25), "C:\\ 4 FILES/DIRECTORIES. ") << session.dump();
+}
+
 TEST(ProcessEndToEnd, AResizeStormEndsWithTheScreenRedrawnAtTheLastSize) {
     TempTree tree;
     tree.file("readme.txt", "hello\n");

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 #include <vterm.h>
 
@@ -231,6 +232,12 @@ void PtySession::click(int row, int column, int button) {
                          std::to_string(row);
     send(report + "M");
     send(report + "m");
+}
+
+unsigned PtySession::localModes() const {
+    termios modes{};
+    tcgetattr(master_, &modes);
+    return modes.c_lflag;
 }
 
 void PtySession::hangUp() {

@@ -60,6 +60,8 @@ class PtySession {
     // A press and a release of `button` (0 left, 1 middle, 2 right) in SGR mouse reports.
     void click(int row, int column, int button = 0);
     void resize(int rows, int columns);
+    // The terminal's line discipline flags as they are now (ICANON, ECHO, ...).
+    unsigned localModes() const;
     // Closes the terminal under the program, as closing its window does; nothing more is read.
     void hangUp();
 

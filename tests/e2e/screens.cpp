@@ -1,6 +1,7 @@
 #include "e2e/screens.h"
 
 #include <gtest/gtest.h>
+#include <termios.h>
 
 namespace quorvex::testing {
 
@@ -24,6 +25,8 @@ bool headerNames(const PtySession& session, const std::string& directory) {
 }
 
 void expectRestored(const PtySession& session) {
+    // The modes as found: lines edited and echoed again.
+    EXPECT_EQ(session.localModes() & (ICANON | ECHO), static_cast<unsigned>(ICANON | ECHO));
     EXPECT_EQ(session.properties().mouseMode, 0);
     EXPECT_FALSE(session.properties().alternateScreen);
     EXPECT_TRUE(session.properties().cursorVisible);

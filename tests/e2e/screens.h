@@ -14,7 +14,8 @@ std::optional<std::pair<int, int>> panelCell(const PtySession& session, const st
 bool showsDriveScreen(const PtySession& session);
 // The panel's header names `directory` ("C:\DOCS 4 FILES/DIRECTORIES.").
 bool headerNames(const PtySession& session, const std::string& directory);
-// Mouse reports off, the ordinary screen back, the cursor shown, and nothing switched on again.
+// Mouse reports off, the ordinary screen back, the cursor shown, the line modes as found, and
+// nothing switched on again.
 void expectRestored(const PtySession& session);
 
 }  // namespace quorvex::testing
