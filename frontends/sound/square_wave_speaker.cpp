@@ -51,6 +51,7 @@ std::vector<std::int16_t> squareWave(int hertz, int durationMs) {
 SquareWaveSpeaker::SquareWaveSpeaker(const pc::Clock& clock, Sound sound) : clock_(clock) {
     if (sound == Sound::Quiet) return;
     chooseAudioDrivers();
+    SDL_SetHint(SDL_HINT_APP_NAME, "Quorvex");  // what a sound server lists the stream as
     audioInitialised_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     if (!audioInitialised_) return;
     audible_ = open();

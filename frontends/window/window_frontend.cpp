@@ -87,6 +87,11 @@ std::string windowFailure() {
 
 WindowFrontend::WindowFrontend(frontends::Sound sound) {
     chooseVideoDrivers();
+    // A shell waiting for a click is no game: the screen saver may come, the desktop may
+    // composite the window as any other.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    SDL_SetHint(SDL_HINT_APP_NAME, "Quorvex");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw sdlFailure(windowFailure());
     try {
         window_ = SDL_CreateWindow("Quorvex", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640,
