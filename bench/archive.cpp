@@ -178,6 +178,11 @@ int main() {
     double unzipTime =
         best([&] { host("cd '" + rootText + "' && unzip -tq HOST.ZIP > /dev/null"); });
     double hostPeak = peakMegabytes(RUSAGE_CHILDREN);
+    // What a child of this process holds before it does anything (the machine, the pages it
+    // shares with its parent), to tell the archivers' own memory from it.
+    ours(root, "\\", "VER");
+    double baselinePeak = oursPeak;
+    oursPeak = 0;
 
     double pkzipTime = best([&] {
         std::filesystem::remove(root / "OURS.ZIP");
@@ -224,7 +229,9 @@ int main() {
                 static_cast<unsigned long long>(ourSize), static_cast<unsigned long long>(hostSize),
                 static_cast<double>(ourSize) / static_cast<double>(hostSize),
                 tested ? "passes" : "FAILS");
-    std::printf("archive: peak memory ours %.1f MB, zip and unzip %.1f MB
-", oursPeak, hostPeak);
+    std::printf(
+        "archive: peak memory ours %.1f MB (an idle machine in the same process %.1f MB), "
+        "zip and unzip %.1f MB\n",
+        oursPeak, baselinePeak, hostPeak);
     return 0;
 }

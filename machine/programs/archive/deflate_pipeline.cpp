@@ -17,7 +17,7 @@ namespace {
 constexpr std::uint64_t PieceBytes = 256 << 10;
 constexpr std::size_t DictionaryBytes = 32 * 1024;
 // How many bytes of the files the workers may deflate ahead of the writer.
-constexpr std::uint64_t WindowBytes = 24 << 20;
+constexpr std::uint64_t WindowBytes = 48 << 20;
 // libdeflate's level 7 packs tighter than zlib's default level and still runs faster.
 constexpr int WholeLevel = 7;
 constexpr int PartLevel = Z_DEFAULT_COMPRESSION;
