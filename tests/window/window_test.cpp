@@ -27,12 +27,7 @@ using window::Viewport;
 
 class OffscreenWindow : public ::testing::Test {
   protected:
-    void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        // Drawn in memory: off screen, the GL drivers' libraries keep memory to the end.
-        setenv("SDL_RENDER_DRIVER", "software", 1);
-        setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
-    }
+    void SetUp() override { setenv("SDL_VIDEODRIVER", "offscreen", 1); }
 };
 
 // The window pixel at the middle of a mode pixel.
