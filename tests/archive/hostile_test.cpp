@@ -41,6 +41,7 @@ TEST_F(ArchiveTest, EntriesThatLeaveTheTargetAreRefusedAndTheRestUnpacked) {
                                            {absolute, "absolute"},
                                            {"C:\\WIN.INI", "drive"},
                                            {"link", "/etc", true},
+                                           {"bell\a\r\nname.txt", "odd"},
                                            {"good/ok.txt", "fine"}});
     tree.directory("T");
     run("Z:\\PKUNZIP -d EVIL.ZIP C:\\T");
@@ -54,11 +55,18 @@ TEST_F(ArchiveTest, EntriesThatLeaveTheTargetAreRefusedAndTheRestUnpacked) {
     EXPECT_FALSE(std::filesystem::is_symlink(tree.root() / "T/link"));
     EXPECT_FALSE(std::filesystem::exists(tree.root() / "T/link"));
     EXPECT_EQ(hostBytes(tree.root() / "T/good/ok.txt"), "fine");
+    // A name without the UTF-8 flag is in the DOS code page, where these bytes are symbols: no
+    // control character reaches the screen or a host name.
+    EXPECT_EQ(hostBytes(tree.root() / "T/bell\u2022\u266a\u25d9name.txt"), "odd");
+    for (int row = 1; row <= video().rows(); ++row)
+        for (int column = 1; column <= video().columns(); ++column)
+            EXPECT_GE(video().cell(row, column).character, 32) << row << "," << column;
     // Without -d the paths are dropped, and the same entries are still refused.
     tree.directory("FLAT");
     run("Z:\\PKUNZIP EVIL.ZIP C:\\FLAT");
     EXPECT_EQ(treeFiles(tree.root() / "FLAT"),
-              (std::map<std::string, std::uint64_t>{{"ok.txt", 4}}));
+              (std::map<std::string, std::uint64_t>{{"bell\u2022\u266a\u25d9name.txt", 3},
+                                                    {"ok.txt", 4}}));
 }
 
 TEST_F(ArchiveTest, DamagedArchivesAreReported) {

@@ -53,7 +53,7 @@ class Extraction {
 
   private:
     void refuse(const std::string& name, const std::string& reason) {
-        screen_.line("PKUNZIP: Refused " + name + ": " + reason);
+        screen_.line("PKUNZIP: Refused " + printable(name) + ": " + reason);
     }
 
     // The directory the entry goes into, made where it is missing; empty when it cannot be.
@@ -138,7 +138,7 @@ class Extraction {
         }
         screen_.write(
             std::string(stat.comp_method == ZIP_CM_STORE ? "  Extracting: " : "  Inflating: ") +
-            padded(stat.name, 14));
+            padded(printable(stat.name), 14));
         DiskFile file;
         std::string temporary = temporaryBeside(directory, file);
         EntryReading reading;

@@ -68,9 +68,9 @@ void listArchive(ScreenLines& screen, zip_t* zip, ListDetail detail) {
             screen.line(rightAligned(stat.size, 7) + "  " +
                         padded(methodName(stat.comp_method), 7) + rightAligned(stat.comp_size, 7) +
                         " " + ratioText(stat.size, stat.comp_size) + "  " + when + "  " +
-                        crcText(stat.crc) + "  " + stat.name);
+                        crcText(stat.crc) + "  " + printable(stat.name));
         } else {
-            screen.line(rightAligned(stat.size, 7) + "  " + when + "  " + stat.name);
+            screen.line(rightAligned(stat.size, 7) + "  " + when + "  " + printable(stat.name));
         }
     }
     std::string files = std::to_string(count) + (count == 1 ? " file" : " files");

@@ -65,7 +65,7 @@ int reportInOrder(ScreenLines& screen, Verdicts& verdicts, const std::vector<std
             }
             fault = verdicts.faults[index];
         }
-        screen.line("  Testing: " + padded(names[index], 14) + " " + faultText(*fault));
+        screen.line("  Testing: " + padded(printable(names[index]), 14) + " " + faultText(*fault));
         if (*fault != EntryFault::None) ++faults;
     }
     return faults;

@@ -169,7 +169,7 @@ class ZipRun {
                 {files_[index].hostDirectory, files_[index].hostName, files_[index].size});
         DeflatePipeline pipeline(disk_, std::move(pipelineFiles), deflateThreads());
         progress_.started = [&](std::size_t position) {
-            screen_.write("  Adding: " + padded(files_[order[position]].storedName, 14));
+            screen_.write("  Adding: " + padded(printable(files_[order[position]].storedName), 14));
         };
         progress_.finished = [&](std::size_t, std::uint64_t size, std::uint64_t packed) {
             screen_.line(size == 0 ? " Storing (0%), done."

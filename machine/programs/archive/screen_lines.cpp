@@ -14,6 +14,13 @@ void ScreenLines::keepAlive() {
     machine_.keepAlive();
 }
 
+std::string printable(std::string_view name) {
+    std::string shown(name);
+    for (char& character : shown)
+        if (static_cast<unsigned char>(character) < 32 || character == 127) character = '?';
+    return shown;
+}
+
 std::string padded(std::string_view text, std::size_t width) {
     std::string result(text);
     if (result.size() < width) result.append(width - result.size(), ' ');

@@ -27,6 +27,9 @@ class ScreenLines {
     Machine& machine_;
 };
 
+// A name as the screen may show it: control characters (a name from an archive may hold
+// any) become "?", so none moves the cursor or rings.
+std::string printable(std::string_view name);
 // "name" padded with blanks to `width` characters.
 std::string padded(std::string_view text, std::size_t width);
 // The text as a whole number, right-aligned in `width` columns.
