@@ -11,19 +11,11 @@
 
 #include "frontends/sound/square_wave_speaker.h"
 #include "machine/pc/speaker.h"
+#include "support/square_wave.h"
 #include "support/temp_tree.h"
 
 namespace quorvex::frontends {
 namespace {
-
-std::vector<std::int16_t> samplesOf(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(file)),
-                            std::istreambuf_iterator<char>());
-    std::vector<std::int16_t> samples(bytes.size() / 2);
-    if (!samples.empty()) std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
-    return samples;
-}
 
 // Lets time pass through the speaker's own wait, as a front end's wait would.
 void idle(SquareWaveSpeaker& speaker, const pc::Clock& clock, int milliseconds) {
@@ -53,22 +45,11 @@ TEST_F(DiskAudio, AToneOfOneTickIsASquareWaveOfItsFrequencyAndLength) {
         speaker.play(1400, static_cast<int>(pc::ticksToMilliseconds(1)));
         idle(speaker, clock, 400);
     }
-    std::vector<std::int16_t> samples = samplesOf(output);
-    auto first = std::find_if(samples.begin(), samples.end(), [](auto s) { return s != 0; });
-    ASSERT_NE(first, samples.end()) << "no wave in " << samples.size() << " samples";
-    auto last = std::find_if(samples.rbegin(), samples.rend(), [](auto s) { return s != 0; });
-    std::size_t begin = static_cast<std::size_t>(first - samples.begin());
-    std::size_t end = samples.size() - static_cast<std::size_t>(last - samples.rbegin());
-    double seconds = static_cast<double>(end - begin) / SquareWaveSpeaker::SampleRate;
-    EXPECT_NEAR(seconds * 1000.0, 55.0, 1.0);
-
-    int changes = 0;
-    for (std::size_t at = begin + 1; at < end; ++at) {
-        EXPECT_NE(samples[at], 0) << "a gap inside the tone at " << at;
-        EXPECT_EQ(std::abs(samples[at]), std::abs(samples[begin])) << "not a square wave";
-        changes += (samples[at] > 0) != (samples[at - 1] > 0);
-    }
-    EXPECT_NEAR(changes / 2.0 / seconds, 1400.0, 1400.0 * 0.02);
+    auto wave = testing::firstWave(testing::samplesOf(output), SquareWaveSpeaker::SampleRate);
+    ASSERT_TRUE(wave.has_value()) << "no wave written";
+    EXPECT_NEAR(wave->seconds * 1000.0, 55.0, 1.0);
+    EXPECT_NEAR(wave->hertz, 1400.0, 1400.0 * 0.02);
+    EXPECT_TRUE(wave->square);
 }
 
 TEST_F(DiskAudio, TheDeviceClosesWhenQuietForAWhileAndOpensForTheNextTone) {
@@ -104,7 +85,7 @@ TEST_F(DiskAudio, QuietPlaysNothing) {
         speaker.beep();
         idle(speaker, clock, 100);
     }
-    std::vector<std::int16_t> samples = samplesOf(output);
+    std::vector<std::int16_t> samples = testing::samplesOf(output);
     EXPECT_TRUE(std::all_of(samples.begin(), samples.end(), [](auto s) { return s == 0; }));
 }
 

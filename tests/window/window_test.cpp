@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/shell.h"
 #include "frontends/window/vga_palette.h"
 #include "frontends/window/window_frontend.h"
 #include "input/click_wait.h"
@@ -17,6 +18,7 @@
 #include "png_file.h"
 #include "shell/run_program.h"
 #include "support/screen_text.h"
+#include "support/square_wave.h"
 #include "support/temp_tree.h"
 
 namespace quorvex {
@@ -187,6 +189,32 @@ TEST_F(OffscreenWindow, EveryCodeInEveryColourAtBothCellHeights) {
             expectCellShown(window, shown, video, 20, colour + 9);
         testing::savePng(shown, screenshotFolder() / name);
     }
+}
+
+TEST_F(OffscreenWindow, ALeftClickSoundsItsToneThroughTheWindowsAudio) {
+    testing::TempTree tree;
+    std::filesystem::path output = tree.root() / "speaker.raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
+    {
+        WindowFrontend window(frontends::Sound::On);
+        Machine machine(window, dos::parseDriveConfig("", tree.root()));
+        Shell shell(machine);
+        machine.video().setMode(pc::VideoMode::Grid80x60);
+        machine.pump();
+        pushClick(window.viewport(), 100, 174);
+        ClickEvent click = waitClick(shell);  // with its half-second pause
+        EXPECT_EQ(click.button, pc::button::Left);
+        EXPECT_EQ(click.row, 22);
+        EXPECT_EQ(click.column, 13);
+    }
+    unsetenv("SDL_AUDIODRIVER");
+    auto wave =
+        testing::firstWave(testing::samplesOf(output), frontends::SquareWaveSpeaker::SampleRate);
+    ASSERT_TRUE(wave.has_value()) << "no tone written";
+    EXPECT_NEAR(wave->seconds * 1000.0, 55.0, 1.0);  // one clock tick
+    EXPECT_NEAR(wave->hertz, 1400.0, 1400.0 * 0.02);
+    EXPECT_TRUE(wave->square);
 }
 
 TEST_F(OffscreenWindow, TheModeSetsTheWindowsSize) {
