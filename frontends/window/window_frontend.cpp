@@ -98,8 +98,9 @@ WindowFrontend::WindowFrontend(frontends::Sound sound) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw sdlFailure(windowFailure());
     try {
-        window_ = SDL_CreateWindow("Quorvex", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640,
-                                   480, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+        window_ =
+            SDL_CreateWindow("Quorvex", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, mode_.width,
+                             mode_.height, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
         if (!window_) throw sdlFailure(windowFailure());
         sdlRenderer_ = SDL_CreateRenderer(window_, -1, 0);
         if (!sdlRenderer_) throw sdlFailure("cannot draw in the window");

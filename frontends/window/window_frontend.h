@@ -56,7 +56,8 @@ class WindowFrontend final : public Frontend {
     SDL_Window* window_ = nullptr;
     SDL_Renderer* sdlRenderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
-    window::ScreenGeometry mode_;                        // the mode the texture is made for
+    // The mode the texture is made for; the video memory starts in text.
+    window::ScreenGeometry mode_ = window::screenOf(pc::VideoMode::Text80x25);
     window::Frame cells_;                                // the cells last presented
     std::uint64_t cellsGeneration_ = ~std::uint64_t{0};  // the video memory's, when drawn
     window::Frame frame_;                                // the cells with the pointer

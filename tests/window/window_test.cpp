@@ -308,6 +308,16 @@ TEST_F(OffscreenWindow, TheTextCursorShowsAsAnUnderlineWhereAProgramShowsIt) {
 
 TEST_F(OffscreenWindow, KeysAndClosingReachTheMachineAsInputEvents) {
     WindowFrontend window(frontends::Sound::Quiet);
+    // Input before anything is shown is read in the mode the machine starts in.
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = 10;
+    motion.motion.y = 10;
+    ASSERT_EQ(SDL_PushEvent(&motion), 1);
+    auto moved = window.waitEvent(std::int64_t{0});
+    ASSERT_TRUE(moved.has_value());
+    EXPECT_EQ(moved->kind, InputEvent::Kind::Move);
+    EXPECT_EQ(moved->pixel, std::pair(10, 5));
     pc::VideoMemory video;
     window.present(video, pc::PointerView{});
     auto nextKey = [&]() -> std::string {
