@@ -58,6 +58,7 @@ TEST_F(ArchiveTest, EntriesThatLeaveTheTargetAreRefusedAndTheRestUnpacked) {
     // A name without the UTF-8 flag is in the DOS code page, where these bytes are symbols: no
     // control character reaches the screen or a host name.
     EXPECT_EQ(hostBytes(tree.root() / "T/bell\u2022\u266a\u25d9name.txt"), "odd");
+    EXPECT_TRUE(screenShows("Extracting: bell???name.txt")) << screen();
     for (int row = 1; row <= video().rows(); ++row)
         for (int column = 1; column <= video().columns(); ++column)
             EXPECT_GE(video().cell(row, column).character, 32) << row << "," << column;

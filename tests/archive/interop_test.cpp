@@ -32,6 +32,8 @@ TEST_F(ArchiveTest, UnzipReadsWhatPkzipPacked) {
     tree.directory("OUT");
     runIn("\\SRC", "Z:\\PKZIP -rp C:\\OUT\\NEW *.*");
     ASSERT_TRUE(std::filesystem::exists(tree.root() / "OUT/NEW.ZIP")) << screen();
+    // The screen shows the name in its own code page: é is 0x82 there.
+    EXPECT_TRUE(screenShows("Adding: Nested/caf\x82.txt")) << screen();
 
     HostRun tested = hostRun(tree.root() / "OUT", "unzip -t NEW.ZIP");
     EXPECT_EQ(tested.status, 0) << tested.output;

@@ -27,8 +27,8 @@ class ScreenLines {
     Machine& machine_;
 };
 
-// A name as the screen may show it: control characters (a name from an archive may hold
-// any) become "?", so none moves the cursor or rings.
+// A name (UTF-8, as host names and libzip's are) in the screen's code page 437; control
+// characters (a name from an archive may hold any) and what the code page lacks become "?".
 std::string printable(std::string_view name);
 // "name" padded with blanks to `width` characters.
 std::string padded(std::string_view text, std::size_t width);
