@@ -53,7 +53,17 @@ TEST(WindowGeometry, RealPixelsMeetTheClickRowBands) {
     ScreenGeometry grid = screenOf(pc::VideoMode::Grid80x60);
     for (int scale : {1, 2, 3}) {
         Viewport view{0, 0, scale};
-        for (auto [y, row] : {std::pair{168, 22}, {174, 22}, {175, 23}, {167, 21}, {478, 61}}) {
+        for (auto [y, row] : {std::pair{168, 22},
+                              {174, 22},
+                              {175, 23},
+                              {167, 21},
+                              {334, 42},
+                              {335, 43},
+                              {341, 43},
+                              {342, 44},
+                              {477, 60},
+                              {478, 61},
+                              {479, 61}}) {
             auto pixel = driverPixel(grid, view, 100 * scale + scale - 1, y * scale + scale - 1);
             EXPECT_EQ(rowFromPixel(pixel.second), row) << "y " << y << " scale " << scale;
             EXPECT_EQ(columnFromPixel(pixel.first), 13);
