@@ -35,11 +35,11 @@ class Machine::ProgramRun {
     Machine& machine_;
 };
 
-Machine::Machine(Frontend& frontend, const dos::DriveConfig& drives)
+Machine::Machine(Frontend& frontend, const dos::DriveConfig& drives, dos::HostCalls& host)
     : frontend_(frontend),
       teletype_(video_),
       mouse_(video_),
-      dos_(std::make_unique<dos::Dos>(drives, systemFileNames())) {
+      dos_(std::make_unique<dos::Dos>(drives, systemFileNames(), host)) {
     environment_.set("COMSPEC", "Z:\\COMMAND.COM");
     environment_.set("PATH", "Z:\\");
     teletype_.onBell([this] { bell(); });

@@ -10,6 +10,7 @@
 
 #include "machine/dos/dos.h"
 #include "machine/dos/environment.h"
+#include "machine/dos/host_calls.h"
 #include "machine/frontend.h"
 #include "machine/pc/keyboard.h"
 #include "machine/pc/mouse.h"
@@ -25,8 +26,10 @@ struct Interrupted {};
 
 class Machine {
   public:
-    // The environment starts with COMSPEC=Z:\COMMAND.COM and PATH=Z:\; Z:\ is current.
-    Machine(Frontend& frontend, const dos::DriveConfig& drives);
+    // The environment starts with COMSPEC=Z:\COMMAND.COM and PATH=Z:\; Z:\ is current. DOS
+    // makes every host call through `host`.
+    Machine(Frontend& frontend, const dos::DriveConfig& drives,
+            dos::HostCalls& host = dos::realHostCalls());
     Machine(const Machine&) = delete;
     Machine& operator=(const Machine&) = delete;
 

@@ -8,6 +8,7 @@
 #include <chrono>
 
 #include "machine/ascii.h"
+#include "machine/dos/host_calls.h"
 #include "machine/dos/host_errors.h"
 #include "machine/dos/short_names.h"
 
@@ -21,18 +22,16 @@ constexpr std::size_t MostDirectories = 256;
 // change again without its time moving, so its names are not kept.
 constexpr std::chrono::seconds SettleTime{1};
 
-std::vector<std::string> readHostNames(const std::filesystem::path& directory) {
-    DIR* stream = ::opendir(directory.c_str());
+std::vector<std::string> readHostNames(HostCalls& host, const std::filesystem::path& directory) {
+    DIR* stream = host.openDirectory(directory);
     if (!stream) throwHostFailure(errno, Service::Directory);
     std::vector<std::string> names;
-    errno = 0;
-    while (dirent* entry = ::readdir(stream)) {
+    while (dirent* entry = host.readDirectory(stream)) {
         std::string_view name = entry->d_name;
         if (name != "." && name != "..") names.emplace_back(name);
-        errno = 0;
     }
     int error = errno;
-    ::closedir(stream);
+    host.closeDirectory(stream);
     if (error != 0) throwHostFailure(error, Service::Directory);
     std::sort(names.begin(), names.end());
     return names;
@@ -85,14 +84,15 @@ bool DirectoryCache::Stamp::operator==(const Stamp& other) const {
 std::shared_ptr<const DirectoryNames> DirectoryCache::names(const std::filesystem::path& directory,
                                                             Freshness freshness) {
     struct stat status {};
-    if (::stat(directory.c_str(), &status) != 0) throwHostFailure(errno, Service::Directory);
+    if (host_.status(directory, status, Follow::Links) != 0)
+        throwHostFailure(errno, Service::Directory);
     Stamp stamp{identityOf(status), status.st_mtim, status.st_ctim};
     auto found = directories_.find(directory.string());
     if (found != directories_.end() && found->second.stamp == stamp &&
         (found->second.names->settled || freshness == Freshness::Quick))
         return found->second.names;
 
-    std::shared_ptr<DirectoryNames> names = namesOf(readHostNames(directory));
+    std::shared_ptr<DirectoryNames> names = namesOf(readHostNames(host_, directory));
     names->settled = settled(status.st_mtim) && settled(status.st_ctim);
     if (found != directories_.end()) {
         found->second = Cached{stamp, names};

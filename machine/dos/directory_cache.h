@@ -34,8 +34,13 @@ enum class Freshness {
     Quick,  // a lookup: the names kept are used while the directory's time is unchanged
 };
 
+class HostCalls;
+
 class DirectoryCache {
   public:
+    explicit DirectoryCache(HostCalls& host) : host_(host) {}
+    HostCalls& host() const { return host_; }
+
     // The names of a host directory, read again whenever it has changed since. Throws the
     // directory failures (75 unreadable, 76 missing).
     std::shared_ptr<const DirectoryNames> names(const std::filesystem::path& directory,
@@ -53,6 +58,7 @@ class DirectoryCache {
         Stamp stamp;                                  // the directory when its names were read
         std::shared_ptr<const DirectoryNames> names;  // what was read
     };
+    HostCalls& host_;                                      // how the directories are read
     std::unordered_map<std::string, Cached> directories_;  // by host path
 };
 

@@ -4,7 +4,9 @@
 
 #include "machine/dos/directory_cache.h"
 #include "machine/dos/drive.h"
+#include "machine/dos/host_calls.h"
 #include "machine/dos/open_file.h"
+#include "machine/dos/pattern.h"
 #include "machine/failure.h"
 
 namespace quorvex::dos {
@@ -60,10 +62,32 @@ std::string joinedFromRoot(const std::vector<std::string>& components) {
 }
 
 std::unique_ptr<Drive> driveFor(const DriveMapping& mapping,
-                                const std::vector<std::string>& systemFiles) {
+                                const std::vector<std::string>& systemFiles, HostCalls& host,
+                                DirectoryCache& cache) {
     if (mapping.kind == DriveMapping::Kind::System)
         return std::make_unique<SystemDrive>(systemFiles);
-    return std::make_unique<HostDrive>(mapping.kind, mapping.hostPath);
+    return std::make_unique<HostDrive>(mapping.kind, mapping.hostPath, host, cache);
+}
+
+struct PatternParts {
+    std::string directory;  // as typed; empty for the current directory
+    std::string name;       // the last name, wildcards kept as typed
+};
+
+// "C:\DOCS\*.TXT" -> "C:\DOCS\" and "*.TXT". The name is split off before the path is
+// parsed, since parsing drops trailing dots and "*." differs from "*".
+PatternParts splitPattern(std::string_view pattern) {
+    std::size_t separator = pattern.find_last_of("\\/");
+    if (separator != std::string_view::npos)
+        return {std::string(pattern.substr(0, separator + 1)),
+                std::string(pattern.substr(separator + 1))};
+    if (pattern.size() >= 2 && pattern[1] == ':')
+        return {std::string(pattern.substr(0, 2)), std::string(pattern.substr(2))};
+    return {"", std::string(pattern)};
+}
+
+std::string_view lastName(std::string_view path) {
+    return path.substr(path.find_last_of("\\/:") + 1);
 }
 
 }  // namespace
@@ -76,10 +100,13 @@ std::string ParsedPath::text() const {
 }
 
 Dos::Dos(const DriveConfig& config, std::vector<std::string> systemFiles)
-    : cache_(std::make_unique<DirectoryCache>()) {
+    : Dos(config, std::move(systemFiles), realHostCalls()) {}
+
+Dos::Dos(const DriveConfig& config, std::vector<std::string> systemFiles, HostCalls& host)
+    : host_(host), cache_(std::make_unique<DirectoryCache>(host)) {
     drives_.resize(DriveCount);
     for (int index = 0; index < DriveCount; ++index)
-        if (config[index]) drives_[index] = driveFor(*config[index], systemFiles);
+        if (config[index]) drives_[index] = driveFor(*config[index], systemFiles, host_, *cache_);
     // The system drive is where the programs are, so it is current at start.
     for (int preferred : {DriveZ, DriveC}) {
         if (drives_[preferred]) {
@@ -156,6 +183,87 @@ ParsedPath Dos::parse(std::string_view path) const {
         start = end + 1;
     }
     return parsed;
+}
+
+std::filesystem::path Dos::hostPath(std::string_view path) const {
+    ParsedPath parsed = parse(path);
+    return drive(parsed.drive).hostPath(parsed.components);
+}
+
+std::optional<DirectoryEntry> Dos::stat(std::string_view path) const {
+    ParsedPath parsed = parse(path);
+    return drive(parsed.drive).stat(parsed.components);
+}
+
+std::vector<DirectoryEntry> Dos::listDirectory(std::string_view directory,
+                                               const ListOptions& options) const {
+    ParsedPath parsed = parse(directory);
+    return drive(parsed.drive).list(parsed.components, options);
+}
+
+std::optional<HostIdentity> Dos::hostIdentity(std::string_view path) const {
+    ParsedPath parsed = parse(path);
+    return drive(parsed.drive).identity(parsed.components);
+}
+
+void Dos::changeDirectory(std::string_view path) {
+    ParsedPath parsed = parse(path);
+    Drive& owner = drive(parsed.drive);
+    owner.currentDirectory = owner.directory(parsed.components);
+}
+
+void Dos::makeDirectory(std::string_view path) {
+    if (path.find_first_not_of(' ') == std::string_view::npos)
+        throw Failure(FailureCode::PathNotFound);
+    ParsedPath parsed = parse(path);
+    drive(parsed.drive).makeDirectory(parsed.components);
+}
+
+void Dos::removeDirectory(std::string_view path) {
+    ParsedPath parsed = parse(path);
+    drive(parsed.drive).removeDirectory(parsed.components);
+}
+
+void Dos::deleteFiles(std::string_view pattern) {
+    PatternParts parts = splitPattern(pattern);
+    ParsedPath parsed = parse(parts.directory);
+    drive(parsed.drive).deleteFiles(parsed.components, parts.name);
+}
+
+void Dos::rename(std::string_view from, std::string_view to) {
+    if (hasWildcards(from) || hasWildcards(to)) throw Failure(FailureCode::BadFileName);
+    ParsedPath source = parse(from);
+    ParsedPath target = parse(to);
+    if (source.drive != target.drive) throw Failure(FailureCode::RenameAcrossDisks);
+    drive(source.drive).rename(source.components, std::move(target.components));
+}
+
+void Dos::setAttributes(std::string_view path, const AttributeChange& change) {
+    ParsedPath parsed = parse(path);
+    drive(parsed.drive).setAttributes(parsed.components, change);
+}
+
+void Dos::setReadOnly(std::string_view path, bool readOnly) {
+    AttributeChange change;
+    change.readOnly = readOnly;
+    setAttributes(path, change);
+}
+
+void Dos::setModified(std::string_view path, std::timespec time) {
+    ParsedPath parsed = parse(path);
+    drive(parsed.drive).setModified(parsed.components, time);
+}
+
+void Dos::replaceFile(std::string_view path, std::string_view bytes) {
+    if (hasWildcards(lastName(path))) throw Failure(FailureCode::BadFileName);
+    ParsedPath parsed = parse(path);
+    drive(parsed.drive).replaceFile(parsed.components, bytes);
+}
+
+File Dos::openFile(std::string_view path, OpenMode mode) {
+    if (hasWildcards(lastName(path))) throw Failure(FailureCode::BadFileName);
+    ParsedPath parsed = parse(path);
+    return drive(parsed.drive).open(parsed.components, mode);
 }
 
 }  // namespace quorvex::dos

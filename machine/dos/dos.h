@@ -7,13 +7,17 @@
 //   delete: 53 nothing matches, 75 a match may not be deleted (read-only),
 //   rename: 53 file not there, 76 path not there, 58 new name in use or access refused,
 //           74 new name on another drive, 64 a wildcard in a name, 5 any other refusal,
-//   open: 53 file not found, 76 path not found, 75 access refused, 64 bad name.
+//   open: 53 file not found, 76 path not found, 75 access refused, 64 bad name,
+//         58 a new file's name in use,
+//   attributes: 53 not there, 75 refused, 5 the host cannot keep the attribute there,
+//   reading 57, writing 25 (a full disk too).
 // Paths are DOS paths as typed: "C:\DOCS\A.TXT", "DOCS\A.TXT", "..\X", "A:", "\".
 // Names in paths resolve by short name or long name, case-insensitively, a trailing dot
 // ignored; ".." never climbs above a drive's root.
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,16 +25,22 @@
 #include <vector>
 
 #include "machine/dos/drive_config.h"
+#include "machine/dos/file.h"
 #include "machine/dos/host_identity.h"
+#include "machine/failure.h"
 
 namespace quorvex::dos {
 
+// Read-only is the host's write permission; hidden is a name beginning with a dot. Hidden,
+// system and archive are also kept in the host file's extended attribute user.DOSATTRIB,
+// where the host file system has them, as other programs that share files with DOS do.
 struct Attributes {
     bool readOnly = false;  // the host gives no write permission
-    bool hidden = false;    // the host name begins with a dot
-    bool system = false;    // the stand-in programs of the system drive
+    bool hidden = false;    // the host name begins with a dot, or the kept attribute says so
+    bool system = false;    // kept, or a stand-in program of the system drive
     bool directory = false;
-    bool archive = false;  // every ordinary file
+    bool archive = false;  // kept; without a kept attribute every ordinary file
+    bool operator==(const Attributes&) const = default;
 };
 
 struct DirectoryEntry {
@@ -39,6 +49,57 @@ struct DirectoryEntry {
     Attributes attributes;
     std::uint64_t size = 0;
     std::time_t modified = 0;
+    bool link = false;  // the host name is a symbolic link (to what the attributes describe)
+};
+
+// A change of attributes: each one set, cleared or left as it is.
+struct AttributeChange {
+    std::optional<bool> readOnly;
+    std::optional<bool> hidden;
+    std::optional<bool> system;
+    std::optional<bool> archive;
+};
+
+// How much a listing finds out about each entry.
+enum class AttributeDetail {
+    Host,  // from the host's file status and name alone: one host call per entry
+    Kept,  // and the kept attributes: hidden, system and archive as set by ATTRIB
+};
+
+struct ListOptions {
+    // Only entries whose short name matches are looked at on the host ("*.DAT").
+    std::string pattern = "*.*";
+    AttributeDetail detail = AttributeDetail::Kept;
+};
+
+enum class OpenMode {
+    Read,       // an existing file
+    Write,      // created, or emptied when it exists
+    Append,     // created, or written at its end
+    CreateNew,  // created; 58 when the name is in use
+    Update,     // an existing file, read and written in place
+};
+
+// One step of a directory walk.
+struct WalkEvent {
+    enum class Kind {
+        File,             // a file (or a FIFO or device, never opened)
+        EnterDirectory,   // a directory, before its entries
+        LeaveDirectory,   // the same directory, after its entries
+        LinkedDirectory,  // a symbolic link to a directory: never entered
+        Unreadable,       // a directory whose entries cannot be read (`failure` says why)
+    };
+    Kind kind = Kind::File;
+    std::string path;      // full DOS path in short names: "C:\DOCS\A.TXT"
+    std::string longPath;  // from the walk's top, in host names: "docs\a file.txt"
+    DirectoryEntry entry;
+    int depth = 0;                       // 0 for the entries of the top directory itself
+    std::optional<FailureCode> failure;  // Unreadable: why
+};
+enum class WalkStep {
+    Continue,
+    SkipDirectory,  // from EnterDirectory: its entries are not visited (no LeaveDirectory)
+    Stop,           // the walk ends at once
 };
 
 struct DiskSpace {
@@ -55,11 +116,16 @@ struct ParsedPath {
 
 class Drive;           // one drive of the table: host, removable or system (dos/drive.h)
 class DirectoryCache;  // host directories' names and short names (dos/directory_cache.h)
+class HostCalls;       // every call made to the host (dos/host_calls.h)
 
 class Dos {
   public:
-    // `systemFiles` are the names of the stand-in programs shown on the system drive.
+    using OpenMode = dos::OpenMode;
+
+    // `systemFiles` are the names of the stand-in programs shown on the system drive. Every
+    // host call goes through `host`; by default the real host.
     Dos(const DriveConfig& config, std::vector<std::string> systemFiles);
+    Dos(const DriveConfig& config, std::vector<std::string> systemFiles, HostCalls& host);
     ~Dos();
     Dos(const Dos&) = delete;
     Dos& operator=(const Dos&) = delete;
@@ -85,10 +151,19 @@ class Dos {
     // 71 not ready). The system drive has no host files: its paths give an empty host path.
     std::filesystem::path hostPath(std::string_view path) const;
     std::optional<DirectoryEntry> stat(std::string_view path) const;
-    // Every entry of a directory, hidden ones included, sorted by short name; a subdirectory
-    // also lists "." and ".." first. Unreadable entries (broken links, loops) are skipped;
-    // FIFOs and devices are listed as files and never opened.
-    std::vector<DirectoryEntry> listDirectory(std::string_view directory) const;
+    // Every entry of a directory that matches the options' pattern, hidden ones included,
+    // sorted by short name; a subdirectory also lists "." and ".." first, whatever the
+    // pattern. Unreadable entries (broken links, loops) are skipped; FIFOs and devices are
+    // listed as files and never opened.
+    std::vector<DirectoryEntry> listDirectory(std::string_view directory,
+                                              const ListOptions& options = {}) const;
+    // Every file and directory below `directory`, depth first in short-name order, each
+    // directory entered after its own entry. Symbolic links to directories are reported and
+    // never followed, and no directory is entered twice, so a walk always ends. Files are
+    // reported when they match the pattern; directories always. Throws the failures of
+    // listing `directory` itself.
+    void walk(std::string_view directory, const std::function<WalkStep(const WalkEvent&)>& visit,
+              const ListOptions& options = {}) const;
     // The host file or directory behind an existing path (through symbolic links); nothing for
     // the system drive or a path that is not there.
     std::optional<HostIdentity> hostIdentity(std::string_view path) const;
@@ -101,16 +176,17 @@ class Dos {
     void deleteFiles(std::string_view pattern);
     void rename(std::string_view from, std::string_view to);
 
-    // --- Files, by handle
-    enum class OpenMode { Read, Write, Append };  // Write creates or truncates
-    int open(std::string_view path, OpenMode mode);
-    int readByte(int handle);  // -1 at the end
-    bool endOfFile(int handle);
-    std::string read(int handle, std::size_t count);
-    void write(int handle, std::string_view bytes);
-    void close(int handle);
-    void closeAll();
+    // Attributes of a file or directory (see Attributes): each one the change names is set or
+    // cleared. Read-only is the host's write permission; clearing it restores the write bits
+    // the umask allows.
+    void setAttributes(std::string_view path, const AttributeChange& change);
+    void setReadOnly(std::string_view path, bool readOnly);
+    // The modification time of a file or directory; its access time is left alone.
+    void setModified(std::string_view path, std::timespec time);
 
+    // --- Files
+    // An open file, closed when the File goes (see file.h); 64 for a wildcard in the name.
+    File openFile(std::string_view path, OpenMode mode);
     // Writes `bytes` as the whole content of a file, existing or new, so that a failure at
     // any point leaves the old file as it was: the bytes go to a temporary file beside it,
     // made with the old file's permissions and owner, reach the disk, and the temporary file
@@ -119,19 +195,26 @@ class Dos {
     // 76 for a missing directory, and the write and open failures of the host.
     void replaceFile(std::string_view path, std::string_view bytes);
 
-    // Attributes of a file, and setting read-only (which clears or restores the write bits).
-    void setReadOnly(std::string_view path, bool readOnly);
+    // --- Files by handle, as DOS programs hold them
+    int open(std::string_view path, OpenMode mode);
+    int readByte(int handle);  // -1 at the end
+    bool endOfFile(int handle);
+    std::string read(int handle, std::size_t count);
+    void write(int handle, std::string_view bytes);
+    void close(int handle);
+    void closeAll();
 
   private:
     const Drive& drive(int index) const;  // 76 when missing
     Drive& drive(int index);
 
+    HostCalls& host_;                             // every call made to the host
+    std::unique_ptr<DirectoryCache> cache_;       // names of the host directories seen
     std::vector<std::unique_ptr<Drive>> drives_;  // 26 slots, null where no drive
     int currentDrive_ = DriveZ;  // the system drive, where the programs are, at start
     struct OpenFile;
-    OpenFile* openFile(int handle);  // 5 when the handle is not open
-    std::vector<std::unique_ptr<OpenFile>> files_;
-    mutable std::unique_ptr<DirectoryCache> cache_;  // names of the host directories seen
+    OpenFile* handleFile(int handle);               // 5 when the handle is not open
+    std::vector<std::unique_ptr<OpenFile>> files_;  // by handle, from FirstHandle
 };
 
 }  // namespace quorvex::dos

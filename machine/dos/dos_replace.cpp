@@ -4,17 +4,15 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <string>
 
 #include "machine/dos/directory_cache.h"
-#include "machine/dos/dos.h"
 #include "machine/dos/drive.h"
+#include "machine/dos/host_calls.h"
 #include "machine/dos/host_errors.h"
+#include "machine/dos/host_file.h"
 #include "machine/dos/host_location.h"
 #include "machine/dos/new_name.h"
-#include "machine/dos/pattern.h"
 #include "machine/failure.h"
 
 namespace quorvex::dos {
@@ -26,50 +24,40 @@ using enum FailureCode;
 // The temporary file: hidden, beside the target, its name unused; removed unless kept.
 class TemporaryFile {
   public:
-    TemporaryFile(const std::filesystem::path& target, mode_t mode) {
+    TemporaryFile(HostCalls& host, const std::filesystem::path& target, mode_t mode) : host_(host) {
         std::string stem = "." + target.filename().string() + ".";
         for (int attempt = 0;; ++attempt) {
             path_ = target.parent_path() /
                     (stem + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp");
-            descriptor_ =
-                ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
-            if (descriptor_ >= 0) return;
+            int descriptor =
+                host_.open(path_, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+            if (descriptor >= 0) {
+                descriptor_ = descriptor;
+                file_ = File(hostFileStream(host_, descriptor));
+                return;
+            }
             if (errno != EEXIST || attempt >= 100) throwHostFailure(errno, Service::Open);
         }
     }
     ~TemporaryFile() {
-        if (descriptor_ >= 0) ::close(descriptor_);
-        if (!kept_) ::unlink(path_.c_str());
+        file_ = File();  // closed first
+        if (!kept_) host_.unlink(path_);
     }
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
 
     int descriptor() const { return descriptor_; }
+    File& file() { return file_; }
     const std::filesystem::path& path() const { return path_; }
-    // Closes, reporting a write that did not reach the disk.
-    void close() {
-        int descriptor = descriptor_;
-        descriptor_ = -1;
-        if (::close(descriptor) != 0) throwHostFailure(errno, Service::Write);
-    }
     void keep() { kept_ = true; }
 
   private:
+    HostCalls& host_;
     std::filesystem::path path_;
-    int descriptor_ = -1;
-    bool kept_ = false;
+    File file_;            // open until written and closed
+    int descriptor_ = -1;  // file_'s, for the owner and mode
+    bool kept_ = false;    // renamed into place: not to be removed
 };
-
-void writeAll(int descriptor, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            throwHostFailure(errno, Service::Write);
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-}
 
 // A new file gets what the host gives new files: 0666 less the process's mask.
 mode_t newFileMode() {
@@ -78,61 +66,52 @@ mode_t newFileMode() {
     return 0666 & ~mask;
 }
 
-// The file a symbolic link finally names, so the link itself stays.
-std::filesystem::path throughLinks(const std::filesystem::path& path) {
-    char resolved[PATH_MAX];
-    if (!::realpath(path.c_str(), resolved)) throwHostFailure(errno, Service::Open);
-    return resolved;
-}
-
-void syncDirectory(const std::filesystem::path& directory) {
-    int descriptor = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+void syncDirectory(HostCalls& host, const std::filesystem::path& directory) {
+    int descriptor = host.open(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0) return;
-    ::fsync(descriptor);  // the rename is durable; a failure here loses nothing already done
-    ::close(descriptor);
+    host.sync(descriptor);  // the rename is durable; a failure here loses nothing already done
+    host.close(descriptor);
 }
 
 }  // namespace
 
-void Dos::replaceFile(std::string_view path, std::string_view bytes) {
-    std::string_view lastName = path.substr(path.find_last_of("\\/:") + 1);
-    if (hasWildcards(lastName)) throw Failure(BadFileName);
-    ParsedPath parsed = parse(path);
-    const Drive& owner = drive(parsed.drive);
-    if (asSystemDrive(owner) || parsed.components.empty()) throw Failure(PathFileAccessError);
-    std::string name = parsed.components.back();
-    parsed.components.pop_back();
-    HostLocation directory =
-        locateDirectory(*cache_, asHostDrive(owner)->root(), parsed.components);
-    std::optional<HostLocation> existing = locateIn(*cache_, directory, name);
+void HostDrive::replaceFile(const Components& path, std::string_view bytes) {
+    const std::filesystem::path& top = root();
+    if (path.empty()) throw Failure(PathFileAccessError);
+    Components directoryPath(path.begin(), path.end() - 1);
+    const std::string& name = path.back();
+    HostLocation directory = locateDirectory(cache_, top, directoryPath);
+    std::optional<HostLocation> existing = locateIn(cache_, directory, name);
 
     std::filesystem::path target;
     mode_t mode = newFileMode();
     if (existing) {
         if (!S_ISREG(existing->status.st_mode) || isReadOnly(existing->status))
             throw Failure(PathFileAccessError);
-        target = existing->link ? throughLinks(existing->hostPath) : existing->hostPath;
+        // The file a symbolic link finally names, so the link itself stays.
+        target = existing->link ? host_.resolvePath(existing->hostPath) : existing->hostPath;
+        if (target.empty()) throwHostFailure(errno, Service::Open);
         mode = existing->status.st_mode & 07777;
     } else {
         if (!isValidNewName(name)) throw Failure(BadFileName);
         target = directory.hostPath / name;
     }
 
-    TemporaryFile temporary(target, mode);
+    TemporaryFile temporary(host_, target, mode);
     if (existing) {
         // The mask must not narrow the old permissions.
-        if (::fchmod(temporary.descriptor(), mode) != 0) throwHostFailure(errno, Service::Write);
+        if (host_.changeModeOf(temporary.descriptor(), mode) != 0)
+            throwHostFailure(errno, Service::Write);
         // An ordinary user may not give a file away; the file is then the user's own.
-        [[maybe_unused]] int owned =
-            ::fchown(temporary.descriptor(), existing->status.st_uid, existing->status.st_gid);
+        host_.changeOwnerOf(temporary.descriptor(), existing->status.st_uid,
+                            existing->status.st_gid);
     }
-    writeAll(temporary.descriptor(), bytes);
-    if (::fsync(temporary.descriptor()) != 0) throwHostFailure(errno, Service::Write);
-    temporary.close();
-    if (::rename(temporary.path().c_str(), target.c_str()) != 0)
-        throwHostFailure(errno, Service::Write);
+    temporary.file().write(bytes);
+    temporary.file().sync();
+    temporary.file().close();
+    if (host_.rename(temporary.path(), target, 0) != 0) throwHostFailure(errno, Service::Write);
     temporary.keep();
-    syncDirectory(target.parent_path());
+    syncDirectory(host_, target.parent_path());
 }
 
 }  // namespace quorvex::dos

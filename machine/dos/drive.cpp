@@ -1,25 +1,17 @@
 #include "machine/dos/drive.h"
 
-#include <sys/stat.h>
-#include <sys/statvfs.h>
-
 #include <algorithm>
-#include <limits>
 
-#include "machine/dos/host_errors.h"
+#include "machine/ascii.h"
+#include "machine/dos/host_file.h"
+#include "machine/dos/pattern.h"
 #include "machine/failure.h"
 
 namespace quorvex::dos {
 
 namespace {
 
-std::string upperText(std::string_view text) {
-    std::string result(text);
-    std::transform(result.begin(), result.end(), result.begin(), [](char c) {
-        return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-    });
-    return result;
-}
+using enum FailureCode;
 
 // The date every file of the system drive carries, in local time so it reads the same in
 // every time zone.
@@ -38,14 +30,6 @@ constexpr std::uint64_t SystemCluster = 512;
 
 }  // namespace
 
-const HostDrive* asHostDrive(const Drive& drive) {
-    return dynamic_cast<const HostDrive*>(&drive);
-}
-
-const SystemDrive* asSystemDrive(const Drive& drive) {
-    return dynamic_cast<const SystemDrive*>(&drive);
-}
-
 std::uint32_t serialOfHostPath(const std::filesystem::path& hostPath) {
     // FNV-1a: stable across runs and builds, unlike std::hash.
     std::uint32_t hash = 2166136261u;
@@ -56,37 +40,11 @@ std::uint32_t serialOfHostPath(const std::filesystem::path& hostPath) {
     return hash == 0 ? 1 : hash;
 }
 
-HostDrive::HostDrive(DriveMapping::Kind kind, std::filesystem::path hostPath)
-    : kind_(kind), hostPath_(std::move(hostPath)), serial_(serialOfHostPath(hostPath_)) {}
-
-bool HostDrive::ready() const {
-    if (hostPath_.empty()) return false;
-    struct stat status {};
-    return ::stat(hostPath_.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
-const std::filesystem::path& HostDrive::root() const {
-    if (!ready()) throw Failure(FailureCode::DiskNotReady);
-    return hostPath_;
-}
-
-DiskSpace HostDrive::space() const {
-    struct statvfs volume {};
-    if (::statvfs(root().c_str(), &volume) != 0) throwHostFailure(errno, Service::Device);
-    std::uint64_t unit = volume.f_frsize ? volume.f_frsize : volume.f_bsize;
-    DiskSpace space;
-    space.totalBytes = static_cast<std::uint64_t>(volume.f_blocks) * unit;
-    space.freeBytes = static_cast<std::uint64_t>(volume.f_bavail) * unit;
-    space.bytesPerCluster = static_cast<std::uint32_t>(
-        std::min<std::uint64_t>(unit, std::numeric_limits<std::uint32_t>::max()));
-    return space;
-}
-
 SystemDrive::SystemDrive(std::vector<std::string> fileNames) {
     std::time_t date = systemFileDate();
     for (const std::string& fileName : fileNames) {
         DirectoryEntry entry;
-        entry.name = upperText(fileName);
+        entry.name = upperCase(fileName);
         entry.longName = entry.name;
         entry.attributes.readOnly = true;
         entry.size = content(entry.name).size();
@@ -98,14 +56,14 @@ SystemDrive::SystemDrive(std::vector<std::string> fileNames) {
 }
 
 const DirectoryEntry* SystemDrive::find(std::string_view name) const {
-    std::string wanted = upperText(name);
+    std::string wanted = upperCase(name);
     for (const DirectoryEntry& entry : entries_)
         if (entry.name == wanted) return &entry;
     return nullptr;
 }
 
 std::string SystemDrive::content(std::string_view fileName) {
-    return "MZ Quorvex stand-in program " + upperText(fileName) + "\r\n\x1a";
+    return "MZ Quorvex stand-in program " + upperCase(fileName) + "\r\n\x1a";
 }
 
 DiskSpace SystemDrive::space() const {
@@ -114,6 +72,77 @@ DiskSpace SystemDrive::space() const {
         space.totalBytes += (entry.size + SystemCluster - 1) / SystemCluster * SystemCluster;
     space.bytesPerCluster = SystemCluster;
     return space;
+}
+
+Components SystemDrive::directory(const Components& path) const {
+    if (!path.empty()) throw Failure(PathNotFound);
+    return {};
+}
+
+std::optional<DirectoryEntry> SystemDrive::stat(const Components& path) const {
+    if (path.empty()) {
+        DirectoryEntry root;
+        root.attributes.directory = true;
+        return root;
+    }
+    if (path.size() > 1) return std::nullopt;
+    const DirectoryEntry* entry = find(path.front());
+    return entry ? std::optional<DirectoryEntry>(*entry) : std::nullopt;
+}
+
+std::filesystem::path SystemDrive::hostPath(const Components& path) const {
+    if (!stat(path)) throw Failure(path.size() > 1 ? PathNotFound : FileNotFound);
+    return {};
+}
+
+std::vector<DirectoryEntry> SystemDrive::list(const Components& directory,
+                                              const ListOptions& options) const {
+    if (!directory.empty()) throw Failure(PathNotFound);
+    std::vector<DirectoryEntry> matching;
+    for (const DirectoryEntry& entry : entries_)
+        if (matchesPattern(options.pattern, entry.name)) matching.push_back(entry);
+    return matching;
+}
+
+void SystemDrive::makeDirectory(const Components&) {
+    throw Failure(PathFileAccessError);
+}
+
+void SystemDrive::removeDirectory(const Components& path) {
+    throw Failure(path.empty() ? PathFileAccessError : PathNotFound);
+}
+
+void SystemDrive::deleteFiles(const Components& directory, std::string_view pattern) {
+    if (!directory.empty()) throw Failure(PathNotFound);
+    // Every file there is read-only.
+    bool any = false;
+    for (const DirectoryEntry& entry : entries_) any = any || matchesPattern(pattern, entry.name);
+    throw Failure(any ? PathFileAccessError : FileNotFound);
+}
+
+void SystemDrive::rename(const Components& from, Components) {
+    throw Failure(stat(from) ? FileAlreadyExists : FileNotFound);
+}
+
+File SystemDrive::open(const Components& path, OpenMode mode) {
+    if (path.size() > 1) throw Failure(PathNotFound);
+    // The root is a directory, and nothing on the drive may be written.
+    if (path.empty() || mode != OpenMode::Read) throw Failure(PathFileAccessError);
+    const DirectoryEntry* entry = find(path.front());
+    if (!entry) throw Failure(FileNotFound);
+    return File(memoryFileStream(content(entry->name), std::timespec{entry->modified, 0}));
+}
+
+void SystemDrive::replaceFile(const Components& path, std::string_view) {
+    throw Failure(path.size() > 1 ? PathNotFound : PathFileAccessError);
+}
+
+void SystemDrive::setAttributes(const Components& path, const AttributeChange&) {
+    throw Failure(stat(path) ? PathFileAccessError : FileNotFound);
+}
+
+void SystemDrive::setModified(const Components& path, std::timespec) {
+    throw Failure(stat(path) ? PathFileAccessError : FileNotFound);
 }
 
 }  // namespace quorvex::dos

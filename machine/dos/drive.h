@@ -1,5 +1,7 @@
 #pragma once
-// One drive of the table: a host directory (fixed or removable) or the system drive.
+// One drive of the table and the file services it gives: a host directory (fixed or
+// removable) or the system drive. `Dos` parses paths against the current directories and
+// hands each service the path's names from the drive's root, typed short or long.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -9,8 +11,14 @@
 
 #include "machine/dos/dos.h"
 #include "machine/dos/drive_config.h"
+#include "machine/dos/file.h"
 
 namespace quorvex::dos {
+
+using Components = std::vector<std::string>;  // names from a drive's root
+
+class HostCalls;
+class DirectoryCache;
 
 class Drive {
   public:
@@ -21,31 +29,72 @@ class Drive {
     virtual std::uint32_t serial() const = 0;
     virtual DiskSpace space() const = 0;  // 71 when not ready
 
+    // --- Looking up
+    // The short names of an existing directory (76 otherwise).
+    virtual Components directory(const Components& path) const = 0;
+    virtual std::optional<DirectoryEntry> stat(const Components& path) const = 0;
+    // The host path of an existing file or directory; empty where there is no host file.
+    virtual std::filesystem::path hostPath(const Components& path) const = 0;
+    virtual std::optional<HostIdentity> identity(const Components& path) const = 0;
+    virtual std::vector<DirectoryEntry> list(const Components& directory,
+                                             const ListOptions& options) const = 0;
+
+    // --- Services (their failures as Dos documents them)
+    virtual void makeDirectory(const Components& path) = 0;
+    // An empty directory; never the current directory or one above it.
+    virtual void removeDirectory(const Components& path) = 0;
+    virtual void deleteFiles(const Components& directory, std::string_view pattern) = 0;
+    virtual void rename(const Components& from, Components to) = 0;
+    virtual File open(const Components& path, OpenMode mode) = 0;
+    virtual void replaceFile(const Components& path, std::string_view bytes) = 0;
+    virtual void setAttributes(const Components& path, const AttributeChange& change) = 0;
+    virtual void setModified(const Components& path, std::timespec time) = 0;
+
     // The current directory, as short names from the root.
-    std::vector<std::string> currentDirectory;
+    Components currentDirectory;
 };
 
 // A host directory. A removable drive is not ready while its directory is missing, checked at
 // every access so a disk "inserted" later is seen.
-class HostDrive : public Drive {
+class HostDrive final : public Drive {
   public:
-    HostDrive(DriveMapping::Kind kind, std::filesystem::path hostPath);
+    HostDrive(DriveMapping::Kind kind, std::filesystem::path hostPath, HostCalls& host,
+              DirectoryCache& cache);
     DriveMapping::Kind kind() const override { return kind_; }
     bool ready() const override;
     std::string label() const override { return {}; }
     std::uint32_t serial() const override { return serial_; }
     DiskSpace space() const override;
+
+    Components directory(const Components& path) const override;
+    std::optional<DirectoryEntry> stat(const Components& path) const override;
+    std::filesystem::path hostPath(const Components& path) const override;
+    std::optional<HostIdentity> identity(const Components& path) const override;
+    std::vector<DirectoryEntry> list(const Components& directory,
+                                     const ListOptions& options) const override;
+
+    void makeDirectory(const Components& path) override;
+    void removeDirectory(const Components& path) override;
+    void deleteFiles(const Components& directory, std::string_view pattern) override;
+    void rename(const Components& from, Components to) override;
+    File open(const Components& path, OpenMode mode) override;
+    void replaceFile(const Components& path, std::string_view bytes) override;
+    void setAttributes(const Components& path, const AttributeChange& change) override;
+    void setModified(const Components& path, std::timespec time) override;
+
+  private:
     // The host directory behind the root; 71 when not ready.
     const std::filesystem::path& root() const;
 
-  private:
     DriveMapping::Kind kind_;         // fixed or removable
     std::filesystem::path hostPath_;  // empty: a removable drive with no disk
     std::uint32_t serial_;            // derived from the host path, never 0
+    HostCalls& host_;                 // every host call goes through it
+    DirectoryCache& cache_;           // names and short names of the directories seen
 };
 
 // The read-only drive holding the stand-in programs as small files in its root.
-class SystemDrive : public Drive {
+class SystemDrive final : public Drive {
   public:
     explicit SystemDrive(std::vector<std::string> fileNames);
     DriveMapping::Kind kind() const override { return DriveMapping::Kind::System; }
@@ -54,18 +103,29 @@ class SystemDrive : public Drive {
     std::uint32_t serial() const override { return 0; }
     DiskSpace space() const override;
 
-    const std::vector<DirectoryEntry>& entries() const { return entries_; }  // sorted by name
-    const DirectoryEntry* find(std::string_view name) const;                 // case-insensitive
+    Components directory(const Components& path) const override;
+    std::optional<DirectoryEntry> stat(const Components& path) const override;
+    std::filesystem::path hostPath(const Components& path) const override;
+    std::optional<HostIdentity> identity(const Components&) const override { return {}; }
+    std::vector<DirectoryEntry> list(const Components& directory,
+                                     const ListOptions& options) const override;
+
+    void makeDirectory(const Components& path) override;
+    void removeDirectory(const Components& path) override;
+    void deleteFiles(const Components& directory, std::string_view pattern) override;
+    void rename(const Components& from, Components to) override;
+    File open(const Components& path, OpenMode mode) override;
+    void replaceFile(const Components& path, std::string_view bytes) override;
+    void setAttributes(const Components& path, const AttributeChange& change) override;
+    void setModified(const Components& path, std::timespec time) override;
+
     // The bytes a program reads from the file.
     static std::string content(std::string_view fileName);
 
   private:
+    const DirectoryEntry* find(std::string_view name) const;  // case-insensitive
     std::vector<DirectoryEntry> entries_;  // one per stand-in program, sorted by name
 };
-
-// The drive as its kind, or null.
-const HostDrive* asHostDrive(const Drive& drive);
-const SystemDrive* asSystemDrive(const Drive& drive);
 
 std::uint32_t serialOfHostPath(const std::filesystem::path& hostPath);
 

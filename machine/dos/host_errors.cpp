@@ -78,6 +78,8 @@ FailureCode failureOfHostError(int error, Service service) {
         case ELOOP:
             return service == Service::Read || service == Service::Write ? DeviceIoError
                                                                          : PathNotFound;
+        case EBADF:  // a file written that was opened to read, or the reverse
+            return PathFileAccessError;
         case EACCES:
         case EPERM:
         case EISDIR:
@@ -88,6 +90,8 @@ FailureCode failureOfHostError(int error, Service service) {
             return service == Service::Rename ? RenameAcrossDisks : otherRefusal(service);
         case ENAMETOOLONG:
             return service == Service::Directory ? PathNotFound : BadFileName;
+        case ENOTSUP:  // also EOPNOTSUPP on Linux: the file system cannot keep an attribute
+            return service == Service::Attributes ? IllegalFunctionCall : otherRefusal(service);
         default:
             return otherRefusal(service);
     }

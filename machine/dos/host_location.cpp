@@ -1,47 +1,59 @@
 #include "machine/dos/host_location.h"
 
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 
+#include "machine/dos/host_calls.h"
 #include "machine/dos/host_errors.h"
+#include "machine/dos/kept_attributes.h"
+#include "machine/dos/pattern.h"
 #include "machine/failure.h"
 
 namespace quorvex::dos {
 
 namespace {
 
-HostLocation rootOf(const std::filesystem::path& root) {
+HostLocation rootOf(HostCalls& host, const std::filesystem::path& root) {
     HostLocation location;
     location.hostPath = root;
-    if (::stat(root.c_str(), &location.status) != 0) throwHostFailure(errno, Service::Directory);
+    if (host.status(root, location.status, Follow::Links) != 0)
+        throwHostFailure(errno, Service::Directory);
     return location;
 }
 
 // A directory's own descriptor, so each entry is looked at relative to it.
 class DirectoryHandle {
   public:
-    explicit DirectoryHandle(const std::filesystem::path& path)
-        : descriptor_(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    DirectoryHandle(HostCalls& host, const std::filesystem::path& path)
+        : host_(host), descriptor_(host.open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
         if (descriptor_ < 0) throwHostFailure(errno, Service::Directory);
     }
-    ~DirectoryHandle() { ::close(descriptor_); }
+    ~DirectoryHandle() { host_.close(descriptor_); }
     DirectoryHandle(const DirectoryHandle&) = delete;
     DirectoryHandle& operator=(const DirectoryHandle&) = delete;
     int descriptor() const { return descriptor_; }
 
   private:
+    HostCalls& host_;
     int descriptor_;  // open for the lifetime of one listing
 };
 
+struct EntryStatus {
+    struct stat status {};  // through a symbolic link
+    bool link = false;      // the name is a symbolic link
+};
+
 // The entry's status through a symbolic link; nothing for a broken link or a loop.
-std::optional<struct stat> statusAt(int directory, const std::string& name) {
-    struct stat status {};
-    if (::fstatat(directory, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
-    if (S_ISLNK(status.st_mode) && ::fstatat(directory, name.c_str(), &status, 0) != 0)
+std::optional<EntryStatus> statusAt(HostCalls& host, int directory, const std::string& name) {
+    EntryStatus entry;
+    if (host.statusAt(directory, name.c_str(), entry.status, Follow::NotLinks) != 0)
         return std::nullopt;
-    return status;
+    entry.link = S_ISLNK(entry.status.st_mode);
+    if (entry.link && host.statusAt(directory, name.c_str(), entry.status, Follow::Links) != 0)
+        return std::nullopt;
+    return entry;
 }
 
 DirectoryEntry dotEntry(std::string name, const struct stat& status) {
@@ -53,19 +65,43 @@ DirectoryEntry dotEntry(std::string name, const struct stat& status) {
     return entry;
 }
 
+DirectoryEntry entryOf(const struct stat& status, std::string shortName, std::string hostName,
+                       std::optional<std::uint32_t> kept) {
+    DirectoryEntry entry;
+    entry.attributes = attributesOf(status, hostName, kept);
+    entry.name = std::move(shortName);
+    entry.longName = std::move(hostName);
+    // FIFOs and devices count as empty files: their size means nothing to DOS.
+    entry.size = S_ISREG(status.st_mode) ? static_cast<std::uint64_t>(status.st_size) : 0;
+    entry.modified = status.st_mtime;
+    return entry;
+}
+
+std::optional<std::uint32_t> keptBits(HostCalls& host, AttributeDetail detail,
+                                      const std::filesystem::path& path) {
+    if (detail == AttributeDetail::Host) return std::nullopt;
+    return readKeptAttributes(host, path);
+}
+
 }  // namespace
 
 std::vector<DirectoryEntry> listHostDirectory(DirectoryCache& cache, const HostLocation& directory,
-                                              DotEntries dots) {
+                                              DotEntries dots, const ListOptions& options) {
+    HostCalls& host = cache.host();
     std::shared_ptr<const DirectoryNames> names = cache.names(directory.hostPath, Freshness::Exact);
-    DirectoryHandle handle(directory.hostPath);
+    DirectoryHandle handle(host, directory.hostPath);
+    bool everyName = options.pattern == "*.*" || options.pattern == "*";
     std::vector<DirectoryEntry> entries;
-    entries.reserve(names->hostNames.size() + 2);
+    entries.reserve(everyName ? names->hostNames.size() + 2 : 16);
     for (std::size_t index = 0; index < names->hostNames.size(); ++index) {
+        const std::string& shortName = names->shortNames[index];
+        if (!everyName && !matchesPattern(options.pattern, shortName)) continue;
         const std::string& hostName = names->hostNames[index];
-        std::optional<struct stat> status = statusAt(handle.descriptor(), hostName);
+        std::optional<EntryStatus> status = statusAt(host, handle.descriptor(), hostName);
         if (!status) continue;
-        entries.push_back(entryOf(*status, names->shortNames[index], hostName));
+        entries.push_back(entryOf(status->status, shortName, hostName,
+                                  keptBits(host, options.detail, directory.hostPath / hostName)));
+        entries.back().link = status->link;
     }
     std::sort(entries.begin(), entries.end(),
               [](const auto& left, const auto& right) { return left.name < right.name; });
@@ -78,8 +114,8 @@ std::vector<DirectoryEntry> listHostDirectory(DirectoryCache& cache, const HostL
 
 namespace {
 
-std::optional<HostLocation> locateAmong(const DirectoryNames& names, const HostLocation& directory,
-                                        std::string_view typed) {
+std::optional<HostLocation> locateAmong(HostCalls& host, const DirectoryNames& names,
+                                        const HostLocation& directory, std::string_view typed) {
     std::optional<std::size_t> index = names.find(typed);
     if (!index) return std::nullopt;
     HostLocation location;
@@ -88,10 +124,10 @@ std::optional<HostLocation> locateAmong(const DirectoryNames& names, const HostL
     location.shortNames = directory.shortNames;
     location.shortNames.push_back(names.shortNames[*index]);
     struct stat own {};
-    if (::lstat(location.hostPath.c_str(), &own) != 0) return std::nullopt;
+    if (host.status(location.hostPath, own, Follow::NotLinks) != 0) return std::nullopt;
     location.link = S_ISLNK(own.st_mode);
     location.status = own;
-    if (location.link && ::stat(location.hostPath.c_str(), &location.status) != 0)
+    if (location.link && host.status(location.hostPath, location.status, Follow::Links) != 0)
         return std::nullopt;
     return location;
 }
@@ -101,18 +137,18 @@ std::optional<HostLocation> locateAmong(const DirectoryNames& names, const HostL
 std::optional<HostLocation> locateIn(DirectoryCache& cache, const HostLocation& directory,
                                      std::string_view typed) {
     std::shared_ptr<const DirectoryNames> names = cache.names(directory.hostPath, Freshness::Quick);
-    std::optional<HostLocation> location = locateAmong(*names, directory, typed);
+    std::optional<HostLocation> location = locateAmong(cache.host(), *names, directory, typed);
     // Names kept from a directory that changed a moment ago may lack the newest ones.
     if (!location && !names->settled) {
         names = cache.names(directory.hostPath, Freshness::Exact);
-        location = locateAmong(*names, directory, typed);
+        location = locateAmong(cache.host(), *names, directory, typed);
     }
     return location;
 }
 
 std::optional<HostLocation> locate(DirectoryCache& cache, const std::filesystem::path& root,
                                    const std::vector<std::string>& components) {
-    HostLocation location = rootOf(root);
+    HostLocation location = rootOf(cache.host(), root);
     for (std::size_t index = 0; index < components.size(); ++index) {
         if (!S_ISDIR(location.status.st_mode)) throw Failure(FailureCode::PathNotFound);
         std::optional<HostLocation> next = locateIn(cache, location, components[index]);
@@ -136,30 +172,27 @@ bool isReadOnly(const struct stat& status) {
     return (status.st_mode & S_IWUSR) == 0;
 }
 
-Attributes attributesOf(const struct stat& status, std::string_view hostName) {
+Attributes attributesOf(const struct stat& status, std::string_view hostName,
+                        std::optional<std::uint32_t> kept) {
     Attributes attributes;
     attributes.directory = S_ISDIR(status.st_mode);
     attributes.hidden = !hostName.empty() && hostName.front() == '.';
     attributes.readOnly = isReadOnly(status);
     attributes.archive = !attributes.directory;
+    if (kept) {
+        attributes.hidden = attributes.hidden || (*kept & dos_bits::Hidden) != 0;
+        attributes.system = (*kept & dos_bits::System) != 0;
+        attributes.archive = (*kept & dos_bits::Archive) != 0;
+    }
     return attributes;
 }
 
-DirectoryEntry entryOf(const struct stat& status, std::string shortName, std::string hostName) {
-    DirectoryEntry entry;
-    entry.attributes = attributesOf(status, hostName);
-    entry.name = std::move(shortName);
-    entry.longName = std::move(hostName);
-    // FIFOs and devices count as empty files: their size means nothing to DOS.
-    entry.size = S_ISREG(status.st_mode) ? static_cast<std::uint64_t>(status.st_size) : 0;
-    entry.modified = status.st_mtime;
+DirectoryEntry entryOf(const HostLocation& location, AttributeDetail detail, HostCalls& host) {
+    DirectoryEntry entry = entryOf(
+        location.status, location.shortNames.empty() ? std::string() : location.shortNames.back(),
+        location.longName, keptBits(host, detail, location.hostPath));
+    entry.link = location.link;
     return entry;
-}
-
-DirectoryEntry entryOf(const HostLocation& location) {
-    return entryOf(location.status,
-                   location.shortNames.empty() ? std::string() : location.shortNames.back(),
-                   location.longName);
 }
 
 }  // namespace quorvex::dos

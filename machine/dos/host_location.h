@@ -1,6 +1,6 @@
 #pragma once
 // Finding typed DOS names on the host: each name of a path is looked up among the short and
-// long names of its host directory.
+// long names of its host directory. Every host call goes through the cache's host calls.
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -33,14 +33,15 @@ std::optional<HostLocation> locateIn(DirectoryCache& cache, const HostLocation& 
                                      std::string_view typed);
 
 enum class DotEntries { Without, With };  // "." and ".." lead a subdirectory's listing
-// Every entry of an existing directory, sorted by short name; broken links are left out.
+// The entries of an existing directory whose short names match the options' pattern, sorted by
+// short name; broken links are left out.
 std::vector<DirectoryEntry> listHostDirectory(DirectoryCache& cache, const HostLocation& directory,
-                                              DotEntries dots);
+                                              DotEntries dots, const ListOptions& options);
 
-// DOS attributes of a host file.
-Attributes attributesOf(const struct stat& status, std::string_view hostName);
-DirectoryEntry entryOf(const struct stat& status, std::string shortName, std::string hostName);
-DirectoryEntry entryOf(const HostLocation& location);
+// DOS attributes of a host file, with the bits it keeps (if any).
+Attributes attributesOf(const struct stat& status, std::string_view hostName,
+                        std::optional<std::uint32_t> kept);
+DirectoryEntry entryOf(const HostLocation& location, AttributeDetail detail, HostCalls& host);
 bool isReadOnly(const struct stat& status);
 
 }  // namespace quorvex::dos

@@ -1,6 +1,6 @@
 #pragma once
 // A Dos over real temporary trees: C: and D: fixed, A: removable (no disk until its directory
-// appears), Z: the system drive.
+// appears), Z: the system drive. Its host calls fail where a test asks.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -8,6 +8,7 @@
 
 #include "machine/dos/dos.h"
 #include "support/failure_of.h"
+#include "support/fault_host_calls.h"
 #include "support/temp_tree.h"
 
 namespace quorvex::testing {
@@ -22,7 +23,7 @@ class DosFixture : public ::testing::Test {
         config[dos::DriveA] =
             dos::DriveMapping{dos::DriveMapping::Kind::Removable, other.root() / "floppy"};
         machineDos = std::make_unique<dos::Dos>(
-            config, std::vector<std::string>{"COMMAND.COM", "PKZIP.EXE", "LIST.COM"});
+            config, std::vector<std::string>{"COMMAND.COM", "PKZIP.EXE", "LIST.COM"}, host);
         machineDos->setCurrentDrive(dos::DriveC);
     }
 
@@ -35,8 +36,9 @@ class DosFixture : public ::testing::Test {
         return result;
     }
 
-    TempTree tree;   // behind C:
-    TempTree other;  // behind D:; its "floppy" directory is the disk in A:
+    FaultHostCalls host;  // every host call the Dos makes, to fail where a test says
+    TempTree tree;        // behind C:
+    TempTree other;       // behind D:; its "floppy" directory is the disk in A:
     std::unique_ptr<dos::Dos> machineDos;
 };
 

@@ -1,0 +1,77 @@
+#pragma once
+// An open file, closed when it goes out of scope on every path. Reads and writes move whole
+// blocks: a short transfer or an interrupted call of the host is retried, never reported.
+// Failures are quorvex::Failure with the DOS failure number (57 read, 25 write, ...).
+#include <cstdint>
+#include <ctime>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quorvex::dos {
+
+enum class SeekOrigin { Start, Current, End };
+
+// What an open file is made of: a host file, or the bytes of a system-drive file.
+class FileStream {
+  public:
+    virtual ~FileStream() = default;
+    // At most `count` bytes; 0 only at the end.
+    virtual std::size_t readSome(char* buffer, std::size_t count) = 0;
+    virtual void writeAll(std::string_view bytes) = 0;
+    virtual std::uint64_t seek(std::int64_t offset, SeekOrigin origin) = 0;
+    virtual std::uint64_t size() = 0;
+    virtual std::timespec modified() = 0;
+    virtual void setModified(std::timespec time) = 0;
+    virtual void sync() = 0;
+    virtual void truncate(std::uint64_t length) = 0;
+    // The host descriptor behind the stream, -1 when there is none.
+    virtual int descriptor() const { return -1; }
+    // Copies up to `most` bytes into `destination` without passing them through the program;
+    // nothing when this pair of streams has no such way (the caller copies by blocks).
+    virtual std::optional<std::uint64_t> copyInto(FileStream& destination, std::uint64_t most) {
+        (void)destination;
+        (void)most;
+        return std::nullopt;
+    }
+    // Closes; a failure of the host's close (a write that did not reach the disk) throws.
+    virtual void close() = 0;
+};
+
+class File {
+  public:
+    File() = default;
+    explicit File(std::unique_ptr<FileStream> stream);
+    File(File&& other) noexcept = default;
+    File& operator=(File&& other) noexcept;
+    ~File();  // closes, and drops a failure of the close
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+
+    bool isOpen() const { return stream_ != nullptr; }
+
+    // Fills the buffer unless the file ends first; the bytes read, 0 at the end.
+    std::size_t read(char* buffer, std::size_t count);
+    std::string read(std::size_t count);  // shorter only at the end
+    void write(std::string_view bytes);   // every byte, or a failure
+    std::uint64_t seek(std::int64_t offset, SeekOrigin origin = SeekOrigin::Start);
+    std::uint64_t position();
+    std::uint64_t size();
+    std::timespec modified();
+    void setModified(std::timespec time);
+    void setModified(std::time_t time) { setModified(std::timespec{time, 0}); }
+    void sync();  // the bytes written so far are on the disk
+    void truncate(std::uint64_t length);
+    // Copies up to `most` bytes from here to `destination` at their current positions, by the
+    // host's in-kernel copy where it can; the bytes copied, 0 at the end of this file.
+    std::uint64_t copyTo(File& destination, std::uint64_t most);
+    // Closes now, so a failure to close is reported; closing twice does nothing.
+    void close();
+
+  private:
+    FileStream& stream();  // 5 when not open
+    std::unique_ptr<FileStream> stream_;
+};
+
+}  // namespace quorvex::dos

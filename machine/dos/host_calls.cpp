@@ -1,0 +1,211 @@
+#include "machine/dos/host_calls.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+
+namespace quorvex::dos {
+
+namespace {
+
+int followFlag(Follow follow) {
+    return follow == Follow::Links ? 0 : AT_SYMLINK_NOFOLLOW;
+}
+
+}  // namespace
+
+const char* hostCallName(HostCall call) {
+    static constexpr const char* names[HostCallCount] = {
+        "open",    "close",           "read",  "write",     "lseek",    "stat",     "opendir",
+        "readdir", "mkdir",           "rmdir", "unlink",    "rename",   "chmod",    "utimensat",
+        "statvfs", "copy_file_range", "fsync", "ftruncate", "getxattr", "setxattr", "removexattr"};
+    return names[static_cast<int>(call)];
+}
+
+HostFault HostCalls::fault(HostCall) {
+    return {};
+}
+
+template <typename Result, typename Call>
+Result HostCalls::run(HostCall which, Result failed, Call call) {
+    for (;;) {
+        HostFault chosen = fault(which);
+        if (chosen.error == EINTR) continue;
+        if (chosen.error != 0) {
+            errno = chosen.error;
+            return failed;
+        }
+        errno = 0;
+        Result result = call(chosen.mostBytes);
+        if (result == failed && errno == EINTR) continue;
+        return result;
+    }
+}
+
+int HostCalls::open(const std::filesystem::path& path, int flags, mode_t mode) {
+    return run(HostCall::Open, -1, [&](std::size_t) { return ::open(path.c_str(), flags, mode); });
+}
+
+int HostCalls::openAt(int directory, const char* name, int flags, mode_t mode) {
+    return run(HostCall::Open, -1,
+               [&](std::size_t) { return ::openat(directory, name, flags, mode); });
+}
+
+int HostCalls::close(int descriptor) {
+    // Never made again: the descriptor is gone even when close fails (EINTR included).
+    HostFault chosen = fault(HostCall::Close);
+    int result = ::close(descriptor);
+    if (chosen.error != 0) {
+        errno = chosen.error;
+        return -1;
+    }
+    return result;
+}
+
+ssize_t HostCalls::read(int descriptor, void* buffer, std::size_t count) {
+    return run(HostCall::Read, ssize_t{-1},
+               [&](std::size_t most) { return ::read(descriptor, buffer, std::min(count, most)); });
+}
+
+ssize_t HostCalls::write(int descriptor, const void* buffer, std::size_t count) {
+    return run(HostCall::Write, ssize_t{-1}, [&](std::size_t most) {
+        return ::write(descriptor, buffer, std::min(count, most));
+    });
+}
+
+off_t HostCalls::seek(int descriptor, off_t offset, int whence) {
+    return run(HostCall::Seek, off_t{-1},
+               [&](std::size_t) { return ::lseek(descriptor, offset, whence); });
+}
+
+int HostCalls::status(const std::filesystem::path& path, struct stat& result, Follow follow) {
+    return run(HostCall::Status, -1, [&](std::size_t) {
+        return ::fstatat(AT_FDCWD, path.c_str(), &result, followFlag(follow));
+    });
+}
+
+int HostCalls::statusAt(int directory, const char* name, struct stat& result, Follow follow) {
+    return run(HostCall::Status, -1, [&](std::size_t) {
+        return ::fstatat(directory, name, &result, followFlag(follow));
+    });
+}
+
+int HostCalls::statusOf(int descriptor, struct stat& result) {
+    return run(HostCall::Status, -1, [&](std::size_t) { return ::fstat(descriptor, &result); });
+}
+
+DIR* HostCalls::openDirectory(const std::filesystem::path& path) {
+    return run(HostCall::OpenDirectory, static_cast<DIR*>(nullptr),
+               [&](std::size_t) { return ::opendir(path.c_str()); });
+}
+
+dirent* HostCalls::readDirectory(DIR* stream) {
+    // errno stays 0 at the end of the directory.
+    return run(HostCall::ReadDirectory, static_cast<dirent*>(nullptr),
+               [&](std::size_t) { return ::readdir(stream); });
+}
+
+void HostCalls::closeDirectory(DIR* stream) {
+    ::closedir(stream);
+}
+
+int HostCalls::makeDirectory(const std::filesystem::path& path, mode_t mode) {
+    return run(HostCall::MakeDirectory, -1,
+               [&](std::size_t) { return ::mkdir(path.c_str(), mode); });
+}
+
+int HostCalls::removeDirectory(const std::filesystem::path& path) {
+    return run(HostCall::RemoveDirectory, -1, [&](std::size_t) { return ::rmdir(path.c_str()); });
+}
+
+int HostCalls::unlink(const std::filesystem::path& path) {
+    return run(HostCall::Unlink, -1, [&](std::size_t) { return ::unlink(path.c_str()); });
+}
+
+int HostCalls::rename(const std::filesystem::path& from, const std::filesystem::path& to,
+                      unsigned flags) {
+    return run(HostCall::Rename, -1, [&](std::size_t) {
+        if (flags == 0) return ::rename(from.c_str(), to.c_str());
+        return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), flags);
+    });
+}
+
+int HostCalls::changeMode(const std::filesystem::path& path, mode_t mode) {
+    return run(HostCall::ChangeMode, -1, [&](std::size_t) { return ::chmod(path.c_str(), mode); });
+}
+
+int HostCalls::changeModeOf(int descriptor, mode_t mode) {
+    return run(HostCall::ChangeMode, -1, [&](std::size_t) { return ::fchmod(descriptor, mode); });
+}
+
+int HostCalls::changeOwnerOf(int descriptor, uid_t owner, gid_t group) {
+    return run(HostCall::ChangeOwner, -1,
+               [&](std::size_t) { return ::fchown(descriptor, owner, group); });
+}
+
+std::filesystem::path HostCalls::resolvePath(const std::filesystem::path& path) {
+    char* resolved = run(HostCall::ResolvePath, static_cast<char*>(nullptr),
+                         [&](std::size_t) { return ::realpath(path.c_str(), nullptr); });
+    if (!resolved) return {};
+    std::filesystem::path result = resolved;
+    std::free(resolved);
+    return result;
+}
+
+int HostCalls::setTimes(const std::filesystem::path& path, const std::timespec times[2]) {
+    return run(HostCall::SetTimes, -1,
+               [&](std::size_t) { return ::utimensat(AT_FDCWD, path.c_str(), times, 0); });
+}
+
+int HostCalls::setTimesOf(int descriptor, const std::timespec times[2]) {
+    return run(HostCall::SetTimes, -1, [&](std::size_t) { return ::futimens(descriptor, times); });
+}
+
+int HostCalls::spaceOf(const std::filesystem::path& path, struct statvfs& result) {
+    return run(HostCall::SpaceOf, -1,
+               [&](std::size_t) { return ::statvfs(path.c_str(), &result); });
+}
+
+ssize_t HostCalls::copyRange(int from, int to, std::size_t count) {
+    return run(HostCall::CopyRange, ssize_t{-1}, [&](std::size_t most) {
+        return ::copy_file_range(from, nullptr, to, nullptr, std::min(count, most), 0);
+    });
+}
+
+int HostCalls::sync(int descriptor) {
+    return run(HostCall::Sync, -1, [&](std::size_t) { return ::fsync(descriptor); });
+}
+
+int HostCalls::truncate(int descriptor, off_t length) {
+    return run(HostCall::Truncate, -1,
+               [&](std::size_t) { return ::ftruncate(descriptor, length); });
+}
+
+ssize_t HostCalls::getAttribute(const std::filesystem::path& path, const char* name, void* value,
+                                std::size_t size) {
+    return run(HostCall::GetAttribute, ssize_t{-1},
+               [&](std::size_t) { return ::getxattr(path.c_str(), name, value, size); });
+}
+
+int HostCalls::setAttribute(const std::filesystem::path& path, const char* name, const void* value,
+                            std::size_t size) {
+    return run(HostCall::SetAttribute, -1,
+               [&](std::size_t) { return ::setxattr(path.c_str(), name, value, size, 0); });
+}
+
+int HostCalls::removeAttribute(const std::filesystem::path& path, const char* name) {
+    return run(HostCall::RemoveAttribute, -1,
+               [&](std::size_t) { return ::removexattr(path.c_str(), name); });
+}
+
+HostCalls& realHostCalls() {
+    static HostCalls host;
+    return host;
+}
+
+}  // namespace quorvex::dos

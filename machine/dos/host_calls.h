@@ -1,0 +1,106 @@
+#pragma once
+// Every call the DOS layer makes to the host goes through here, so a test can make any one of
+// them fail with the errno it chooses, or move fewer bytes than asked. Each call returns what
+// the host's own call returns (-1 or null with errno set on failure); a call interrupted by a
+// signal (EINTR) is made again here, so callers never see EINTR. Reads and writes may still
+// move fewer bytes than asked: callers go on with the rest.
+#include <dirent.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/types.h>
+
+#include <cstddef>
+#include <ctime>
+#include <filesystem>
+#include <limits>
+
+namespace quorvex::dos {
+
+enum class HostCall {
+    Open,             // open, openat
+    Close,            // close
+    Read,             // read
+    Write,            // write
+    Seek,             // lseek
+    Status,           // stat, lstat, fstat, fstatat
+    OpenDirectory,    // opendir
+    ReadDirectory,    // readdir
+    MakeDirectory,    // mkdir
+    RemoveDirectory,  // rmdir
+    Unlink,           // unlink
+    Rename,           // renameat2, rename
+    ChangeMode,       // chmod, fchmod
+    ChangeOwner,      // fchown
+    ResolvePath,      // realpath
+    SetTimes,         // utimensat, futimens
+    SpaceOf,          // statvfs
+    CopyRange,        // copy_file_range
+    Sync,             // fsync
+    Truncate,         // ftruncate
+    GetAttribute,     // getxattr
+    SetAttribute,     // setxattr
+    RemoveAttribute,  // removexattr
+};
+inline constexpr int HostCallCount = static_cast<int>(HostCall::RemoveAttribute) + 1;
+const char* hostCallName(HostCall call);  // "open", "read", ...
+
+// What a test makes of one call.
+struct HostFault {
+    int error = 0;  // non-zero: the call fails with this errno and does nothing
+    std::size_t mostBytes = std::numeric_limits<std::size_t>::max();  // a short read or write
+};
+
+enum class Follow { Links, NotLinks };  // whether a status looks through a symbolic link
+
+class HostCalls {
+  public:
+    virtual ~HostCalls() = default;
+
+    int open(const std::filesystem::path& path, int flags, mode_t mode = 0);
+    int openAt(int directory, const char* name, int flags, mode_t mode = 0);
+    int close(int descriptor);
+    ssize_t read(int descriptor, void* buffer, std::size_t count);
+    ssize_t write(int descriptor, const void* buffer, std::size_t count);
+    off_t seek(int descriptor, off_t offset, int whence);
+    int status(const std::filesystem::path& path, struct stat& result, Follow follow);
+    int statusAt(int directory, const char* name, struct stat& result, Follow follow);
+    int statusOf(int descriptor, struct stat& result);
+    DIR* openDirectory(const std::filesystem::path& path);
+    dirent* readDirectory(DIR* stream);  // null at the end (errno 0) or on failure
+    void closeDirectory(DIR* stream);
+    int makeDirectory(const std::filesystem::path& path, mode_t mode);
+    int removeDirectory(const std::filesystem::path& path);
+    int unlink(const std::filesystem::path& path);
+    // `flags` as renameat2 takes them (RENAME_NOREPLACE).
+    int rename(const std::filesystem::path& from, const std::filesystem::path& to, unsigned flags);
+    int changeMode(const std::filesystem::path& path, mode_t mode);
+    int changeModeOf(int descriptor, mode_t mode);
+    int changeOwnerOf(int descriptor, uid_t owner, gid_t group);
+    // The path with every symbolic link resolved; empty on failure.
+    std::filesystem::path resolvePath(const std::filesystem::path& path);
+    int setTimes(const std::filesystem::path& path, const std::timespec times[2]);
+    int setTimesOf(int descriptor, const std::timespec times[2]);
+    int spaceOf(const std::filesystem::path& path, struct statvfs& result);
+    ssize_t copyRange(int from, int to, std::size_t count);
+    int sync(int descriptor);
+    int truncate(int descriptor, off_t length);
+    ssize_t getAttribute(const std::filesystem::path& path, const char* name, void* value,
+                         std::size_t size);
+    int setAttribute(const std::filesystem::path& path, const char* name, const void* value,
+                     std::size_t size);
+    int removeAttribute(const std::filesystem::path& path, const char* name);
+
+  protected:
+    // Asked before every call (each retry too); the real host's answer is "no fault".
+    virtual HostFault fault(HostCall call);
+
+  private:
+    // Makes `call` (given the most bytes it may move) until it is not interrupted.
+    template <typename Result, typename Call>
+    Result run(HostCall which, Result failed, Call call);
+};
+
+// The host as it is, shared by every Dos that is given no other.
+HostCalls& realHostCalls();
+
+}  // namespace quorvex::dos

@@ -1,0 +1,285 @@
+// The file services of a drive behind a host directory.
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <limits>
+
+#include "machine/dos/directory_cache.h"
+#include "machine/dos/drive.h"
+#include "machine/dos/host_calls.h"
+#include "machine/dos/host_errors.h"
+#include "machine/dos/host_file.h"
+#include "machine/dos/host_location.h"
+#include "machine/dos/kept_attributes.h"
+#include "machine/dos/new_name.h"
+#include "machine/dos/pattern.h"
+#include "machine/failure.h"
+
+namespace quorvex::dos {
+
+namespace {
+
+using enum FailureCode;
+
+bool isOrdinaryFile(const Attributes& attributes) {
+    return !attributes.directory && !attributes.hidden && !attributes.system;
+}
+
+bool isBelowOrAt(const Components& inner, const Components& outer) {
+    return inner.size() >= outer.size() && std::equal(outer.begin(), outer.end(), inner.begin());
+}
+
+mode_t currentUmask() {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+int hostFlags(OpenMode mode) {
+    // O_NONBLOCK: a FIFO swapped in at the last moment never blocks the open (regular files
+    // ignore the flag).
+    int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    switch (mode) {
+        case OpenMode::Read:
+            return flags | O_RDONLY;
+        case OpenMode::Write:
+            return flags | O_WRONLY | O_TRUNC;
+        case OpenMode::Append:
+            return flags | O_WRONLY | O_APPEND;
+        case OpenMode::CreateNew:
+            return flags | O_WRONLY;
+        case OpenMode::Update:
+            return flags | O_RDWR;
+    }
+    return flags;
+}
+
+// Opens a host file that must stay a regular file; a FIFO or device swapped in at the last
+// moment is refused rather than read.
+File openRegularFile(HostCalls& host, const std::filesystem::path& path, int flags) {
+    int descriptor = host.open(path, flags, 0666);
+    if (descriptor < 0) {
+        if ((flags & O_EXCL) && errno == EEXIST) throw Failure(FileAlreadyExists);
+        throwHostFailure(errno, Service::Open);
+    }
+    File file(hostFileStream(host, descriptor));
+    struct stat status {};
+    if (host.statusOf(descriptor, status) != 0) throwHostFailure(errno, Service::Open);
+    if (!S_ISREG(status.st_mode)) throw Failure(PathFileAccessError);
+    return file;
+}
+
+// The bits a file would keep if it kept none: what its status and name say.
+std::uint32_t defaultBits(const Attributes& attributes) {
+    std::uint32_t bits = 0;
+    if (attributes.readOnly) bits |= dos_bits::ReadOnly;
+    if (attributes.hidden) bits |= dos_bits::Hidden;
+    if (attributes.system) bits |= dos_bits::System;
+    if (attributes.directory) bits |= dos_bits::Directory;
+    if (attributes.archive) bits |= dos_bits::Archive;
+    return bits;
+}
+
+void applyBit(std::uint32_t& bits, std::uint32_t bit, std::optional<bool> wanted) {
+    if (!wanted) return;
+    bits = *wanted ? bits | bit : bits & ~bit;
+}
+
+}  // namespace
+
+HostDrive::HostDrive(DriveMapping::Kind kind, std::filesystem::path hostPath, HostCalls& host,
+                     DirectoryCache& cache)
+    : kind_(kind),
+      hostPath_(std::move(hostPath)),
+      serial_(serialOfHostPath(hostPath_)),
+      host_(host),
+      cache_(cache) {}
+
+bool HostDrive::ready() const {
+    if (hostPath_.empty()) return false;
+    struct stat status {};
+    return host_.status(hostPath_, status, Follow::Links) == 0 && S_ISDIR(status.st_mode);
+}
+
+const std::filesystem::path& HostDrive::root() const {
+    if (!ready()) throw Failure(DiskNotReady);
+    return hostPath_;
+}
+
+DiskSpace HostDrive::space() const {
+    struct statvfs volume {};
+    if (host_.spaceOf(root(), volume) != 0) throwHostFailure(errno, Service::Device);
+    std::uint64_t unit = volume.f_frsize ? volume.f_frsize : volume.f_bsize;
+    DiskSpace space;
+    space.totalBytes = static_cast<std::uint64_t>(volume.f_blocks) * unit;
+    space.freeBytes = static_cast<std::uint64_t>(volume.f_bavail) * unit;
+    space.bytesPerCluster = static_cast<std::uint32_t>(
+        std::min<std::uint64_t>(unit, std::numeric_limits<std::uint32_t>::max()));
+    return space;
+}
+
+Components HostDrive::directory(const Components& path) const {
+    return locateDirectory(cache_, root(), path).shortNames;
+}
+
+std::optional<DirectoryEntry> HostDrive::stat(const Components& path) const {
+    const std::filesystem::path& top = root();
+    try {
+        std::optional<HostLocation> location = locate(cache_, top, path);
+        if (!location) return std::nullopt;
+        return entryOf(*location, AttributeDetail::Kept, host_);
+    } catch (const Failure& failure) {
+        if (failure.code() == PathNotFound) return std::nullopt;
+        throw;
+    }
+}
+
+std::filesystem::path HostDrive::hostPath(const Components& path) const {
+    std::optional<HostLocation> location = locate(cache_, root(), path);
+    if (!location) throw Failure(FileNotFound);
+    return location->hostPath;
+}
+
+std::optional<HostIdentity> HostDrive::identity(const Components& path) const {
+    const std::filesystem::path& top = root();
+    try {
+        std::optional<HostLocation> location = locate(cache_, top, path);
+        if (!location) return std::nullopt;
+        return identityOf(location->status);
+    } catch (const Failure& failure) {
+        if (failure.code() == PathNotFound) return std::nullopt;
+        throw;
+    }
+}
+
+std::vector<DirectoryEntry> HostDrive::list(const Components& directory,
+                                            const ListOptions& options) const {
+    HostLocation location = locateDirectory(cache_, root(), directory);
+    return listHostDirectory(cache_, location,
+                             directory.empty() ? DotEntries::Without : DotEntries::With, options);
+}
+
+void HostDrive::makeDirectory(const Components& path) {
+    const std::filesystem::path& top = root();
+    if (path.empty()) throw Failure(PathFileAccessError);
+    Components parentPath(path.begin(), path.end() - 1);
+    const std::string& name = path.back();
+    HostLocation parent = locateDirectory(cache_, top, parentPath);
+    if (locateIn(cache_, parent, name)) throw Failure(PathFileAccessError);
+    if (!isValidNewName(name) || hasWildcards(name)) throw Failure(PathNotFound);
+    if (host_.makeDirectory(parent.hostPath / name, 0777) != 0)
+        throwHostFailure(errno, Service::Directory);
+}
+
+void HostDrive::removeDirectory(const Components& path) {
+    const std::filesystem::path& top = root();
+    if (path.empty()) throw Failure(PathFileAccessError);  // the root
+    HostLocation directory = locateDirectory(cache_, top, path);
+    // DOS keeps the current directory, and every directory above it, in place.
+    if (isBelowOrAt(currentDirectory, directory.shortNames) || directory.link ||
+        isReadOnly(directory.status))
+        throw Failure(PathFileAccessError);
+    if (host_.removeDirectory(directory.hostPath) != 0) throwHostFailure(errno, Service::Directory);
+}
+
+void HostDrive::deleteFiles(const Components& directoryPath, std::string_view pattern) {
+    HostLocation directory = locateDirectory(cache_, root(), directoryPath);
+    std::vector<DirectoryEntry> matches;
+    if (hasWildcards(pattern)) {
+        ListOptions options;
+        options.pattern = std::string(pattern);
+        for (DirectoryEntry& entry :
+             listHostDirectory(cache_, directory, DotEntries::Without, options))
+            if (isOrdinaryFile(entry.attributes)) matches.push_back(std::move(entry));
+    } else if (std::optional<HostLocation> single = locateIn(cache_, directory, pattern)) {
+        DirectoryEntry entry = entryOf(*single, AttributeDetail::Kept, host_);
+        if (isOrdinaryFile(entry.attributes)) matches.push_back(std::move(entry));
+    }
+    if (matches.empty()) throw Failure(FileNotFound);
+    // Refuse before touching anything, so a refusal never leaves half the files deleted.
+    for (const DirectoryEntry& match : matches)
+        if (match.attributes.readOnly) throw Failure(PathFileAccessError);
+    for (const DirectoryEntry& match : matches)
+        if (host_.unlink(directory.hostPath / match.longName) != 0)
+            throwHostFailure(errno, Service::Delete);
+}
+
+void HostDrive::rename(const Components& from, Components to) {
+    const std::filesystem::path& top = root();
+    if (from.empty() || to.empty()) throw Failure(IllegalFunctionCall);
+    std::optional<HostLocation> old = locate(cache_, top, from);
+    if (!old) throw Failure(FileNotFound);
+    std::string newName = to.back();
+    to.pop_back();
+    HostLocation newDirectory = locateDirectory(cache_, top, to);
+    if (!isValidNewName(newName)) throw Failure(BadFileName);
+    std::optional<HostLocation> existing = locateIn(cache_, newDirectory, newName);
+    // A rename that only changes the case of a name finds the file itself.
+    if (existing && identityOf(existing->status) != identityOf(old->status))
+        throw Failure(FileAlreadyExists);
+    std::filesystem::path destination = newDirectory.hostPath / newName;
+    if (destination == old->hostPath) return;
+    // Never replace an existing name, even one that appeared a moment ago; a change of case
+    // only replaces the file by itself.
+    int result = existing ? host_.rename(old->hostPath, destination, 0)
+                          : host_.rename(old->hostPath, destination, RENAME_NOREPLACE);
+    if (result != 0 && !existing && (errno == EINVAL || errno == ENOSYS))
+        result = host_.rename(old->hostPath, destination, 0);
+    if (result != 0) throwHostFailure(errno, Service::Rename);
+}
+
+File HostDrive::open(const Components& path, OpenMode mode) {
+    const std::filesystem::path& top = root();
+    if (path.empty()) throw Failure(PathFileAccessError);  // the root
+    Components directoryPath(path.begin(), path.end() - 1);
+    const std::string& name = path.back();
+    HostLocation directory = locateDirectory(cache_, top, directoryPath);
+    std::optional<HostLocation> existing = locateIn(cache_, directory, name);
+    if (existing) {
+        // Checked before opening: a FIFO is never opened, a device never touched.
+        if (!S_ISREG(existing->status.st_mode)) throw Failure(PathFileAccessError);
+        if (mode == OpenMode::CreateNew) throw Failure(FileAlreadyExists);
+        if (mode != OpenMode::Read && isReadOnly(existing->status))
+            throw Failure(PathFileAccessError);
+        return openRegularFile(host_, existing->hostPath, hostFlags(mode));
+    }
+    if (mode == OpenMode::Read || mode == OpenMode::Update) throw Failure(FileNotFound);
+    if (!isValidNewName(name)) throw Failure(BadFileName);
+    return openRegularFile(host_, directory.hostPath / name, hostFlags(mode) | O_CREAT | O_EXCL);
+}
+
+void HostDrive::setAttributes(const Components& path, const AttributeChange& change) {
+    std::optional<HostLocation> location = locate(cache_, root(), path);
+    if (!location) throw Failure(FileNotFound);
+    if (change.hidden || change.system || change.archive) {
+        std::optional<std::uint32_t> kept = readKeptAttributes(host_, location->hostPath);
+        Attributes now = attributesOf(location->status, location->longName, kept);
+        // A name beginning with a dot is hidden by its name alone.
+        bool dotName = !location->longName.empty() && location->longName.front() == '.';
+        if (change.hidden == false && dotName) throw Failure(IllegalFunctionCall);
+        std::uint32_t bits = kept.value_or(defaultBits(now));
+        applyBit(bits, dos_bits::Hidden, change.hidden);
+        applyBit(bits, dos_bits::System, change.system);
+        applyBit(bits, dos_bits::Archive, change.archive);
+        applyBit(bits, dos_bits::ReadOnly, change.readOnly);
+        if (kept || bits != defaultBits(now)) writeKeptAttributes(host_, location->hostPath, bits);
+    }
+    if (!change.readOnly) return;
+    mode_t mode = location->status.st_mode & 07777;
+    mode = *change.readOnly ? mode & ~mode_t{0222} : mode | S_IWUSR | (0222 & ~currentUmask());
+    if (host_.changeMode(location->hostPath, mode) != 0)
+        throwHostFailure(errno, Service::Attributes);
+}
+
+void HostDrive::setModified(const Components& path, std::timespec time) {
+    std::optional<HostLocation> location = locate(cache_, root(), path);
+    if (!location) throw Failure(FileNotFound);
+    const std::timespec times[2] = {{0, UTIME_OMIT}, time};
+    if (host_.setTimes(location->hostPath, times) != 0)
+        throwHostFailure(errno, Service::Attributes);
+}
+
+}  // namespace quorvex::dos

@@ -1,0 +1,28 @@
+#pragma once
+// The DOS attributes a host file keeps in its extended attribute user.DOSATTRIB: a text such as
+// "0x22" (hidden and archive) ended by a NUL, which is also how the longer binary forms that
+// other programs write begin.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+
+#include "machine/dos/host_calls.h"
+
+namespace quorvex::dos {
+
+namespace dos_bits {
+inline constexpr std::uint32_t ReadOnly = 0x01;
+inline constexpr std::uint32_t Hidden = 0x02;
+inline constexpr std::uint32_t System = 0x04;
+inline constexpr std::uint32_t Directory = 0x10;
+inline constexpr std::uint32_t Archive = 0x20;
+}  // namespace dos_bits
+
+// The kept bits; nothing when the file keeps none or its file system keeps no such attribute.
+std::optional<std::uint32_t> readKeptAttributes(HostCalls& host, const std::filesystem::path& path);
+// Keeps the bits; 5 when the file system cannot keep them, the usual failures otherwise.
+void writeKeptAttributes(HostCalls& host, const std::filesystem::path& path, std::uint32_t bits);
+// "0x22" -> 0x22; nothing for a text that is not such a number.
+std::optional<std::uint32_t> parseKeptAttributes(std::string_view value);
+
+}  // namespace quorvex::dos
