@@ -1,7 +1,6 @@
 #include "machine/dos/directory_cache.h"
 
 #include <dirent.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -10,14 +9,11 @@
 #include "machine/ascii.h"
 #include "machine/dos/host_calls.h"
 #include "machine/dos/host_errors.h"
-#include "machine/dos/short_names.h"
 
 namespace quorvex::dos {
 
 namespace {
 
-// Enough directories for a deep walk; beyond it the cache starts afresh.
-constexpr std::size_t MostDirectories = 256;
 // Host file times tick coarsely (a few milliseconds): a directory changed this recently may
 // change again without its time moving, so its names are not kept.
 constexpr std::chrono::seconds SettleTime{1};
@@ -37,20 +33,6 @@ std::vector<std::string> readHostNames(HostCalls& host, const std::filesystem::p
     return names;
 }
 
-std::shared_ptr<DirectoryNames> namesOf(std::vector<std::string> hostNames) {
-    auto names = std::make_shared<DirectoryNames>();
-    names->shortNames = assignShortNames(hostNames);
-    names->hostNames = std::move(hostNames);
-    names->byShortName.reserve(names->hostNames.size());
-    names->byFoldedName.reserve(names->hostNames.size());
-    for (std::size_t index = 0; index < names->hostNames.size(); ++index) {
-        names->byShortName.emplace(names->shortNames[index], index);
-        // Sorted order: of names alike but for case, the first wins.
-        names->byFoldedName.emplace(lowerCase(names->hostNames[index]), index);
-    }
-    return names;
-}
-
 bool settled(const std::timespec& time) {
     auto now = std::chrono::system_clock::now();
     auto then = std::chrono::system_clock::time_point(
@@ -59,20 +41,59 @@ bool settled(const std::timespec& time) {
     return now - then > SettleTime;
 }
 
+std::size_t bytesOf(const std::string& text) {
+    // A short text lives inside the string itself.
+    return sizeof(std::string) + (text.capacity() > 15 ? text.capacity() + 1 : 0);
+}
+
 }  // namespace
 
 std::optional<std::size_t> DirectoryNames::find(std::string_view typed) const {
-    auto exact = std::lower_bound(hostNames.begin(), hostNames.end(), typed);
-    if (exact != hostNames.end() && *exact == typed)
-        return static_cast<std::size_t>(exact - hostNames.begin());
+    if (contains(typed))
+        return static_cast<std::size_t>(
+            std::lower_bound(hostNames.begin(), hostNames.end(), typed) - hostNames.begin());
     // "README." names README.
     std::size_t last = typed.find_last_not_of('.');
     if (last != std::string_view::npos) typed = typed.substr(0, last + 1);
-    if (auto found = byShortName.find(upperCase(typed)); found != byShortName.end())
-        return found->second;
-    if (auto found = byFoldedName.find(lowerCase(typed)); found != byFoldedName.end())
-        return found->second;
+    std::string upper = upperCase(typed);
+    auto byShort = std::lower_bound(
+        byShortName.begin(), byShortName.end(), upper,
+        [&](std::uint32_t index, const std::string& wanted) { return shortNames[index] < wanted; });
+    if (byShort != byShortName.end() && shortNames[*byShort] == upper) return *byShort;
+
+    if (byFoldedName_.size() != hostNames.size()) {
+        std::vector<std::string> folded;
+        folded.reserve(hostNames.size());
+        for (const std::string& name : hostNames) folded.push_back(lowerCase(name));
+        byFoldedName_.resize(hostNames.size());
+        for (std::uint32_t index = 0; index < byFoldedName_.size(); ++index)
+            byFoldedName_[index] = index;
+        // Sorted order breaks ties: of names alike but for case, the first wins.
+        std::stable_sort(
+            byFoldedName_.begin(), byFoldedName_.end(),
+            [&](std::uint32_t left, std::uint32_t right) { return folded[left] < folded[right]; });
+    }
+    std::string lower = lowerCase(typed);
+    auto byFolded = std::lower_bound(byFoldedName_.begin(), byFoldedName_.end(), lower,
+                                     [&](std::uint32_t index, const std::string& wanted) {
+                                         return lowerCase(hostNames[index]) < wanted;
+                                     });
+    if (byFolded != byFoldedName_.end() && lowerCase(hostNames[*byFolded]) == lower)
+        return *byFolded;
     return std::nullopt;
+}
+
+bool DirectoryNames::contains(std::string_view hostName) const {
+    auto found = std::lower_bound(hostNames.begin(), hostNames.end(), hostName);
+    return found != hostNames.end() && *found == hostName;
+}
+
+std::size_t DirectoryNames::bytes() const {
+    std::size_t total = sizeof(DirectoryNames);
+    for (const std::string& name : hostNames) total += bytesOf(name);
+    for (const std::string& name : shortNames) total += bytesOf(name);
+    total += 2 * byShortName.capacity() * sizeof(std::uint32_t);  // with the folded order
+    return total;
 }
 
 bool DirectoryCache::Stamp::operator==(const Stamp& other) const {
@@ -86,21 +107,58 @@ std::shared_ptr<const DirectoryNames> DirectoryCache::names(const std::filesyste
     struct stat status {};
     if (host_.status(directory, status, Follow::Links) != 0)
         throwHostFailure(errno, Service::Directory);
-    Stamp stamp{identityOf(status), status.st_mtim, status.st_ctim};
-    auto found = directories_.find(directory.string());
-    if (found != directories_.end() && found->second.stamp == stamp &&
-        (found->second.names->settled || freshness == Freshness::Quick))
-        return found->second.names;
+    return names(directory, status, freshness);
+}
 
-    std::shared_ptr<DirectoryNames> names = namesOf(readHostNames(host_, directory));
-    names->settled = settled(status.st_mtim) && settled(status.st_ctim);
-    if (found != directories_.end()) {
-        found->second = Cached{stamp, names};
-    } else {
-        if (directories_.size() >= MostDirectories) directories_.clear();
-        directories_.emplace(directory.string(), Cached{stamp, names});
+std::shared_ptr<const DirectoryNames> DirectoryCache::names(const std::filesystem::path& directory,
+                                                            const struct stat& status,
+                                                            Freshness freshness) {
+    Stamp stamp{identityOf(status), status.st_mtim, status.st_ctim};
+    std::shared_ptr<const DirectoryNames> previous;
+    auto found = byPath_.find(directory.native());
+    if (found != byPath_.end()) {
+        Cached& cached = *found->second;
+        if (cached.stamp == stamp && (cached.names->settled || freshness == Freshness::Quick)) {
+            recent_.splice(recent_.begin(), recent_, found->second);  // used last
+            return cached.names;
+        }
+        previous = cached.names;
     }
+
+    auto names = std::make_shared<DirectoryNames>();
+    names->hostNames = readHostNames(host_, directory);
+    ShortNames assigned = shortNames_[stamp.identity].assign(
+        names->hostNames,
+        [&](std::string_view hostName) { return previous && previous->contains(hostName); });
+    names->shortNames = std::move(assigned.shortNames);
+    names->byShortName = std::move(assigned.byShortName);
+    names->settled = settled(status.st_mtim) && settled(status.st_ctim);
+    previous.reset();
+    keep(Cached{directory.native(), stamp, names});
     return names;
+}
+
+void DirectoryCache::keep(Cached cached) {
+    if (auto found = byPath_.find(cached.path); found != byPath_.end()) {
+        bytes_ -= found->second->bytes;
+        recent_.erase(found->second);
+        byPath_.erase(found);
+    }
+    cached.bytes = cached.names->bytes();
+    bytes_ += cached.bytes;
+    std::string path = cached.path;
+    recent_.push_front(std::move(cached));
+    byPath_.emplace(std::move(path), recent_.begin());
+    trim();
+}
+
+void DirectoryCache::trim() {
+    while (bytes_ > MostBytes && recent_.size() > 1) {
+        Cached& oldest = recent_.back();
+        bytes_ -= oldest.bytes;
+        byPath_.erase(oldest.path);
+        recent_.pop_back();
+    }
 }
 
 }  // namespace quorvex::dos

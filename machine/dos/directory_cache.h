@@ -1,10 +1,13 @@
 #pragma once
-// The names of host directories with their short names, kept until a directory changes.
-#include <sys/types.h>
+// The names of host directories with their short names, kept until a directory changes, in a
+// bounded amount of memory. The short names themselves last the whole run (short_names.h).
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
+#include <list>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,19 +16,25 @@
 #include <vector>
 
 #include "machine/dos/host_identity.h"
+#include "machine/dos/short_names.h"
 
 namespace quorvex::dos {
 
 struct DirectoryNames {
-    std::vector<std::string> hostNames;                         // sorted, "." and ".." left out
-    std::vector<std::string> shortNames;                        // the short name of each host name
-    std::unordered_map<std::string, std::size_t> byShortName;   // short name -> index
-    std::unordered_map<std::string, std::size_t> byFoldedName;  // lower-case host name -> index
+    std::vector<std::string> hostNames;      // sorted, "." and ".." left out
+    std::vector<std::string> shortNames;     // the short name of each host name
+    std::vector<std::uint32_t> byShortName;  // indices in short-name order
     // Read long enough after the directory last changed that its time would show a change.
     bool settled = false;
 
     // A typed name: the exact host name, else the short name, else the host name in any case.
     std::optional<std::size_t> find(std::string_view typed) const;
+    bool contains(std::string_view hostName) const;  // exactly this host name
+    std::size_t bytes() const;                       // roughly the memory the names hold
+
+  private:
+    // Indices in the order of the lower-case host names, made on the first look-up by case.
+    mutable std::vector<std::uint32_t> byFoldedName_;
 };
 
 // How sure a caller must be that no name is missing.
@@ -38,13 +47,21 @@ class HostCalls;
 
 class DirectoryCache {
   public:
+    // Beyond this, the names of the directories used longest ago are let go; the directory
+    // used last is always kept, however large.
+    static constexpr std::size_t MostBytes = 32 * 1024 * 1024;
+
     explicit DirectoryCache(HostCalls& host) : host_(host) {}
     HostCalls& host() const { return host_; }
 
-    // The names of a host directory, read again whenever it has changed since. Throws the
-    // directory failures (75 unreadable, 76 missing).
+    // The names of a host directory whose status (through links) is `status`, read again
+    // whenever it has changed since. Throws the directory failures (75 unreadable, 76 missing).
+    std::shared_ptr<const DirectoryNames> names(const std::filesystem::path& directory,
+                                                const struct stat& status, Freshness freshness);
+    // The same, with the directory's status asked of the host first.
     std::shared_ptr<const DirectoryNames> names(const std::filesystem::path& directory,
                                                 Freshness freshness);
+    std::size_t bytesHeld() const { return bytes_; }
 
   private:
     // What tells that a directory changed: its identity and its times to the nanosecond.
@@ -55,11 +72,21 @@ class DirectoryCache {
         bool operator==(const Stamp& other) const;
     };
     struct Cached {
+        std::string path;                             // the host path it was read at
         Stamp stamp;                                  // the directory when its names were read
         std::shared_ptr<const DirectoryNames> names;  // what was read
+        std::size_t bytes = 0;                        // what its names held when kept
     };
-    HostCalls& host_;                                      // how the directories are read
-    std::unordered_map<std::string, Cached> directories_;  // by host path
+    using Recent = std::list<Cached>;  // the directory used last first
+
+    void keep(Cached cached);
+    void trim();
+
+    HostCalls& host_;                                           // how directories are read
+    Recent recent_;                                             // what is kept
+    std::unordered_map<std::string, Recent::iterator> byPath_;  // into recent_
+    std::size_t bytes_ = 0;                                     // held by recent_'s names
+    std::map<HostIdentity, ShortNameTable> shortNames_;         // for the whole run
 };
 
 }  // namespace quorvex::dos

@@ -76,7 +76,7 @@ void syncDirectory(HostCalls& host, const std::filesystem::path& directory) {
 }  // namespace
 
 void HostDrive::replaceFile(const Components& path, std::string_view bytes) {
-    const std::filesystem::path& top = root();
+    HostLocation top = root();
     if (path.empty()) throw Failure(PathFileAccessError);
     Components directoryPath(path.begin(), path.end() - 1);
     const std::string& name = path.back();

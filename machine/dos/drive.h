@@ -19,6 +19,7 @@ using Components = std::vector<std::string>;  // names from a drive's root
 
 class HostCalls;
 class DirectoryCache;
+struct HostLocation;
 
 class Drive {
   public:
@@ -83,8 +84,8 @@ class HostDrive final : public Drive {
     void setModified(const Components& path, std::timespec time) override;
 
   private:
-    // The host directory behind the root; 71 when not ready.
-    const std::filesystem::path& root() const;
+    // The host directory behind the root, with its status; 71 when not ready.
+    HostLocation root() const;
 
     DriveMapping::Kind kind_;         // fixed or removable
     std::filesystem::path hostPath_;  // empty: a removable drive with no disk

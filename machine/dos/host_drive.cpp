@@ -104,14 +104,19 @@ bool HostDrive::ready() const {
     return host_.status(hostPath_, status, Follow::Links) == 0 && S_ISDIR(status.st_mode);
 }
 
-const std::filesystem::path& HostDrive::root() const {
-    if (!ready()) throw Failure(DiskNotReady);
-    return hostPath_;
+HostLocation HostDrive::root() const {
+    HostLocation location;
+    location.hostPath = hostPath_;
+    // A removable drive whose directory is missing has no disk in it.
+    if (hostPath_.empty() || host_.status(hostPath_, location.status, Follow::Links) != 0 ||
+        !S_ISDIR(location.status.st_mode))
+        throw Failure(DiskNotReady);
+    return location;
 }
 
 DiskSpace HostDrive::space() const {
     struct statvfs volume {};
-    if (host_.spaceOf(root(), volume) != 0) throwHostFailure(errno, Service::Device);
+    if (host_.spaceOf(root().hostPath, volume) != 0) throwHostFailure(errno, Service::Device);
     std::uint64_t unit = volume.f_frsize ? volume.f_frsize : volume.f_bsize;
     DiskSpace space;
     space.totalBytes = static_cast<std::uint64_t>(volume.f_blocks) * unit;
@@ -126,7 +131,7 @@ Components HostDrive::directory(const Components& path) const {
 }
 
 std::optional<DirectoryEntry> HostDrive::stat(const Components& path) const {
-    const std::filesystem::path& top = root();
+    HostLocation top = root();
     try {
         std::optional<HostLocation> location = locate(cache_, top, path);
         if (!location) return std::nullopt;
@@ -144,7 +149,7 @@ std::filesystem::path HostDrive::hostPath(const Components& path) const {
 }
 
 std::optional<HostIdentity> HostDrive::identity(const Components& path) const {
-    const std::filesystem::path& top = root();
+    HostLocation top = root();
     try {
         std::optional<HostLocation> location = locate(cache_, top, path);
         if (!location) return std::nullopt;
@@ -163,7 +168,7 @@ std::vector<DirectoryEntry> HostDrive::list(const Components& directory,
 }
 
 void HostDrive::makeDirectory(const Components& path) {
-    const std::filesystem::path& top = root();
+    HostLocation top = root();
     if (path.empty()) throw Failure(PathFileAccessError);
     Components parentPath(path.begin(), path.end() - 1);
     const std::string& name = path.back();
@@ -175,7 +180,7 @@ void HostDrive::makeDirectory(const Components& path) {
 }
 
 void HostDrive::removeDirectory(const Components& path) {
-    const std::filesystem::path& top = root();
+    HostLocation top = root();
     if (path.empty()) throw Failure(PathFileAccessError);  // the root
     HostLocation directory = locateDirectory(cache_, top, path);
     // DOS keeps the current directory, and every directory above it, in place.
@@ -208,7 +213,7 @@ void HostDrive::deleteFiles(const Components& directoryPath, std::string_view pa
 }
 
 void HostDrive::rename(const Components& from, Components to) {
-    const std::filesystem::path& top = root();
+    HostLocation top = root();
     if (from.empty() || to.empty()) throw Failure(IllegalFunctionCall);
     std::optional<HostLocation> old = locate(cache_, top, from);
     if (!old) throw Failure(FileNotFound);
@@ -232,7 +237,7 @@ void HostDrive::rename(const Components& from, Components to) {
 }
 
 File HostDrive::open(const Components& path, OpenMode mode) {
-    const std::filesystem::path& top = root();
+    HostLocation top = root();
     if (path.empty()) throw Failure(PathFileAccessError);  // the root
     Components directoryPath(path.begin(), path.end() - 1);
     const std::string& name = path.back();

@@ -15,14 +15,6 @@ namespace quorvex::dos {
 
 namespace {
 
-HostLocation rootOf(HostCalls& host, const std::filesystem::path& root) {
-    HostLocation location;
-    location.hostPath = root;
-    if (host.status(root, location.status, Follow::Links) != 0)
-        throwHostFailure(errno, Service::Directory);
-    return location;
-}
-
 // A directory's own descriptor, so each entry is looked at relative to it.
 class DirectoryHandle {
   public:
@@ -88,12 +80,18 @@ std::optional<std::uint32_t> keptBits(HostCalls& host, AttributeDetail detail,
 std::vector<DirectoryEntry> listHostDirectory(DirectoryCache& cache, const HostLocation& directory,
                                               DotEntries dots, const ListOptions& options) {
     HostCalls& host = cache.host();
-    std::shared_ptr<const DirectoryNames> names = cache.names(directory.hostPath, Freshness::Exact);
+    std::shared_ptr<const DirectoryNames> names =
+        cache.names(directory.hostPath, directory.status, Freshness::Exact);
     DirectoryHandle handle(host, directory.hostPath);
     bool everyName = options.pattern == "*.*" || options.pattern == "*";
     std::vector<DirectoryEntry> entries;
-    entries.reserve(everyName ? names->hostNames.size() + 2 : 16);
-    for (std::size_t index = 0; index < names->hostNames.size(); ++index) {
+    entries.reserve((everyName ? names->hostNames.size() : 0) + 2);
+    if (dots == DotEntries::With) {
+        entries.push_back(dotEntry(".", directory.status));
+        entries.push_back(dotEntry("..", directory.status));
+    }
+    // In short-name order: the listing needs no sorting of its own.
+    for (std::uint32_t index : names->byShortName) {
         const std::string& shortName = names->shortNames[index];
         if (!everyName && !matchesPattern(options.pattern, shortName)) continue;
         const std::string& hostName = names->hostNames[index];
@@ -102,12 +100,6 @@ std::vector<DirectoryEntry> listHostDirectory(DirectoryCache& cache, const HostL
         entries.push_back(entryOf(status->status, shortName, hostName,
                                   keptBits(host, options.detail, directory.hostPath / hostName)));
         entries.back().link = status->link;
-    }
-    std::sort(entries.begin(), entries.end(),
-              [](const auto& left, const auto& right) { return left.name < right.name; });
-    if (dots == DotEntries::With) {
-        entries.insert(entries.begin(),
-                       {dotEntry(".", directory.status), dotEntry("..", directory.status)});
     }
     return entries;
 }
@@ -136,19 +128,20 @@ std::optional<HostLocation> locateAmong(HostCalls& host, const DirectoryNames& n
 
 std::optional<HostLocation> locateIn(DirectoryCache& cache, const HostLocation& directory,
                                      std::string_view typed) {
-    std::shared_ptr<const DirectoryNames> names = cache.names(directory.hostPath, Freshness::Quick);
+    std::shared_ptr<const DirectoryNames> names =
+        cache.names(directory.hostPath, directory.status, Freshness::Quick);
     std::optional<HostLocation> location = locateAmong(cache.host(), *names, directory, typed);
     // Names kept from a directory that changed a moment ago may lack the newest ones.
     if (!location && !names->settled) {
-        names = cache.names(directory.hostPath, Freshness::Exact);
+        names = cache.names(directory.hostPath, directory.status, Freshness::Exact);
         location = locateAmong(cache.host(), *names, directory, typed);
     }
     return location;
 }
 
-std::optional<HostLocation> locate(DirectoryCache& cache, const std::filesystem::path& root,
+std::optional<HostLocation> locate(DirectoryCache& cache, HostLocation root,
                                    const std::vector<std::string>& components) {
-    HostLocation location = rootOf(cache.host(), root);
+    HostLocation location = std::move(root);
     for (std::size_t index = 0; index < components.size(); ++index) {
         if (!S_ISDIR(location.status.st_mode)) throw Failure(FailureCode::PathNotFound);
         std::optional<HostLocation> next = locateIn(cache, location, components[index]);
@@ -161,9 +154,9 @@ std::optional<HostLocation> locate(DirectoryCache& cache, const std::filesystem:
     return location;
 }
 
-HostLocation locateDirectory(DirectoryCache& cache, const std::filesystem::path& root,
+HostLocation locateDirectory(DirectoryCache& cache, HostLocation root,
                              const std::vector<std::string>& components) {
-    std::optional<HostLocation> location = locate(cache, root, components);
+    std::optional<HostLocation> location = locate(cache, std::move(root), components);
     if (!location || !S_ISDIR(location->status.st_mode)) throw Failure(FailureCode::PathNotFound);
     return std::move(*location);
 }

@@ -21,12 +21,13 @@ struct HostLocation {
     bool link = false;                    // the last name is a symbolic link
 };
 
-// Every name below `root`. Throws 76 when a directory on the way is missing or is not a
-// directory; gives nothing when only the last name is missing or unusable (a broken link).
-std::optional<HostLocation> locate(DirectoryCache& cache, const std::filesystem::path& root,
+// Every name below `root` (a drive's root, its status known). Throws 76 when a directory on
+// the way is missing or is not a directory; gives nothing when only the last name is missing
+// or unusable (a broken link).
+std::optional<HostLocation> locate(DirectoryCache& cache, HostLocation root,
                                    const std::vector<std::string>& components);
 // An existing directory; 76 otherwise.
-HostLocation locateDirectory(DirectoryCache& cache, const std::filesystem::path& root,
+HostLocation locateDirectory(DirectoryCache& cache, HostLocation root,
                              const std::vector<std::string>& components);
 // The entry `typed` inside an existing directory, if there is one.
 std::optional<HostLocation> locateIn(DirectoryCache& cache, const HostLocation& directory,

@@ -116,40 +116,110 @@ bool isLegalShortName(std::string_view hostName) {
            isLegalField(extension, ExtensionLength);
 }
 
+ShortNames ShortNameTable::assign(const std::vector<std::string>& hostNames,
+                                  const std::function<bool(std::string_view)>& seenBefore) {
+    const std::size_t count = hostNames.size();
+    ShortNames result;
+    result.shortNames.resize(count);
+    // What each name is given at first sight: what it was given before, else itself in
+    // capitals when that is a legal short name; empty where a number must be generated.
+    std::vector<bool> held(count, false);  // the name was given its short name by an earlier read
+    for (std::size_t index = 0; index < count; ++index) {
+        const std::string& hostName = hostNames[index];
+        if (!given_.empty()) {
+            if (auto found = given_.find(hostName); found != given_.end()) {
+                result.shortNames[index] = found->second;
+                held[index] = true;
+                continue;
+            }
+        }
+        if (isLegalShortName(hostName)) result.shortNames[index] = upperCase(hostName);
+    }
+
+    std::vector<std::uint32_t>& order = result.byShortName;
+    order.reserve(count);
+    for (std::size_t index = 0; index < count; ++index)
+        if (!result.shortNames[index].empty()) order.push_back(static_cast<std::uint32_t>(index));
+    auto byName = [&](std::uint32_t left, std::uint32_t right) {
+        return result.shortNames[left] < result.shortNames[right];
+    };
+    // Names in one case sort the same in capitals: then nothing needs sorting.
+    if (!std::is_sorted(order.begin(), order.end(), byName))
+        std::stable_sort(order.begin(), order.end(), byName);
+
+    // One name per short name: a name given it before keeps it, then a name seen before (a
+    // twin in another case that appeared later must not take it away), then the first.
+    std::vector<std::size_t> generated;
+    for (std::size_t index = 0; index < count; ++index)
+        if (result.shortNames[index].empty()) generated.push_back(index);
+    for (std::size_t start = 0; start < order.size();) {
+        std::size_t end = start + 1;
+        while (end < order.size() &&
+               result.shortNames[order[end]] == result.shortNames[order[start]])
+            ++end;
+        std::size_t keeper = start;
+        if (end - start > 1) {
+            auto rank = [&](std::size_t at) {
+                return held[order[at]] ? 0 : seenBefore(hostNames[order[at]]) ? 1 : 2;
+            };
+            for (std::size_t at = start + 1; at < end; ++at)
+                if (rank(at) < rank(keeper)) keeper = at;
+        }
+        for (std::size_t at = start; at < end; ++at) {
+            std::uint32_t index = order[at];
+            // A legal name whose short name was given to another name before gives way too.
+            bool givenAway =
+                !held[index] && !taken_.empty() && taken_.count(result.shortNames[index]) > 0;
+            if (at != keeper || givenAway) generated.push_back(index);
+        }
+        start = end;
+    }
+    if (generated.empty()) return result;
+
+    std::sort(generated.begin(), generated.end());  // in the order of the host names
+    for (std::size_t index : generated) result.shortNames[index].clear();
+    std::erase_if(order, [&](std::uint32_t index) { return result.shortNames[index].empty(); });
+    auto claimed = [&](const std::string& name) {
+        if (taken_.count(name) > 0) return true;
+        auto found = std::lower_bound(order.begin(), order.end(), name,
+                                      [&](std::uint32_t index, const std::string& wanted) {
+                                          return result.shortNames[index] < wanted;
+                                      });
+        return found != order.end() && result.shortNames[*found] == name;
+    };
+    for (std::size_t index : generated) {
+        Stem stem = stemOf(hostNames[index]);
+        std::string key(stem.base, 0, GeneratedBaseLength);
+        key.push_back('.');
+        key.append(stem.extension);
+        // The next number to try for each stem, so many alike names cost no repeated probing.
+        unsigned& number = nextNumber_.try_emplace(key, 1u).first->second;
+        std::string name = numberedName(stem, number++);
+        while (claimed(name)) name = numberedName(stem, number++);
+        taken_.insert(name);
+        given_.emplace(hostNames[index], name);
+        result.shortNames[index] = std::move(name);
+    }
+    order.resize(count);
+    std::iota(order.begin(), order.end(), std::uint32_t{0});
+    std::sort(order.begin(), order.end(), byName);
+    return result;
+}
+
 std::vector<std::string> assignShortNames(const std::vector<std::string>& hostNames) {
     std::vector<std::size_t> order(hostNames.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::sort(order.begin(), order.end(), [&](std::size_t left, std::size_t right) {
         return hostNames[left] < hostNames[right];
     });
-
+    std::vector<std::string> sorted;
+    sorted.reserve(hostNames.size());
+    for (std::size_t index : order) sorted.push_back(hostNames[index]);
+    ShortNameTable table;
+    ShortNames assigned = table.assign(sorted, [](std::string_view) { return false; });
     std::vector<std::string> shortNames(hostNames.size());
-    std::unordered_set<std::string> taken;
-    taken.reserve(hostNames.size() * 2);
-    // Legal names claim themselves first, so a generated name never takes one away.
-    std::vector<std::size_t> generated;
-    for (std::size_t index : order) {
-        if (isLegalShortName(hostNames[index])) {
-            std::string name = upperCase(hostNames[index]);
-            if (taken.insert(name).second) {
-                shortNames[index] = std::move(name);
-                continue;
-            }
-        }
-        generated.push_back(index);
-    }
-    // The next number to try for each stem, so many alike names cost no repeated probing.
-    std::unordered_map<std::string, unsigned> nextNumber;
-    for (std::size_t index : generated) {
-        Stem stem = stemOf(hostNames[index]);
-        std::string key(stem.base, 0, GeneratedBaseLength);
-        key.push_back('.');
-        key.append(stem.extension);
-        unsigned& number = nextNumber.try_emplace(key, 1u).first->second;
-        std::string name = numberedName(stem, number++);
-        while (!taken.insert(name).second) name = numberedName(stem, number++);
-        shortNames[index] = std::move(name);
-    }
+    for (std::size_t at = 0; at < order.size(); ++at)
+        shortNames[order[at]] = std::move(assigned.shortNames[at]);
     return shortNames;
 }
 

@@ -173,8 +173,21 @@ void writeSection(Listing& listing, const Selection& selection, std::string_view
     listing.grandTotals.directories += selection.totals.directories;
 }
 
+// What DOS is asked to look at on the host: only the names that can be shown, and the kept
+// attributes only when /A asks about attributes (one more host call for every entry).
+dos::ListOptions hostQuestion(const Listing& listing, std::string pattern) {
+    dos::ListOptions question;
+    question.pattern = std::move(pattern);
+    question.detail = listing.options.attributes.rule == AttributeFilter::Rule::Visible
+                          ? dos::AttributeDetail::Host
+                          : dos::AttributeDetail::Kept;
+    return question;
+}
+
 void listOneDirectory(Listing& listing) {
-    Entries entries = listing.dos.listDirectory(listing.target.directory);
+    const DirTarget& target = listing.target;
+    Entries entries = listing.dos.listDirectory(
+        target.directory, hostQuestion(listing, target.exactName.value_or(target.pattern)));
     Selection selection = selectEntries(entries, listing.target, listing.options);
     listing.freeBytes = listing.dos.diskSpace(listing.target.drive).freeBytes;
     writeVolumeHeader(listing);
@@ -219,7 +232,8 @@ void listTree(Listing& listing) {
         if (!firstVisit(listing.dos, directory.path, visited)) continue;
         Entries entries;
         try {
-            entries = listing.dos.listDirectory(directory.path);
+            // Every name: the directories below are walked whatever the pattern.
+            entries = listing.dos.listDirectory(directory.path, hostQuestion(listing, "*.*"));
         } catch (const Failure&) {
             if (top) throw;
             continue;  // an unreadable directory below the top is passed over

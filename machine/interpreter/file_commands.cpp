@@ -46,7 +46,9 @@ CopySource findSources(const dos::Dos& dos, const std::string& source) {
     result.directory = target.directory;
     result.named = target.exactName.has_value();
     if (!dos::hasWildcards(source) && !target.exactName && target.pattern != "*.*") return result;
-    for (dos::DirectoryEntry& entry : dos.listDirectory(target.directory)) {
+    dos::ListOptions question;  // only the names wanted are looked at on the host
+    question.pattern = target.exactName.value_or(target.pattern);
+    for (dos::DirectoryEntry& entry : dos.listDirectory(target.directory, question)) {
         const dos::Attributes& attributes = entry.attributes;
         if (attributes.directory || attributes.hidden || attributes.system) continue;
         bool wanted = target.exactName ? entry.name == *target.exactName
