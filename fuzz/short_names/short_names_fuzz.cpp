@@ -1,6 +1,6 @@
 // The short names of one directory's host names: one each, unique, legal 8.3 in capitals, the
-// same whatever order the host reads them in, a legal name keeping itself, and each short
-// name finding its own host name again.
+// same whatever order the host reads them in, a legal name keeping itself, kept as new names
+// come, and each short name finding its own host name again.
 #include <algorithm>
 #include <cstdint>
 #include <set>
@@ -38,10 +38,12 @@ DirectoryNames directoryOf(const std::vector<std::string>& sortedNames,
     DirectoryNames names;
     names.hostNames = sortedNames;
     names.shortNames = shortNames;
-    for (std::size_t index = 0; index < sortedNames.size(); ++index) {
-        names.byShortName.emplace(shortNames[index], index);
-        names.byFoldedName.emplace(quorvex::lowerCase(sortedNames[index]), index);
-    }
+    for (std::uint32_t index = 0; index < sortedNames.size(); ++index)
+        names.byShortName.push_back(index);
+    std::sort(names.byShortName.begin(), names.byShortName.end(),
+              [&](std::uint32_t left, std::uint32_t right) {
+                  return shortNames[left] < shortNames[right];
+              });
     return names;
 }
 
@@ -71,6 +73,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t index = 0; index < hostNames.size(); ++index)
         require(reversedShort[hostNames.size() - 1 - index] == shortNames[index],
                 "the host's order changes no short name");
+
+    // Read again with every other name new: the names seen first keep their short names, and
+    // the newcomers take names of their own.
+    std::vector<std::string> firstRead;
+    for (std::size_t index = 0; index < hostNames.size(); index += 2)
+        firstRead.push_back(hostNames[index]);
+    ShortNameTable table;
+    ShortNames first = table.assign(firstRead, [](std::string_view) { return false; });
+    ShortNames again = table.assign(hostNames, [&](std::string_view name) {
+        return std::binary_search(firstRead.begin(), firstRead.end(), name);
+    });
+    std::unordered_set<std::string> unique(again.shortNames.begin(), again.shortNames.end());
+    require(unique.size() == hostNames.size(), "short names stay unique as names come");
+    for (std::size_t index = 0; index < firstRead.size(); ++index)
+        require(again.shortNames[index * 2] == first.shortNames[index],
+                "a name keeps its short name for the whole run");
 
     DirectoryNames directory = directoryOf(hostNames, shortNames);
     for (std::size_t index = 0; index < hostNames.size(); ++index) {
