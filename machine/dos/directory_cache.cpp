@@ -48,18 +48,26 @@ std::size_t bytesOf(const std::string& text) {
 
 }  // namespace
 
+std::optional<std::uint32_t> DirectoryNames::findShortName(std::string_view shortName) const {
+    auto found = std::lower_bound(byShortName.begin(), byShortName.end(), shortName,
+                                  [&](std::uint32_t index, std::string_view wanted) {
+                                      return shortNames[index] < wanted;
+                                  });
+    if (found != byShortName.end() && shortNames[*found] == shortName) return *found;
+    return std::nullopt;
+}
+
 std::optional<std::size_t> DirectoryNames::find(std::string_view typed) const {
+    // A short name as the screen shows it means the file it was shown for, even where another
+    // file's host name is spelt the same way.
+    if (std::optional<std::uint32_t> shown = findShortName(typed)) return *shown;
     if (contains(typed))
         return static_cast<std::size_t>(
             std::lower_bound(hostNames.begin(), hostNames.end(), typed) - hostNames.begin());
     // "README." names README.
     std::size_t last = typed.find_last_not_of('.');
     if (last != std::string_view::npos) typed = typed.substr(0, last + 1);
-    std::string upper = upperCase(typed);
-    auto byShort = std::lower_bound(
-        byShortName.begin(), byShortName.end(), upper,
-        [&](std::uint32_t index, const std::string& wanted) { return shortNames[index] < wanted; });
-    if (byShort != byShortName.end() && shortNames[*byShort] == upper) return *byShort;
+    if (std::optional<std::uint32_t> byShort = findShortName(upperCase(typed))) return *byShort;
 
     if (byFoldedName_.size() != hostNames.size()) {
         std::vector<std::string> folded;

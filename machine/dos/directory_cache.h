@@ -27,8 +27,10 @@ struct DirectoryNames {
     // Read long enough after the directory last changed that its time would show a change.
     bool settled = false;
 
-    // A typed name: the exact host name, else the short name, else the host name in any case.
+    // A typed name: a short name as shown, else the exact host name, else the short name or
+    // else the host name in any case.
     std::optional<std::size_t> find(std::string_view typed) const;
+    std::optional<std::uint32_t> findShortName(std::string_view shortName) const;  // exactly
     bool contains(std::string_view hostName) const;  // exactly this host name
     std::size_t bytes() const;                       // roughly the memory the names hold
 
