@@ -137,7 +137,9 @@ class Dos {
     int currentDrive() const { return currentDrive_; }
     // Any existing drive may become current, a drive that is not ready included.
     void setCurrentDrive(int drive);
-    // The current directory of a drive, from its root: "\" or "\DOCS\OLD" (short names).
+    // The current directory of a drive, from its root: "\" or "\DOCS\OLD" (short names), at
+    // most MostCurrentDirectory characters.
+    static constexpr std::size_t MostCurrentDirectory = 64;
     std::string currentDirectory(int drive) const;
     std::string volumeLabel(int drive) const;  // empty: no label
     std::uint32_t volumeSerial(int drive) const;
@@ -169,6 +171,7 @@ class Dos {
     std::optional<HostIdentity> hostIdentity(std::string_view path) const;
 
     // --- The shell's file services
+    // 76 for a directory deeper than DOS keeps as a current directory.
     void changeDirectory(std::string_view path);
     void makeDirectory(std::string_view path);
     void removeDirectory(std::string_view path);  // an empty directory

@@ -77,6 +77,23 @@ TEST_F(DosFixture, CaseTwinsEachKeepAName) {
     EXPECT_EQ(dos().hostPath("notes~1.txt"), lower);
 }
 
+TEST_F(DosFixture, TheCurrentDirectoryKeepsToDosLength) {
+    // Seven levels of nine characters make 63; an eighth would make 72.
+    std::string deep;
+    for (char level = 'A'; level <= 'H'; ++level) deep += "/" + std::string(8, level);
+    tree.directory(deep.substr(1));
+    std::string seven = "\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEEEEEEE\\FFFFFFFF\\GGGGGGGG";
+    dos().changeDirectory(seven);
+    EXPECT_EQ(dos().currentDirectory(DriveC), seven);
+    EXPECT_EQ(failureOf([&] { dos().changeDirectory("HHHHHHHH"); }), 76);
+    EXPECT_EQ(dos().currentDirectory(DriveC), seven);  // where it was
+    // The deeper directory is still there for everything but becoming current.
+    EXPECT_TRUE(dos().stat("HHHHHHHH")->attributes.directory);
+    EXPECT_TRUE(dos().listDirectory("HHHHHHHH").size() == 2u);
+    dos().changeDirectory("..");
+    EXPECT_EQ(dos().currentDirectory(DriveC).size(), 54u);
+}
+
 TEST_F(DosFixture, OtherDrivesKeepTheirOwnCurrentDirectory) {
     std::filesystem::create_directories(other.root() / "work");
     dos().changeDirectory("D:\\WORK");

@@ -29,7 +29,8 @@ Scenario::Scenario() = default;
 Machine& Scenario::machine() {
     if (!machine_) {
         std::string drives = "C=" + c.root().string() + ";D=" + d.root().string();
-        machine_ = std::make_unique<Machine>(frontend, dos::parseDriveConfig(drives, c.root()));
+        machine_ =
+            std::make_unique<Machine>(frontend, dos::parseDriveConfig(drives, c.root()), host);
         frontend.watch(machine_->video());
     }
     return *machine_;

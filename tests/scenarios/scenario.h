@@ -10,6 +10,7 @@
 #include "core/shell.h"
 #include "frontends/script/script_frontend.h"
 #include "machine/machine.h"
+#include "support/fault_host_calls.h"
 #include "support/temp_tree.h"
 
 namespace quorvex::testing {
@@ -76,8 +77,9 @@ class Scenario {
     void clickCell(int row, int cell, int button = 1);
     void clickCommand(int commandNumber, int actionRow);
 
-    TempTree c;  // drive C:
-    TempTree d;  // drive D:
+    FaultHostCalls host;  // every host call DOS makes, to fail where a test says
+    TempTree c;           // drive C:
+    TempTree d;           // drive D:
     ScriptFrontend script;
     HookedFrontend frontend{script};
     std::string waitedScreen;  // the screen the script ran out on, for messages
