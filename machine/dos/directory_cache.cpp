@@ -49,10 +49,9 @@ std::size_t bytesOf(const std::string& text) {
 }  // namespace
 
 std::optional<std::uint32_t> DirectoryNames::findShortName(std::string_view shortName) const {
-    auto found = std::lower_bound(byShortName.begin(), byShortName.end(), shortName,
-                                  [&](std::uint32_t index, std::string_view wanted) {
-                                      return shortNames[index] < wanted;
-                                  });
+    auto found = std::lower_bound(
+        byShortName.begin(), byShortName.end(), shortName,
+        [&](std::uint32_t index, std::string_view wanted) { return shortNames[index] < wanted; });
     if (found != byShortName.end() && shortNames[*found] == shortName) return *found;
     return std::nullopt;
 }
