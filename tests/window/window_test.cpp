@@ -339,6 +339,20 @@ TEST_F(OffscreenWindow, KeysAndClosingReachTheMachineAsInputEvents) {
     pushKey(SDLK_ESCAPE, 0);
     EXPECT_EQ(nextKey(), "\x1b");
 
+    // Ctrl+Break; and a window that loses the focus lets go of every button.
+    pushKey(SDLK_PAUSE, KMOD_LCTRL);
+    auto interrupt = window.waitEvent(std::int64_t{0});
+    ASSERT_TRUE(interrupt.has_value());
+    EXPECT_EQ(interrupt->kind, InputEvent::Kind::Break);
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    ASSERT_EQ(SDL_PushEvent(&focus), 1);
+    auto released = window.waitEvent(std::int64_t{0});
+    ASSERT_TRUE(released.has_value());
+    EXPECT_EQ(released->kind, InputEvent::Kind::Release);
+    EXPECT_EQ(released->button, 0);
+
     SDL_Event close{};
     close.type = SDL_WINDOWEVENT;
     close.window.event = SDL_WINDOWEVENT_CLOSE;
