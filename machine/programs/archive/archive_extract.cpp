@@ -5,6 +5,7 @@
 
 #include "machine/failure.h"
 #include "machine/machine.h"
+#include "machine/programs/archive/archive_names.h"
 #include "machine/programs/archive/entry_check.h"
 #include "machine/programs/archive/entry_path.h"
 #include "machine/programs/archive/unzip_actions.h"
@@ -121,8 +122,7 @@ class Extraction {
             return writeFile(index, stat, joinPath(directory, path.fileName), directory);
         } catch (const Failure& failure) {
             if (failure.code() == FailureCode::DeviceFault) throw WriteStopped{failure.code()};
-            refuse(name, "cannot be written there (error " +
-                             std::to_string(failureNumber(failure.code())) + ")");
+            refuse(name, "cannot be written there: " + failureText(failure.code()));
             return false;
         }
     }

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "machine/failure.h"
+
 namespace quorvex::archive {
 
 // ".ZIP" is added to a last name that has no extension.
@@ -12,6 +14,8 @@ std::string withZipExtension(std::string_view name);
 // A short reason for a libzip error, as the archivers print it.
 std::string zipErrorText(const zip_error_t& error);
 std::string zipErrorText(int zipError);
+// What a DOS failure means, as the archivers print it: "path not found", ...
+std::string failureText(FailureCode code);
 // Whether the text is valid UTF-8 and not plain ASCII (so stored with the UTF-8 flag).
 bool isUtf8Beyond7Bit(std::string_view text);
 

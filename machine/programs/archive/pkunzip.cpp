@@ -142,8 +142,7 @@ int pkunzipMain(Machine& machine, std::string_view commandTail) {
     try {
         return runUnzip(screen, disk, *command);
     } catch (const Failure& failure) {
-        screen.line("PKUNZIP: failed (error " + std::to_string(failureNumber(failure.code())) +
-                    ")");
+        screen.line("PKUNZIP: " + failureText(failure.code()));
         return 1;
     }
 }

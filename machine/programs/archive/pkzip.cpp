@@ -222,7 +222,7 @@ int pkzipMain(Machine& machine, std::string_view commandTail) {
     try {
         return ZipRun(screen, disk).run(*command);
     } catch (const Failure& failure) {
-        screen.line("PKZIP: failed (error " + std::to_string(failureNumber(failure.code())) + ")");
+        screen.line("PKZIP: " + failureText(failure.code()));
         return 1;
     }
 }
