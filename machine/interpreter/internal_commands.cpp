@@ -32,6 +32,7 @@ const std::vector<InternalCommand>& internalCommands() {
         {"CALL", runCall},
         {"GOTO", runGoto},
         {"SHIFT", runShift},
+        {"IF", runIf},
     };
     return commands;
 }

@@ -40,5 +40,6 @@ void runPause(Session& session, std::string_view arguments);
 void runCall(Session& session, std::string_view arguments);
 void runGoto(Session& session, std::string_view arguments);
 void runShift(Session& session, std::string_view arguments);
+void runIf(Session& session, std::string_view arguments);
 
 }  // namespace quorvex::interpreter

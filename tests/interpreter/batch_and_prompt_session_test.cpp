@@ -24,6 +24,37 @@ TEST_F(SessionTest, BatchFileWithParametersCallAndGoto) {
     EXPECT_EQ(row(1), "ECHO is on");
 }
 
+// The conditions a batch file tests, each line's outcome shown; a REM line and a PAUSE (which
+// takes the key typed ahead) show nothing of their own but PAUSE's message.
+TEST_F(SessionTest, BatchConditionsShiftRemAndPause) {
+    tree.file("THERE.TXT");
+    tree.file("TEST.BAT",
+              "@ECHO OFF\r\n"
+              "REM nothing to see\r\n"
+              "IF EXIST THERE.TXT ECHO there\r\n"
+              "IF EXIST MISSING.TXT ECHO missing\r\n"
+              "IF NOT EXIST MISSING.TXT ECHO not missing\r\n"
+              "IF EXIST T*.TXT ECHO pattern\r\n"
+              "IF \"%1\"==\"one\" ECHO first is one\r\n"
+              "IF %2==one ECHO second is one\r\n"
+              "IF \"%3\"==\"\" ECHO no third\r\n"
+              "IF ERRORLEVEL 0 ECHO level 0\r\n"
+              "IF ERRORLEVEL 1 ECHO level 1\r\n"
+              "IF not errorlevel 1 ECHO below 1\r\n"
+              "IF %1 ECHO bad\r\n"
+              "SHIFT\r\n"
+              "ECHO now %0 %1\r\n"
+              "PAUSE\r\n"
+              "ECHO done\r\n");
+    script.key('x');
+    run("TEST one ONE");
+    EXPECT_EQ(rows(1, 11),
+              (std::vector<std::string>{"there", "not missing", "pattern", "first is one",
+                                        "no third", "level 0", "below 1", "Syntax error",
+                                        "now one ONE", "Press any key to continue . . .", "done"}))
+        << screen();
+}
+
 TEST_F(SessionTest, BatchLinesAreShownWithThePromptWhileEchoIsOn) {
     tree.file("SHOW.BAT", "ECHO hi\n@ECHO quiet\n");
     run("SHOW.BAT");
