@@ -1,8 +1,10 @@
 #include "machine/machine.h"
 
 #include <algorithm>
+#include <system_error>
 
 #include "machine/failure.h"
+#include "machine/host/host_program.h"
 #include "machine/programs/registry.h"
 
 namespace quorvex {
@@ -186,13 +188,33 @@ int Machine::exec(std::string_view program, std::string_view tail) {
     } catch (const Failure&) {
         standIn = nullptr;
     }
-    if (!standIn) throw Failure(FailureCode::IllegalFunctionCall);
+    if (!standIn) return execHostProgram(program, tail);
     ProgramRun run(*this);
     try {
         return standIn->main(*this, tail);
     } catch (const Interrupted&) {
         if (programDepth_ > 1) throw;
         return 0;
+    }
+}
+
+int Machine::execHostProgram(std::string_view program, std::string_view tail) {
+    if (host::classifyHostFile(*dos_, program) != host::HostFileKind::Program)
+        throw Failure(FailureCode::IllegalFunctionCall);
+    host::HostCommand command{dos_->hostPath(program), host::hostArguments(tail), {}};
+    // The current directory of the current drive, where the user is; the program's own
+    // directory when that is the system drive, which has no host directory.
+    int drive = dos_->currentDrive();
+    if (dos_->driveKind(drive) != dos::DriveMapping::Kind::System) {
+        std::string current(1, static_cast<char>('A' + drive));
+        command.directory = dos_->hostPath(current + ":" + dos_->currentDirectory(drive));
+    }
+    if (command.directory.empty()) command.directory = command.program.parent_path();
+    ProgramRun run(*this);
+    try {
+        return host::runHostProgram(*this, command);
+    } catch (const std::system_error&) {
+        throw Failure(FailureCode::IllegalFunctionCall);  // the host could not start it
     }
 }
 

@@ -74,7 +74,9 @@ class Machine {
     void bell();
 
     // DOS exec: run the program file `program` (a DOS path) with its command tail to its end
-    // and give its exit code (the interpreter's ERRORLEVEL). A path that names no program the
+    // and give its exit code (the interpreter's ERRORLEVEL): a stand-in program of the system
+    // drive, or a host executable of a host drive, which runs in an 80x25 terminal drawn on
+    // the text screen, its arguments the words of the tail. A path that names no program the
     // machine can start fails with 5. A program stopped by Ctrl+C or Ctrl+Break passes
     // Interrupted on to the program that started it; the shell, which is not one, gets the
     // exit code 0 back.
@@ -84,6 +86,7 @@ class Machine {
 
   private:
     class ProgramRun;
+    int execHostProgram(std::string_view program, std::string_view tail);
     // Takes what the front end has until none is left, the first waiting until `untilMs`.
     void gather(std::optional<std::int64_t> untilMs);
     void take(const InputEvent& event);

@@ -103,10 +103,14 @@ void runProgramWord(Session& session, std::string_view name, std::string_view ar
     std::string tail = trimmed(arguments);
     switch (program->kind) {
         case ProgramKind::StandIn:
+        case ProgramKind::Host:
             session.errorLevel = machine.exec(program->path, tail);
             return;
         case ProgramKind::Batch:
             runBatchFile(session, program->path, tail, entry);
+            return;
+        case ProgramKind::DosProgram:
+            complain(session, "Cannot run " + program->path + ": a DOS program, which needs DOS");
             return;
         case ProgramKind::Foreign:
             complain(session, "Cannot run " + program->path + ": not a program for this machine");

@@ -5,6 +5,7 @@
 
 #include "machine/dos/pattern.h"
 #include "machine/failure.h"
+#include "machine/host/host_program.h"
 #include "machine/interpreter/command_line.h"
 #include "machine/interpreter/dir_target.h"
 
@@ -55,9 +56,24 @@ bool isFile(const dos::Dos& dos, const std::string& path) {
         return false;  // a drive on the path that is not ready or not there
     }
 }
+
+ProgramKind kindOf(dos::Dos& dos, const dos::ParsedPath& path) {
+    if (dos.driveKind(path.drive) == dos::DriveMapping::Kind::System) return ProgramKind::StandIn;
+    std::string text = path.text();
+    if (extensionOf(text) == "BAT") return ProgramKind::Batch;
+    switch (host::classifyHostFile(dos, text)) {
+        case host::HostFileKind::Program:
+            return ProgramKind::Host;
+        case host::HostFileKind::DosProgram:
+            return ProgramKind::DosProgram;
+        case host::HostFileKind::Other:
+            break;
+    }
+    return ProgramKind::Foreign;
+}
 }  // namespace
 
-std::optional<ProgramFile> findProgramFile(const dos::Dos& dos, const dos::Environment& environment,
+std::optional<ProgramFile> findProgramFile(dos::Dos& dos, const dos::Environment& environment,
                                            std::string_view name) {
     if (name.empty() || dos::hasWildcards(name)) return std::nullopt;
     std::string extension = extensionOf(name);
@@ -73,13 +89,7 @@ std::optional<ProgramFile> findProgramFile(const dos::Dos& dos, const dos::Envir
         for (const std::string& candidate : candidates) {
             if (!isFile(dos, candidate)) continue;
             dos::ParsedPath path = dos.parse(candidate);
-            ProgramKind kind = ProgramKind::Foreign;
-            if (dos.driveKind(path.drive) == dos::DriveMapping::Kind::System) {
-                kind = ProgramKind::StandIn;
-            } else if (extensionOf(candidate) == "BAT") {
-                kind = ProgramKind::Batch;
-            }
-            return ProgramFile{path.text(), kind};
+            return ProgramFile{path.text(), kindOf(dos, path)};
         }
     }
     return std::nullopt;

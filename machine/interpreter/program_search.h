@@ -11,9 +11,11 @@
 namespace quorvex::interpreter {
 
 enum class ProgramKind {
-    StandIn,  // a file of the system drive: one of the machine's built-in programs
-    Batch,    // a .BAT file the interpreter runs line by line
-    Foreign,  // a host .COM or .EXE file, which this machine cannot run
+    StandIn,     // a file of the system drive: one of the machine's built-in programs
+    Batch,       // a .BAT file the interpreter runs line by line
+    Host,        // a host .COM or .EXE file that is a host executable (binary or "#!" script)
+    DosProgram,  // a DOS program file ("MZ"), which this machine cannot run
+    Foreign,     // any other .COM or .EXE file: nothing this machine can run
 };
 
 struct ProgramFile {
@@ -21,7 +23,8 @@ struct ProgramFile {
     ProgramKind kind;  // how it is run
 };
 
-std::optional<ProgramFile> findProgramFile(const dos::Dos& dos, const dos::Environment& environment,
+// Reads the first bytes of a .COM or .EXE file of a host drive to tell its kind.
+std::optional<ProgramFile> findProgramFile(dos::Dos& dos, const dos::Environment& environment,
                                            std::string_view name);
 
 }  // namespace quorvex::interpreter

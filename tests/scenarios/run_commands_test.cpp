@@ -193,6 +193,29 @@ TEST(Run, ALowerCaseExtensionIsRefused) {
     EXPECT_EQ(scenario.row(10), "Only .EXE or .COM or .BAT files can be run !");
 }
 
+// A host executable named GO.COM runs in the 80x25 terminal with the typed parameter, its
+// output below the parameter line (it waits for a key, so the screen can be read).
+TEST(Run, AHostProgramRunsWithItsParameterOnTheTextScreen) {
+    Scenario scenario;
+    std::filesystem::path program =
+        scenario.c.file("GO.COM", "#!/bin/sh\necho \"GO RAN WITH $1\"\nread wait\n");
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    tagAndRun(scenario, {1}, RunButton, 1);
+    scenario.script.type("X").key(13);
+    std::string shown;
+    pc::VideoMode mode{};
+    scenario.frontend.whenRowShows(13, "GO RAN", [&] {
+        shown = scenario.row(13);
+        mode = scenario.machine().video().mode();
+    });
+    scenario.script.key(13);  // ends the program's read
+    ASSERT_EQ(scenario.run(), Scenario::Outcome::WaitingForInput);
+    EXPECT_EQ(shown, "GO RAN WITH X");
+    EXPECT_EQ(mode, pc::VideoMode::Text80x25);
+    EXPECT_EQ(scenario.state().commandLine, "GO.COM X");
+    EXPECT_EQ(scenario.machine().video().mode(), pc::VideoMode::Grid80x60);
+}
+
 // LIST comes from the start directory and EDIT from the interpreter's search; here both are
 // batch files that log the name they were given.
 class ViewerAndEditorRuns : public ::testing::Test {

@@ -1,8 +1,8 @@
-#include "frontends/common/code_page_437.h"
+#include "machine/pc/code_page_437.h"
 
 #include <array>
 
-namespace quorvex::frontends {
+namespace quorvex::pc {
 
 namespace {
 
@@ -178,4 +178,4 @@ std::optional<std::uint8_t> codePage437Of(char32_t character) {
     return std::nullopt;
 }
 
-}  // namespace quorvex::frontends
+}  // namespace quorvex::pc

@@ -1,0 +1,148 @@
+#include "machine/host/host_process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <system_error>
+
+extern char** environ;
+
+namespace quorvex::host {
+
+namespace {
+// The terminal the program sees: what libvterm understands.
+const char* const TerminalType = "TERM=xterm";
+
+std::vector<std::string> programEnvironment() {
+    std::vector<std::string> entries;
+    for (char** entry = environ; *entry; ++entry) {
+        std::string_view text(*entry);
+        if (text.starts_with("TERM=") || text.starts_with("COLUMNS=") || text.starts_with("LINES="))
+            continue;
+        entries.emplace_back(text);
+    }
+    entries.emplace_back(TerminalType);
+    return entries;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& texts) {
+    std::vector<char*> result;
+    for (std::string& text : texts) result.push_back(text.data());
+    result.push_back(nullptr);
+    return result;
+}
+
+// In the child, between fork and exec: only calls that are safe there.
+[[noreturn]] void startChild(const char* program, char* const* argv, char* const* envp,
+                             const char* directory) {
+    for (int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGTSTP, SIGTTIN, SIGTTOU,
+                       SIGWINCH, SIGCHLD, SIGALRM})
+        ::signal(signal, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    ::close_range(3, UINT_MAX, 0);
+    if (::chdir(directory) != 0) _exit(126);
+    ::execve(program, argv, envp);
+    _exit(errno == ENOENT ? 127 : 126);
+}
+}  // namespace
+
+bool hostMayExecute(const std::filesystem::path& program) {
+    return ::access(program.c_str(), X_OK) == 0;
+}
+
+HostProcess::HostProcess(const HostCommand& command, int rows, int columns) {
+    std::string program = command.program.string();
+    std::string directory = command.directory.string();
+    std::vector<std::string> argumentTexts{program};
+    argumentTexts.insert(argumentTexts.end(), command.arguments.begin(), command.arguments.end());
+    std::vector<std::string> environmentTexts = programEnvironment();
+    std::vector<char*> argv = pointers(argumentTexts), envp = pointers(environmentTexts);
+
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(columns);
+    pid_ = ::forkpty(&master_, nullptr, nullptr, &size);
+    if (pid_ < 0) throw std::system_error(errno, std::generic_category(), "forkpty");
+    if (pid_ == 0) startChild(program.c_str(), argv.data(), envp.data(), directory.c_str());
+    ::fcntl(master_, F_SETFD, FD_CLOEXEC);
+    ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
+}
+
+HostProcess::~HostProcess() {
+    if (!status_) {
+        // The program's whole process group: what it started goes with it.
+        ::kill(-pid_, SIGHUP);
+        ::kill(pid_, SIGHUP);
+        for (int wait = 0; wait < 20 && !status_; ++wait) {
+            reap(WNOHANG);
+            if (!status_) ::usleep(5000);
+        }
+        if (!status_) {
+            ::kill(-pid_, SIGKILL);
+            ::kill(pid_, SIGKILL);
+            reap(0);
+        }
+    }
+    if (master_ >= 0) ::close(master_);
+}
+
+std::string HostProcess::readAvailable() {
+    std::string bytes;
+    char buffer[16384];
+    for (;;) {
+        ssize_t count = ::read(master_, buffer, sizeof buffer);
+        if (count > 0) {
+            bytes.append(buffer, static_cast<std::size_t>(count));
+            if (bytes.size() >= 1 << 20) break;  // show some before reading on
+            continue;
+        }
+        if (count < 0 && errno == EINTR) continue;
+        break;  // EAGAIN: nothing more now; EIO: the program's side is closed
+    }
+    return bytes;
+}
+
+void HostProcess::write(std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t written = ::write(master_, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written < 0 && errno == EAGAIN) {
+            pollfd master{master_, POLLOUT, 0};
+            // A program that reads nothing for a second loses the rest of what was typed.
+            if (::poll(&master, 1, 1000) <= 0) return;
+            continue;
+        }
+        if (written <= 0) return;  // the program's side is gone
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+void HostProcess::waitForOutput(std::chrono::milliseconds limit) {
+    pollfd master{master_, POLLIN, 0};
+    ::poll(&master, 1, static_cast<int>(limit.count()));
+}
+
+std::optional<int> HostProcess::exited() {
+    if (!status_) reap(WNOHANG);
+    return status_;
+}
+
+void HostProcess::reap(int options) {
+    int status = 0;
+    pid_t result = 0;
+    do {
+        result = ::waitpid(pid_, &status, options);
+    } while (result < 0 && errno == EINTR);
+    if (result != pid_) return;
+    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+}  // namespace quorvex::host

@@ -1,0 +1,101 @@
+#include "machine/host/host_program.h"
+
+#include <string>
+#include <utility>
+
+#include "machine/dos/dos.h"
+#include "machine/failure.h"
+#include "machine/host/host_terminal.h"
+#include "machine/machine.h"
+
+namespace quorvex::host {
+
+namespace {
+constexpr std::size_t MagicBytes = 4;
+// How long one quiet round of the loop sleeps on the program's output, then on the front end.
+constexpr std::chrono::milliseconds OutputWait{10};
+constexpr std::int64_t InputWaitMs = 20;
+const char* const ControlC = "\x03";
+
+std::string firstBytes(dos::Dos& dos, std::string_view path) {
+    int handle = dos.open(path, dos::Dos::OpenMode::Read);
+    std::string bytes;
+    try {
+        bytes = dos.read(handle, MagicBytes);
+    } catch (...) {
+        dos.close(handle);
+        throw;
+    }
+    dos.close(handle);
+    return bytes;
+}
+}  // namespace
+
+HostFileKind classifyHostFile(dos::Dos& dos, std::string_view path) {
+    try {
+        std::filesystem::path hostFile = dos.hostPath(path);
+        if (hostFile.empty()) return HostFileKind::Other;
+        std::string magic = firstBytes(dos, path);  // a FIFO or device is refused here
+        if (magic.starts_with("MZ")) return HostFileKind::DosProgram;
+        bool image = magic.starts_with(
+                         "\x7f"
+                         "ELF") ||
+                     magic.starts_with("#!");
+        return image && hostMayExecute(hostFile) ? HostFileKind::Program : HostFileKind::Other;
+    } catch (const Failure&) {
+        return HostFileKind::Other;
+    }
+}
+
+std::vector<std::string> hostArguments(std::string_view tail) {
+    std::vector<std::string> words;
+    std::string word;
+    bool inWord = false, quoted = false;
+    for (char character : tail) {
+        if (character == '"') {
+            quoted = !quoted;
+            inWord = true;
+        } else if (!quoted && (character == ' ' || character == '\t')) {
+            if (inWord) words.push_back(std::exchange(word, {}));
+            inWord = false;
+        } else {
+            word.push_back(character);
+            inWord = true;
+        }
+    }
+    if (inWord) words.push_back(word);
+    return words;
+}
+
+int runHostProgram(Machine& machine, const HostCommand& command) {
+    pc::VideoMemory& video = machine.video();
+    if (video.mode() != pc::VideoMode::Text80x25) video.setMode(pc::VideoMode::Text80x25);
+    HostTerminal terminal(video);
+    HostProcess process(command, terminal.rows(), terminal.columns());
+    for (;;) {
+        std::string output = process.readAvailable();
+        if (!output.empty()) {
+            terminal.write(output);
+            process.write(terminal.takeReplies());
+            terminal.drawInto(video);
+        }
+        if (auto status = process.exited()) {
+            // What it wrote just before it ended.
+            terminal.write(process.readAvailable());
+            terminal.drawInto(video);
+            return *status & 255;
+        }
+        while (auto key = machine.keyboard().pop()) process.write(terminal.keyBytes(*key));
+        try {
+            machine.keepAlive();
+        } catch (const Interrupted&) {
+            process.write(ControlC);  // the terminal turns it into the program's interrupt
+        }
+        if (output.empty()) {
+            process.waitForOutput(OutputWait);
+            machine.waitForInput(machine.clock().milliseconds() + InputWaitMs);
+        }
+    }
+}
+
+}  // namespace quorvex::host

@@ -1,0 +1,90 @@
+// Host programs run from the interpreter: in an 80x25 terminal on the machine's screen, with
+// their arguments, their directory and keys from the machine's keyboard.
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "interpreter/interpreter_fixture.h"
+
+namespace quorvex::testing {
+namespace {
+
+class HostProgramTest : public InterpreterTest {
+  protected:
+    void hostScript(const std::string& name, const std::string& body) {
+        std::filesystem::path path = tree.file(name, "#!/bin/sh\n" + body);
+        ::chmod(path.c_str(), 0755);
+    }
+};
+
+TEST_F(HostProgramTest, AnExecutableScriptRunsWithItsArgumentsOnThe80x25Screen) {
+    hostScript("GO.COM", "echo \"GO RAN WITH [$1] [$2]\"\nprintf 'in %s\\n' \"$(pwd)\"\n");
+    run("GO.COM X \"two words\"");
+    EXPECT_EQ(video().mode(), pc::VideoMode::Text80x25);
+    EXPECT_TRUE(screenShows("GO RAN WITH [X] [two words]")) << screen();
+    EXPECT_TRUE(screenShows("in " + std::filesystem::canonical(tree.root()).string())) << screen();
+}
+
+TEST_F(HostProgramTest, ItsOutputFollowsWhatTheScreenShowedAndItsColoursShow) {
+    hostScript("GO.COM", "printf 'plain \\033[31mred\\033[1;32m green\\033[0m\\n'\n");
+    tree.file("BOTH.BAT", "@ECHO before\r\n@GO\r\n@ECHO after\r\n");
+    video().setMode(pc::VideoMode::Text80x25);  // as RUN leaves it: nothing to switch
+    run("BOTH");
+    EXPECT_EQ(rows(1, 3), (std::vector<std::string>{"before", "plain red green", "after"}))
+        << screen();
+    EXPECT_EQ(video().cell(2, 1).colour, 7);
+    EXPECT_EQ(video().cell(2, 7).colour, 4);    // red
+    EXPECT_EQ(video().cell(2, 11).colour, 10);  // bold green: light green
+}
+
+TEST_F(HostProgramTest, KeysOfTheMachinesKeyboardReachTheProgram) {
+    hostScript("ASK.COM", "printf 'name? '\nread answer\necho \"hello $answer\"\n");
+    script.type("Ann\r", 200);
+    run("ASK");
+    EXPECT_TRUE(screenShows("hello Ann")) << screen();
+}
+
+TEST_F(HostProgramTest, TheExitCodeIsTheErrorLevel) {
+    hostScript("FAIL.COM", "exit 3\n");
+    tree.file("CHECK.BAT",
+              "@FAIL\r\n@IF ERRORLEVEL 4 ECHO four\r\n@IF ERRORLEVEL 3 ECHO three\r\n");
+    run("CHECK");
+    EXPECT_TRUE(screenShows("three")) << screen();
+    EXPECT_FALSE(screenShows("four")) << screen();
+}
+
+// One clear line each, nothing of the file on the screen.
+TEST_F(HostProgramTest, DosProgramsAndOtherFilesAreRefusedWithOneLine) {
+    tree.file("DOSPROG.EXE", std::string("MZ\x90\x00\x03\x00\x00\x00\x04\x00", 10) + "garbage");
+    tree.file("TEXT.COM", "just text\n");
+    std::filesystem::path noPermission = tree.file("NOEXEC.COM", "#!/bin/sh\necho ran\n");
+    ::chmod(noPermission.c_str(), 0644);
+    const std::pair<const char*, const char*> cases[] = {
+        {"DOSPROG", "Cannot run C:\\DOSPROG.EXE: a DOS program, which needs DOS"},
+        {"TEXT.COM", "Cannot run C:\\TEXT.COM: not a program for this machine"},
+        {"NOEXEC", "Cannot run C:\\NOEXEC.COM: not a program for this machine"},
+    };
+    for (const auto& [line, message] : cases) {
+        run(line);
+        EXPECT_EQ(rows(1, 2), (std::vector<std::string>{message, ""})) << line << "\n" << screen();
+        EXPECT_EQ(video().mode(), pc::VideoMode::Grid80x60) << line;
+    }
+}
+
+// A FIFO with a program's name is no program, and looking at it never blocks.
+TEST_F(HostProgramTest, AFifoNamedLikeAProgramIsRefused) {
+    ASSERT_EQ(::mkfifo((tree.root() / "PIPE.COM").c_str(), 0755), 0);
+    run("PIPE");
+    EXPECT_EQ(row(1), "Cannot run C:\\PIPE.COM: not a program for this machine") << screen();
+}
+
+TEST_F(HostProgramTest, CtrlCInterruptsTheProgram) {
+    hostScript("WAIT.COM", "echo waiting\nsleep 30\necho never\n");
+    script.key('\x03', 500);
+    run("WAIT");
+    EXPECT_TRUE(screenShows("waiting")) << screen();
+    EXPECT_FALSE(screenShows("never")) << screen();
+}
+
+}  // namespace
+}  // namespace quorvex::testing
