@@ -15,39 +15,17 @@ constexpr std::size_t ReadBlock = 64 * 1024;
 const char* const PausePrompt =
     "   PRESS:- C to continue.  A to abort current file.  E to exit all files.";
 
-// An open file of the scan; closed however the scan leaves it.
-class ScanFile {
-  public:
-    ScanFile(dos::Dos& dos, const std::string& name) : dos_(dos), handle_(open(dos, name)) {}
-    ~ScanFile() {
-        try {
-            dos_.close(handle_);
-        } catch (const Failure&) {
-            // Nothing was written: a failing close loses nothing.
-        }
+// Opens the file for the scan. Failures of the open keep their meaning where the scan tells
+// them apart (path missing, locked, refused, the device's own); any other refusal counts as a
+// file not found.
+dos::File openScanFile(dos::Dos& dos, const std::string& name) {
+    try {
+        return dos.openFile(name, dos::OpenMode::Read);
+    } catch (const Failure& failure) {
+        if (failure.code() == FailureCode::BadFileName) throw Failure(FailureCode::FileNotFound);
+        throw;
     }
-    ScanFile(const ScanFile&) = delete;
-    ScanFile& operator=(const ScanFile&) = delete;
-
-    // The next block of bytes, empty at the end.
-    std::string readBlock() { return dos_.read(handle_, ReadBlock); }
-
-  private:
-    // Failures of the open keep their meaning where the scan tells them apart (path missing,
-    // locked, refused, the device's own); any other refusal counts as a file not found.
-    static int open(dos::Dos& dos, const std::string& name) {
-        try {
-            return dos.open(name, dos::Dos::OpenMode::Read);
-        } catch (const Failure& failure) {
-            if (failure.code() == FailureCode::BadFileName)
-                throw Failure(FailureCode::FileNotFound);
-            throw;
-        }
-    }
-
-    dos::Dos& dos_;
-    int handle_;
-};
+}
 
 // The shown form of a byte: its low seven bits, or nothing below 32.
 bool printable(unsigned char byte, char& shown) {
@@ -79,12 +57,13 @@ ScanState scanFile(Shell& shell, const std::string& scanName) {
     screen.setColour(colour::LightGreen);
     ScanState scanState = ScanState::Reading;
     {
-        ScanFile file(shell.machine.dos(), scanName);
+        dos::File file = openScanFile(shell.machine.dos(), scanName);
+        std::string block(ReadBlock, '\0');
         bool ended = false;
         while (scanState == ScanState::Reading && !ended) {
-            std::string block = file.readBlock();
-            ended = block.empty();
-            for (std::size_t at = 0; at < block.size() && scanState == ScanState::Reading; ++at) {
+            std::size_t count = file.read(block.data(), block.size());
+            ended = count == 0;
+            for (std::size_t at = 0; at < count && scanState == ScanState::Reading; ++at) {
                 if (block[at] == EndOfText) {
                     ended = true;
                     break;

@@ -18,16 +18,7 @@ constexpr std::int64_t InputWaitMs = 20;
 const char* const ControlC = "\x03";
 
 std::string firstBytes(dos::Dos& dos, std::string_view path) {
-    int handle = dos.open(path, dos::Dos::OpenMode::Read);
-    std::string bytes;
-    try {
-        bytes = dos.read(handle, MagicBytes);
-    } catch (...) {
-        dos.close(handle);
-        throw;
-    }
-    dos.close(handle);
-    return bytes;
+    return dos.openFile(path, dos::OpenMode::Read).read(MagicBytes);
 }
 }  // namespace
 
