@@ -1,5 +1,7 @@
 #include "machine/dos/host_calls.h"
 
+#include <iterator>
+
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/xattr.h>
@@ -20,10 +22,12 @@ int followFlag(Follow follow) {
 }  // namespace
 
 const char* hostCallName(HostCall call) {
-    static constexpr const char* names[HostCallCount] = {
-        "open",    "close",           "read",  "write",     "lseek",    "stat",     "opendir",
-        "readdir", "mkdir",           "rmdir", "unlink",    "rename",   "chmod",    "utimensat",
-        "statvfs", "copy_file_range", "fsync", "ftruncate", "getxattr", "setxattr", "removexattr"};
+    static constexpr const char* names[] = {
+        "open",    "close",     "read",     "write",     "lseek",      "stat",
+        "opendir", "readdir",   "mkdir",    "rmdir",     "unlink",     "rename",
+        "chmod",   "fchown",    "realpath", "utimensat", "statvfs",    "copy_file_range",
+        "fsync",   "ftruncate", "getxattr", "setxattr",  "removexattr"};
+    static_assert(std::size(names) == HostCallCount, "one name for every host call");
     return names[static_cast<int>(call)];
 }
 

@@ -3,8 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "program_fixture.h"
 
@@ -126,6 +128,46 @@ TEST_F(EditTest, AFailedSaveSaysSoAndKeepsTheText) {
     EXPECT_EQ(rowAt(3, 2), "XYtext");
     EXPECT_NE(rowAt(3, 1).find("A.TXT *"), std::string::npos) << rowAt(3, 1);
     EXPECT_EQ(rowAt(4, 25), " Save changes (Y/N)?  Esc goes back to the text");
+}
+
+TEST_F(EditTest, ASaveTheHostRefusesLeavesTheFileAsItWasAndTheTextKept) {
+    const char* full = " Not saved: the disk is full or cannot be written. The text is kept here.";
+    struct Case {
+        dos::HostCall call;
+        int error;
+        const char* said;
+    } cases[] = {
+        // The temporary file cannot be made, as in a read-only directory.
+        {dos::HostCall::Open, EACCES, " Not saved: access denied. The text is kept here."},
+        {dos::HostCall::Write, ENOSPC, full},
+        {dos::HostCall::Sync, EIO, full},
+        {dos::HostCall::Rename, EACCES, full},
+    };
+    auto directory = tree.directory("DOCS");
+    int first = 0;
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(dos::hostCallName(testCase.call));
+        tree.file("DOCS/A.TXT", "old text\n");
+        // X, F2 refused; Ctrl+S once the host allows it again; Esc leaves, nothing unsaved.
+        key('X').extended(F2).key(CtrlS).key(Escape);
+        std::string afterRefusal;
+        std::vector<std::string> namesAfterRefusal;
+        recorder.before(first + 1, [&] { host.failEvery(testCase.call, testCase.error); });
+        recorder.before(first + 2, [&] {
+            host.heal();
+            afterRefusal = hostFile("DOCS/A.TXT");
+            for (const auto& entry : std::filesystem::directory_iterator(directory))
+                namesAfterRefusal.push_back(entry.path().filename().string());
+        });
+        run("EDIT DOCS\\A.TXT");
+        EXPECT_EQ(rowAt(first + 2, 25), testCase.said);
+        EXPECT_EQ(rowAt(first + 2, 2), "Xold text");
+        EXPECT_NE(rowAt(first + 2, 1).find("A.TXT *"), std::string::npos) << rowAt(first + 2, 1);
+        EXPECT_EQ(afterRefusal, "old text\n");
+        EXPECT_EQ(namesAfterRefusal, std::vector<std::string>{"A.TXT"}) << "no temporary file left";
+        EXPECT_EQ(hostFile("DOCS/A.TXT"), "Xold text\n");  // the text was never lost
+        first += 4;
+    }
 }
 
 TEST_F(EditTest, FilesItCannotHoldAreRefusedUntouched) {

@@ -17,6 +17,7 @@
 #include "machine/dos/drive_config.h"
 #include "machine/interpreter/interpreter.h"
 #include "machine/machine.h"
+#include "support/fault_host_calls.h"
 #include "support/screen_text.h"
 #include "support/temp_tree.h"
 
@@ -62,7 +63,7 @@ class ProgramTest : public ::testing::Test {
     static constexpr int KeyGapMs = 10;
 
     void SetUp() override {
-        machine_ = std::make_unique<Machine>(recorder, dos::defaultDriveConfig(tree.root()));
+        machine_ = std::make_unique<Machine>(recorder, dos::defaultDriveConfig(tree.root()), host);
         recorder.watch(machine_->video());
         machine_->dos().setCurrentDrive(dos::DriveC);
     }
@@ -118,6 +119,7 @@ class ProgramTest : public ::testing::Test {
     }
 
     TempTree tree;
+    FaultHostCalls host;  // every host call of the machine's DOS, failed where a test says
     ScriptFrontend script;
     RecordingFrontend recorder{script};
 

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "machine/dos/dos.h"
+#include "machine/dos/file.h"
 #include "machine/programs/files/byte_source.h"
 
 namespace quorvex::programs {
@@ -15,19 +16,14 @@ namespace quorvex::programs {
 class FileReader final : public ByteSource {
   public:
     FileReader(dos::Dos& dos, std::string_view path);
-    ~FileReader() override;
-    FileReader(const FileReader&) = delete;
-    FileReader& operator=(const FileReader&) = delete;
 
     std::uint64_t size() const override { return size_; }
     std::size_t readAt(std::uint64_t offset, char* buffer, std::size_t count) override;
 
   private:
-    dos::Dos& dos_;
-    std::string path_;
-    int handle_ = -1;
+    dos::File file_;
     std::uint64_t size_ = 0;
-    std::uint64_t position_ = 0;
+    std::uint64_t position_ = 0;  // where the file's next read starts
 };
 
 // The whole file; the caller has checked its size.
