@@ -67,9 +67,14 @@ File openRegularFile(HostCalls& host, const std::filesystem::path& path, int fla
     }
     File file(hostFileStream(host, descriptor));
     struct stat status {};
-    if (host.statusOf(descriptor, status) != 0) throwHostFailure(errno, Service::Open);
-    if (!S_ISREG(status.st_mode)) throw Failure(PathFileAccessError);
-    return file;
+    bool checked = host.statusOf(descriptor, status) == 0;
+    int error = errno;
+    if (checked && S_ISREG(status.st_mode)) return file;
+    // A file this open made (O_EXCL) is taken away again: a failed open leaves nothing behind.
+    file = File();
+    if (flags & O_EXCL) host.unlink(path);
+    if (!checked) throwHostFailure(error, Service::Open);
+    throw Failure(PathFileAccessError);
 }
 
 // The bits a file would keep if it kept none: what its status and name say.

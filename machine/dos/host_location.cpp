@@ -37,14 +37,22 @@ struct EntryStatus {
     bool link = false;      // the name is a symbolic link
 };
 
+// A name that is gone, a broken link or a link loop: nothing there to show. Every other
+// failure to look at an entry is the host's, and is reported.
+std::nullopt_t nothingThere() {
+    int error = errno;
+    if (error == ENOENT || error == ELOOP || error == ENOTDIR) return std::nullopt;
+    throwHostFailure(error, Service::Directory);
+}
+
 // The entry's status through a symbolic link; nothing for a broken link or a loop.
 std::optional<EntryStatus> statusAt(HostCalls& host, int directory, const std::string& name) {
     EntryStatus entry;
     if (host.statusAt(directory, name.c_str(), entry.status, Follow::NotLinks) != 0)
-        return std::nullopt;
+        return nothingThere();
     entry.link = S_ISLNK(entry.status.st_mode);
     if (entry.link && host.statusAt(directory, name.c_str(), entry.status, Follow::Links) != 0)
-        return std::nullopt;
+        return nothingThere();
     return entry;
 }
 
@@ -116,11 +124,11 @@ std::optional<HostLocation> locateAmong(HostCalls& host, const DirectoryNames& n
     location.shortNames = directory.shortNames;
     location.shortNames.push_back(names.shortNames[*index]);
     struct stat own {};
-    if (host.status(location.hostPath, own, Follow::NotLinks) != 0) return std::nullopt;
+    if (host.status(location.hostPath, own, Follow::NotLinks) != 0) return nothingThere();
     location.link = S_ISLNK(own.st_mode);
     location.status = own;
     if (location.link && host.status(location.hostPath, location.status, Follow::Links) != 0)
-        return std::nullopt;
+        return nothingThere();
     return location;
 }
 

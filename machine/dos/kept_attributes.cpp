@@ -13,6 +13,16 @@ namespace {
 constexpr const char* AttributeName = "user.DOSATTRIB";
 // Room for the text form and the start of a binary form after it.
 constexpr std::size_t MostRead = 256;
+// None kept, none can be kept there, or none may be read: the attributes the host shows.
+// Any other failure (a read error) is the host's, and is reported.
+std::nullopt_t noneKept() {
+    int error = errno;
+    if (error == ENODATA || error == ENOTSUP || error == EOPNOTSUPP || error == EACCES ||
+        error == EPERM || error == ENOENT || error == ELOOP || error == ENOTDIR || error == ERANGE)
+        return std::nullopt;
+    throwHostFailure(error, Service::Attributes);
+}
+
 }  // namespace
 
 std::optional<std::uint32_t> parseKeptAttributes(std::string_view value) {
@@ -30,11 +40,11 @@ std::optional<std::uint32_t> readKeptAttributes(HostCalls& host,
     char value[MostRead];
     ssize_t length = host.getAttribute(path, AttributeName, value, sizeof value);
     if (length >= 0) return parseKeptAttributes(std::string_view(value, length));
-    // None kept, or none can be; ERANGE is a longer binary form, read whole below.
-    if (errno != ERANGE) return std::nullopt;
+    // ERANGE is a longer binary form, read whole below.
+    if (errno != ERANGE) return noneKept();
     std::string large(64 * 1024, '\0');
     length = host.getAttribute(path, AttributeName, large.data(), large.size());
-    if (length < 0) return std::nullopt;
+    if (length < 0) return noneKept();
     return parseKeptAttributes(std::string_view(large.data(), length));
 }
 

@@ -1,0 +1,173 @@
+// Every host call of a small session fails in turn: the panel of C:, a COPY of one file to D:
+// and a DEL of another, through the shell and its interpreter. Whatever call fails, the
+// screen says so with a failure the errno stands for, no file is lost or half written, and
+// nothing crashes or hangs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/shell.h"
+#include "machine/dos/host_errors.h"
+#include "scenario.h"
+
+namespace quorvex {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Scenario;
+
+std::string contentOf(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The failure numbers an errno can become, whichever service met it; a drive whose root
+// cannot be looked at is not ready.
+std::set<int> failuresOf(int error) {
+    std::set<int> numbers{failureNumber(FailureCode::DiskNotReady)};
+    for (dos::Service service :
+         {dos::Service::Directory, dos::Service::Delete, dos::Service::Rename, dos::Service::Open,
+          dos::Service::Read, dos::Service::Write, dos::Service::Attributes, dos::Service::Device})
+        numbers.insert(failureNumber(dos::failureOfHostError(error, service)));
+    return numbers;
+}
+
+// What the screen reports, as the failure numbers its words can stand for.
+struct Reported {
+    std::set<int> numbers;  // every failure the screen's words can mean
+    bool any = false;       // some failure is reported
+};
+
+Reported reportedOn(const std::string& screen) {
+    struct Words {
+        const char* text;
+        std::vector<int> numbers;
+    };
+    static const Words words[] = {
+        {"General failure", {57, 25, 5, 7, 9, 68, 72}},
+        {"Access denied", {75, 70}},
+        {"File not found", {53}},
+        {"Path not found", {76}},
+        {"Invalid directory", {76, 75, 57, 70}},
+        {"Duplicate file name", {58}},
+        {"Invalid filename", {64}},
+        {"Not same device", {74}},
+        {"Data error", {72}},
+        {"Insufficient memory", {7}},
+        {"File creation error", {75, 57}},
+        {"NOT READY", {71}},
+        {"Not ready", {71}},
+    };
+    Reported reported;
+    for (const Words& word : words) {
+        if (screen.find(word.text) == std::string::npos) continue;
+        reported.any = true;
+        reported.numbers.insert(word.numbers.begin(), word.numbers.end());
+    }
+    for (std::size_t at = screen.find("ERROR "); at != std::string::npos;
+         at = screen.find("ERROR ", at + 1)) {
+        reported.any = true;
+        reported.numbers.insert(std::atoi(screen.c_str() + at + 6));
+    }
+    return reported;
+}
+
+struct Session {
+    Scenario scenario;
+    std::string screens;  // what each step left on the screen
+    std::vector<Scenario::Outcome> outcomes;
+
+    Session() {
+        scenario.c.file("A.TXT", "alpha");
+        scenario.c.file("B.TXT", "bravo");
+        scenario.c.file("DOCS/C.TXT", "charlie");
+    }
+
+    void step(const std::function<void(Shell&)>& body) {
+        outcomes.push_back(scenario.runStep(body));
+        screens += scenario.dump() + "\n";
+    }
+
+    void run() {
+        scenario.clickDrive('C');
+        outcomes.push_back(scenario.run());  // the drive screen, then the panel of C:
+        screens += scenario.dump() + "\n";
+        step([](Shell& shell) { shell.commandShell.run("COPY C:\\A.TXT D:\\"); });
+        step([](Shell& shell) { shell.commandShell.run("DEL C:\\B.TXT"); });
+    }
+};
+
+TEST(FaultWalk, EveryHostCallOfListCopyAndDeleteFailsCleanly) {
+    Session clean;
+    clean.run();
+    const std::size_t calls = clean.scenario.host.calls.size();
+    ASSERT_GT(calls, 20u);
+    ASSERT_EQ(contentOf(clean.scenario.d.root() / "A.TXT"), "alpha") << clean.screens;
+    ASSERT_FALSE(fs::exists(clean.scenario.c.root() / "B.TXT")) << clean.screens;
+    ASSERT_FALSE(reportedOn(clean.screens).any) << clean.screens;
+
+    std::set<std::string> callsFailed;
+    std::size_t reportedRuns = 0;  // runs whose screen reported the failure
+    for (int error : {EIO, EACCES, ENOSPC}) {
+        std::set<int> allowed = failuresOf(error);
+        for (std::size_t index = 0; index < calls; ++index) {
+            Session session;
+            session.scenario.host.failCall(static_cast<int>(index), error);
+            session.run();
+            std::string what = std::string(std::strerror(error)) + " on call " +
+                               std::to_string(index) + " (" +
+                               dos::hostCallName(clean.scenario.host.calls[index]) + ")";
+            callsFailed.insert(dos::hostCallName(clean.scenario.host.calls[index]));
+            // The shell goes on: it waits at the panel, the drive screen or a prompt.
+            EXPECT_EQ(session.outcomes.front(), Scenario::Outcome::WaitingForInput) << what;
+            Reported reported = reportedOn(session.screens);
+            if (reported.any) ++reportedRuns;
+            for (int number : reported.numbers)
+                if (!allowed.count(number)) {
+                    // A word that can stand for several failures needs one of them allowed.
+                    bool shared = std::any_of(allowed.begin(), allowed.end(),
+                                              [&](int a) { return reported.numbers.count(a); });
+                    EXPECT_TRUE(shared) << what << ": reported " << number << "\n"
+                                        << session.screens;
+                    break;
+                }
+            // Nothing lost, nothing half written.
+            const Scenario& s = session.scenario;
+            EXPECT_EQ(contentOf(s.c.root() / "A.TXT"), "alpha") << what;
+            EXPECT_EQ(contentOf(s.c.root() / "DOCS" / "C.TXT"), "charlie") << what;
+            if (fs::exists(s.d.root() / "A.TXT")) {
+                EXPECT_EQ(contentOf(s.d.root() / "A.TXT"), "alpha") << what << "\n"
+                                                                    << session.screens;
+            }
+            if (fs::exists(s.c.root() / "B.TXT")) {
+                EXPECT_EQ(contentOf(s.c.root() / "B.TXT"), "bravo") << what;
+            }
+            std::size_t onD = std::distance(fs::directory_iterator(s.d.root()), {});
+            EXPECT_LE(onD, 1u) << what << ": something besides A.TXT on D:";
+            // A step that did not happen says why.
+            bool copied = fs::exists(s.d.root() / "A.TXT");
+            bool deleted = !fs::exists(s.c.root() / "B.TXT");
+            if (!copied || !deleted) {
+                EXPECT_TRUE(reported.any) << what << "\n" << session.screens;
+            }
+        }
+    }
+    // Most calls matter: a failure of one of them shows.
+    EXPECT_GT(reportedRuns, calls * 3 / 2);
+    // The walk met the calls a listing, a copy and a delete make.
+    for (const char* call : {"open", "read", "write", "close", "stat", "readdir", "unlink"})
+        EXPECT_TRUE(callsFailed.count(call)) << call;
+}
+
+}  // namespace
+}  // namespace quorvex
