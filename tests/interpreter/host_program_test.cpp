@@ -2,6 +2,7 @@
 // their arguments, their directory and keys from the machine's keyboard.
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "interpreter/interpreter_fixture.h"
@@ -84,6 +85,15 @@ TEST_F(HostProgramTest, CtrlCInterruptsTheProgram) {
     run("WAIT");
     EXPECT_TRUE(screenShows("waiting")) << screen();
     EXPECT_FALSE(screenShows("never")) << screen();
+}
+
+// Closing the front end ends the program with it, at once.
+TEST_F(HostProgramTest, ClosingTheFrontEndEndsTheProgram) {
+    hostScript("WAIT.COM", "sleep 30\n");
+    script.close(300);
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_THROW(run("WAIT"), FrontendClosed);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
 
 }  // namespace
