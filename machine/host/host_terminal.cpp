@@ -120,6 +120,8 @@ HostTerminal::HostTerminal(const pc::VideoMemory& video)
     terminal_ = vterm_new(rows_, columns_);
     vterm_set_utf8(terminal_, 1);
     screen_ = vterm_obtain_screen(terminal_);
+    // A full-screen program's own screen goes when it ends, and what was there before shows.
+    vterm_screen_enable_altscreen(screen_, 1);
     vterm_screen_reset(screen_, 1);
     vterm_output_set_callback(terminal_, collectOutput, this);
     // The cells already shown stay, so that a program's lines follow the interpreter's.

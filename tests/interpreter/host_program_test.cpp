@@ -26,6 +26,13 @@ TEST_F(HostProgramTest, AnExecutableScriptRunsWithItsArgumentsOnThe80x25Screen) 
     EXPECT_TRUE(screenShows("in " + std::filesystem::canonical(tree.root()).string())) << screen();
 }
 
+// A host binary with a program's name runs as well as a script does.
+TEST_F(HostProgramTest, AHostBinaryRuns) {
+    std::filesystem::copy_file("/bin/echo", tree.root() / "SAY.EXE");
+    run("SAY binary words");
+    EXPECT_TRUE(screenShows("binary words")) << screen();
+}
+
 TEST_F(HostProgramTest, ItsOutputFollowsWhatTheScreenShowedAndItsColoursShow) {
     hostScript("GO.COM", "printf 'plain \\033[31mred\\033[1;32m green\\033[0m\\n'\n");
     tree.file("BOTH.BAT", "@ECHO before\r\n@GO\r\n@ECHO after\r\n");

@@ -51,6 +51,20 @@ TEST(HostTerminal, StartsFromTheScreenAndDrawsTheProgramsCellsBack) {
     EXPECT_EQ(video.cursorColumn(), 11);
 }
 
+TEST(HostTerminal, AFullScreenProgramsOwnScreenGoesWhenItLeavesIt) {
+    pc::VideoMemory video;
+    video.setCell(1, 1, pc::Cell{'$', 7});
+    video.setCursor(2, 1);
+    HostTerminal terminal(video);
+    terminal.write("\x1b[?1049h\x1b[2J\x1b[HFULL");
+    terminal.drawInto(video);
+    EXPECT_EQ(testing::trimmedRow(video, 1), "FULL");
+    terminal.write("\x1b[?1049l");
+    terminal.drawInto(video);
+    EXPECT_EQ(testing::trimmedRow(video, 1), "$");
+    EXPECT_EQ(video.cursorRow(), 2);
+}
+
 TEST(HostArguments, WordsAndQuotes) {
     const std::pair<const char*, std::vector<std::string>> cases[] = {
         {"", {}},
