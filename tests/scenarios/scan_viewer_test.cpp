@@ -183,6 +183,25 @@ TEST(Scan, AFileRemovedMeanwhileEndsTheScanWithFiftyThree) {
     EXPECT_EQ(scenario.row(row).substr(29), errorText(53, 20));
 }
 
+// The directory itself gone: the path is not there.
+TEST(Scan, ADirectoryRemovedMeanwhileEndsTheScanWithSeventySix) {
+    Scenario scenario;
+    scenario.c.file("SUB/A.TXT", "AYE");
+    scenario.c.file("SUB/B.TXT", "BEE");
+    scenario.frontend.whenRowShows(1, "FILE = A.TXT",
+                                   [&] { std::filesystem::remove_all(scenario.c.root() / "SUB"); });
+    scenario.clickDrive('C');
+    scenario.clickCell(3, 1);  // [SUB]
+    scenario.clickCell(3, 1);  // A.TXT
+    scenario.clickCell(3, 2);  // B.TXT
+    scenario.clickCommand(ScanButton, actionRowFor(4));
+    scenario.script.key('c');
+    ASSERT_EQ(scenario.run(), Scenario::Outcome::WaitingForInput);
+    int row = scenario.findRow("ERROR");
+    ASSERT_NE(row, 0) << scenario.dump();
+    EXPECT_EQ(scenario.row(row).substr(29), errorText(76, 20));
+}
+
 // A FIFO is refused at once instead of blocking the scan on a reader that never comes.
 TEST(Scan, AFifoIsRefusedWithSeventyFive) {
     Scenario scenario;
