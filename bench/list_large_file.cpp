@@ -1,8 +1,9 @@
 // LIST of a 1 GiB text file: the time to the first screen, and the time End takes to show
 // the last page, against `cat` reading the file once (goals: first screen under 50 ms, End
-// no slower than the read, ratio <= 1). Each run is a child process, so its peak memory is
-// its own: LIST of a 16 MiB file beside it shows the memory does not grow with the size.
-// The file is in the page cache, as a file just written or just viewed is.
+// no slower than the read, ratio <= 1); and a search through the whole file against grep.
+// Each run is a child process, so its peak memory is its own: LIST of a 16 MiB file beside
+// it shows the memory does not grow with the size. The file is in the page cache, as a file
+// just written or just viewed is.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,9 +11,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 #include "machine/dos/drive_config.h"
 #include "machine/machine.h"
@@ -30,10 +33,11 @@ constexpr int Runs = 3;
 struct Timings {
     double firstScreen = 0;
     double end = 0;
+    double search = 0;  // through the whole file for words not in it
 };
 
 struct Measured {
-    Timings best{1e9, 1e9};
+    Timings best{1e9, 1e9, 1e9};
     double peakMegabytes = 0;  // the largest of the runs
 };
 
@@ -50,19 +54,29 @@ std::filesystem::path makeFile(const std::filesystem::path& directory, const cha
     return path;
 }
 
-// One LIST session, End then Esc, in a child process.
+constexpr const char* Absent = "no such words";
+
+// One LIST session in a child process: End; Home, then a search for words not in the file;
+// Esc.
 Timings runOnce(const std::filesystem::path& directory, const char* name, double& peakMegabytes) {
     int channel[2];
     if (pipe(channel) != 0) std::exit(1);
     pid_t child = fork();
     if (child == 0) {
-        bench::ScriptedKeys frontend({pc::extendedKey(pc::scan::End), "\x1b"});
+        std::deque<std::string> keys{pc::extendedKey(pc::scan::End),
+                                     pc::extendedKey(pc::scan::Home), "f"};
+        for (char character : std::string_view(Absent)) keys.emplace_back(1, character);
+        keys.insert(keys.end(), {"\r", "\x1b"});
+        std::size_t enter = keys.size() - 2;
+        bench::ScriptedKeys frontend(std::move(keys));
         Machine machine(frontend, dos::defaultDriveConfig(directory));
         machine.dos().setCurrentDrive(dos::DriveC);
         auto start = Clock::now();
         programs::listProgramMain(machine, name);
-        Timings timings{bench::secondsBetween(start, frontend.waits.at(0)),
-                        bench::secondsBetween(frontend.waits.at(0), frontend.waits.at(1))};
+        Timings timings{
+            bench::secondsBetween(start, frontend.waits.at(0)),
+            bench::secondsBetween(frontend.waits.at(0), frontend.waits.at(1)),
+            bench::secondsBetween(frontend.waits.at(enter), frontend.waits.at(enter + 1))};
         if (write(channel[1], &timings, sizeof timings) != sizeof timings) _exit(1);
         _exit(0);
     }
@@ -87,6 +101,7 @@ Measured measure(const std::filesystem::path& directory, const char* name) {
         Timings timings = runOnce(directory, name, peak);
         measured.best.firstScreen = std::min(measured.best.firstScreen, timings.firstScreen);
         measured.best.end = std::min(measured.best.end, timings.end);
+        measured.best.search = std::min(measured.best.search, timings.search);
         measured.peakMegabytes = std::max(measured.peakMegabytes, peak);
     }
     return measured;
@@ -114,6 +129,9 @@ int main() {
 
     double cat = timeCommand("cat '" + large.string() + "' > /dev/null");
     double head = timeCommand("head -n 23 '" + large.string() + "' > /dev/null");
+    // grep finds nothing and says so with its status, which is no failure here.
+    double grep = timeCommand("grep -F -i -c '" + std::string(Absent) + "' '" + large.string() +
+                              "' > /dev/null; true");
     Measured ours = measure(directory, "LARGE.TXT");
     Measured small = measure(directory, "SMALL.TXT");
     std::filesystem::remove_all(directory);
@@ -125,6 +143,9 @@ int main() {
         "list_large_file: End to the last page %.1f ms, cat of the file %.1f ms, ratio %.4f (goal "
         "<= 1)\n",
         ours.best.end * 1e3, cat * 1e3, ours.best.end / cat);
+    std::printf(
+        "list_large_file: search of the whole file %.1f ms, grep -F -i %.1f ms, ratio %.2f\n",
+        ours.best.search * 1e3, grep * 1e3, ours.best.search / grep);
     std::printf("list_large_file: peak memory %.1f MB for 1 GiB, %.1f MB for 16 MiB\n",
                 ours.peakMegabytes, small.peakMegabytes);
     return 0;
