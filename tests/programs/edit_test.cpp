@@ -175,15 +175,19 @@ TEST_F(EditTest, FilesItCannotHoldAreRefusedUntouched) {
     auto large = tree.file("LARGE.LOG");
     std::filesystem::resize_file(large, std::uintmax_t{40} << 20);
     tree.directory("DOCS");
-    key('x').key('x').key('x');
+    ::mkfifo((tree.root() / "PIPE").c_str(), 0644);  // never opened, so never waited on
+    key('x').key('x').key('x').key('x');
     run("EDIT BIN.DAT");
     run("EDIT LARGE.LOG");
     run("EDIT DOCS");
+    run("EDIT PIPE");
     EXPECT_NE(rowAt(0, 12).find("C:\\BIN.DAT holds NUL bytes"), std::string::npos) << dumpAt(0);
     EXPECT_NE(rowAt(1, 12).find("C:\\LARGE.LOG is too large to edit (41,943,040 bytes"),
               std::string::npos)
         << dumpAt(1);
     EXPECT_NE(rowAt(2, 12).find("is a directory"), std::string::npos) << dumpAt(2);
+    EXPECT_NE(rowAt(3, 12).find("Cannot open C:\\PIPE: access denied"), std::string::npos)
+        << dumpAt(3);
     EXPECT_EQ(hostFile("BIN.DAT"), std::string("ab\0cd", 5));
 }
 

@@ -86,10 +86,13 @@ class Viewer {
     // False when the key leaves the viewer.
     bool handle(const std::string& key) {
         if (key == std::string(1, Escape) || key == "q" || key == "Q") return false;
-        if (key == "n" || key == "N") return nextFile(+1), true;
-        if (key == "p" || key == "P") return nextFile(-1), true;
-        if (!file_.text) return true;
-        if (key == extendedKey(scan::Up)) {
+        if (key == "n" || key == "N") {
+            nextFile(Direction::Forward);
+        } else if (key == "p" || key == "P") {
+            nextFile(Direction::Back);
+        } else if (!file_.text) {
+            return true;
+        } else if (key == extendedKey(scan::Up)) {
             stepBack();
         } else if (key == extendedKey(scan::Down)) {
             if (!atEnd_) stepForward();
@@ -124,18 +127,20 @@ class Viewer {
         match_.reset();
     }
 
-    void nextFile(int direction) {
+    enum class Direction { Forward, Back };
+
+    void nextFile(Direction direction) {
         if (files_.size() < 2) {
             say("There is no other file", colour::Notice);
             machine_.bell();
-        } else if (direction < 0 && index_ == 0) {
+        } else if (direction == Direction::Back && index_ == 0) {
             say("This is the first file", colour::Notice);
             machine_.bell();
-        } else if (direction > 0 && index_ + 1 >= files_.size()) {
+        } else if (direction == Direction::Forward && index_ + 1 >= files_.size()) {
             say("This is the last file", colour::Notice);
             machine_.bell();
         } else {
-            open(direction < 0 ? index_ - 1 : index_ + 1);
+            open(direction == Direction::Back ? index_ - 1 : index_ + 1);
         }
     }
 
