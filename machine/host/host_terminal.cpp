@@ -16,7 +16,7 @@ void collectOutput(const char* bytes, std::size_t length, void* user) {
 
 namespace {
 constexpr std::uint8_t UnknownShape = '?';
-constexpr std::uint8_t DefaultColour = 7;
+constexpr std::uint8_t DefaultColour = 7, DarkGrey = 8;
 
 void appendUtf8(std::string& text, char32_t character) {
     auto byte = [&](std::uint32_t value) { text.push_back(static_cast<char>(value)); };
@@ -77,8 +77,7 @@ std::uint8_t pcColourOfRgb(int red, int green, int blue) {
         if (best < 0 || distance < best)
             best = distance, nearest = static_cast<std::uint8_t>(index);
     }
-    // Black text would not show on the black background.
-    return nearest == 0 ? DefaultColour : nearest;
+    return nearest;
 }
 
 std::uint8_t colourOf(const VTermScreen* screen, const VTermScreenCell& cell) {
@@ -93,7 +92,8 @@ std::uint8_t colourOf(const VTermScreen* screen, const VTermScreenCell& cell) {
         result = pcColourOfRgb(colour.rgb.red, colour.rgb.green, colour.rgb.blue);
     }
     if (cell.attrs.bold && result < 8) result = static_cast<std::uint8_t>(result + 8);
-    return result;
+    // Black text would not show on the black background: dark grey still does.
+    return result == 0 ? DarkGrey : result;
 }
 
 std::uint8_t shapeOf(std::uint32_t character) {
