@@ -15,9 +15,6 @@ namespace quorvex::archive {
 
 namespace {
 
-using dos::Service;
-using dos::throwHostFailure;
-
 // The directory part and the last name of a DOS path.
 std::pair<std::string, std::string> splitLastName(std::string_view path) {
     std::size_t cut = path.find_last_of('\\');
@@ -35,84 +32,50 @@ std::string joinPath(std::string_view directory, std::string_view name) {
     return path + std::string(name);
 }
 
-DiskFile::DiskFile(DiskFile&& other) noexcept
-    : disk_(other.disk_), descriptor_(std::exchange(other.descriptor_, -1)) {}
-
-DiskFile& DiskFile::operator=(DiskFile&& other) noexcept {
-    if (this != &other) {
-        if (descriptor_ >= 0) ::close(descriptor_);
-        disk_ = other.disk_;
-        descriptor_ = std::exchange(other.descriptor_, -1);
-    }
-    return *this;
+std::size_t DiskFile::readAt(std::uint64_t offset, char* buffer, std::size_t count) {
+    file_.seek(static_cast<std::int64_t>(offset));
+    return file_.read(buffer, count);
 }
 
-DiskFile::~DiskFile() {
+std::uint64_t DiskFile::seek(std::uint64_t offset) {
+    return file_.seek(static_cast<std::int64_t>(offset));
+}
+
+ListedFile::ListedFile(const std::filesystem::path& hostDirectory, const std::string& hostName) {
+    if (hostDirectory.empty() || hostName.find('/') != std::string::npos)
+        throw Failure(FailureCode::PathFileAccessError);
+    std::filesystem::path path = hostDirectory / hostName;
+    descriptor_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (descriptor_ < 0) dos::throwHostFailure(errno, dos::Service::Open);
+    struct stat status {};
+    // A FIFO or a device swapped in since the listing is never read.
+    if (::fstat(descriptor_, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(descriptor_);
+        descriptor_ = -1;
+        throw Failure(FailureCode::PathFileAccessError);
+    }
+}
+
+ListedFile::~ListedFile() {
     if (descriptor_ >= 0) ::close(descriptor_);
 }
 
-std::size_t DiskFile::read(char* buffer, std::size_t count) {
-    std::size_t done = 0;
-    while (done < count) {
-        ssize_t got = ::read(descriptor_, buffer + done, count - done);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) throwHostFailure(errno, Service::Read);
-        if (got == 0) break;
-        done += static_cast<std::size_t>(got);
-    }
-    return done;
-}
-
-std::size_t DiskFile::readAt(std::uint64_t offset, char* buffer, std::size_t count) {
+std::size_t ListedFile::readAt(std::uint64_t offset, char* buffer, std::size_t count) {
     std::size_t done = 0;
     while (done < count) {
         ssize_t got =
             ::pread(descriptor_, buffer + done, count - done, static_cast<off_t>(offset + done));
         if (got < 0 && errno == EINTR) continue;
-        if (got < 0) throwHostFailure(errno, Service::Read);
+        if (got < 0) dos::throwHostFailure(errno, dos::Service::Read);
         if (got == 0) break;
         done += static_cast<std::size_t>(got);
     }
     return done;
 }
 
-void DiskFile::write(const char* bytes, std::size_t count) {
-    std::size_t done = 0;
-    while (done < count) {
-        ssize_t put = ::write(descriptor_, bytes + done, count - done);
-        if (put < 0 && errno == EINTR) continue;
-        if (put < 0) throwHostFailure(errno, Service::Write);
-        done += static_cast<std::size_t>(put);
-    }
-}
-
-std::uint64_t DiskFile::seek(std::uint64_t offset) {
-    off_t at = ::lseek(descriptor_, static_cast<off_t>(offset), SEEK_SET);
-    if (at < 0) throwHostFailure(errno, Service::Read);
-    return static_cast<std::uint64_t>(at);
-}
-
-std::uint64_t DiskFile::position() {
-    off_t at = ::lseek(descriptor_, 0, SEEK_CUR);
-    if (at < 0) throwHostFailure(errno, Service::Read);
-    return static_cast<std::uint64_t>(at);
-}
-
-std::uint64_t DiskFile::size() {
-    struct stat status {};
-    if (::fstat(descriptor_, &status) != 0) throwHostFailure(errno, Service::Read);
-    return static_cast<std::uint64_t>(status.st_size);
-}
-
-void DiskFile::setModified(std::time_t time) {
-    const timespec times[2] = {{0, UTIME_OMIT}, {time, 0}};
-    if (::futimens(descriptor_, times) != 0) throwHostFailure(errno, Service::Attributes);
-}
-
-void DiskFile::close() {
-    if (descriptor_ < 0) return;
-    int result = ::close(std::exchange(descriptor_, -1));
-    if (result != 0 && errno != EINTR) throwHostFailure(errno, Service::Write);
+std::filesystem::path Disk::hostDirectory(std::string_view directory) {
+    std::lock_guard hold(lock_);
+    return dos_.hostPath(directory);
 }
 
 std::string Disk::fullPath(std::string_view path) {
@@ -144,52 +107,13 @@ std::optional<dos::HostIdentity> Disk::identity(std::string_view path) {
 }
 
 DiskFile Disk::openRead(std::string_view path) {
-    std::filesystem::path host;
-    {
-        std::lock_guard hold(lock_);
-        host = dos_.hostPath(path);
-    }
-    return openHost(host);
-}
-
-std::filesystem::path Disk::hostDirectory(std::string_view directory) {
     std::lock_guard hold(lock_);
-    return dos_.hostPath(directory);
-}
-
-DiskFile Disk::openListed(const std::filesystem::path& hostDirectory, const std::string& hostName) {
-    if (hostDirectory.empty() || hostName.find('/') != std::string::npos)
-        throw Failure(FailureCode::PathFileAccessError);
-    return openHost(hostDirectory / hostName);
-}
-
-DiskFile Disk::openHost(const std::filesystem::path& host) {
-    if (host.empty()) throw Failure(FailureCode::PathFileAccessError);
-    int descriptor = ::open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (descriptor < 0) throwHostFailure(errno, Service::Open);
-    struct stat status {};
-    // A FIFO or a device is never read.
-    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(descriptor);
-        throw Failure(FailureCode::PathFileAccessError);
-    }
-    ::fcntl(descriptor, F_SETFL, 0);
-    return DiskFile(*this, descriptor);
+    return DiskFile(dos_.openFile(path, dos::OpenMode::Read));
 }
 
 DiskFile Disk::createNew(std::string_view path) {
     std::lock_guard hold(lock_);
-    auto [directory, name] = splitLastName(path);
-    std::filesystem::path host = dos_.hostPath(directory);
-    if (host.empty()) throw Failure(FailureCode::PathFileAccessError);
-    if (dos_.stat(path)) throw Failure(FailureCode::FileAlreadyExists);
-    int descriptor = ::open((host / name).c_str(),
-                            O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0666);
-    if (descriptor < 0) {
-        if (errno == EEXIST) throw Failure(FailureCode::FileAlreadyExists);
-        throwHostFailure(errno, Service::Open);
-    }
-    return DiskFile(*this, descriptor);
+    return DiskFile(dos_.openFile(path, dos::OpenMode::CreateNew));
 }
 
 void Disk::makeDirectory(std::string_view path) {
@@ -199,24 +123,25 @@ void Disk::makeDirectory(std::string_view path) {
 
 void Disk::remove(std::string_view path) {
     std::lock_guard hold(lock_);
-    std::filesystem::path host = dos_.hostPath(path);
-    if (host.empty() || ::unlink(host.c_str()) != 0) throwHostFailure(errno, Service::Delete);
+    dos_.deleteFiles(path);
 }
 
 void Disk::replace(std::string_view from, std::string_view to) {
     std::lock_guard hold(lock_);
+    // The DOS rename refuses a name in use; taking the old file away first would lose it if
+    // the rename then failed, so the host's rename replaces it in one step. Both names are
+    // the DOS layer's own answers.
     std::filesystem::path source = dos_.hostPath(from);
     auto [directory, name] = splitLastName(to);
-    // A file already there keeps its host name, whichever of its names was given.
     std::filesystem::path target;
     try {
-        target = dos_.hostPath(to);
+        target = dos_.hostPath(to);  // a file there keeps its host name
     } catch (const Failure& failure) {
         if (failure.code() != FailureCode::FileNotFound) throw;
         target = dos_.hostPath(directory) / name;
     }
-    if (source.empty() || ::rename(source.c_str(), target.c_str()) != 0)
-        throwHostFailure(errno, Service::Rename);
+    if (source.empty() || std::rename(source.c_str(), target.c_str()) != 0)
+        dos::throwHostFailure(errno, dos::Service::Rename);
 }
 
 }  // namespace quorvex::archive

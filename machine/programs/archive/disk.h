@@ -1,10 +1,10 @@
 #pragma once
 // The files and directories of the DOS drives as the archivers use them: DOS paths in, DOS
-// failure numbers out. The compression threads share it, so every call holds one lock.
+// failure numbers out, every byte through the DOS layer's files. The compression threads
+// share it: the DOS layer's lookups hold one lock, the reads and writes of an open file don't.
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
-#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -12,38 +12,47 @@
 #include <vector>
 
 #include "machine/dos/dos.h"
+#include "machine/dos/file.h"
 
 namespace quorvex::archive {
-
-class Disk;
 
 // An open file; closed when it goes. Failures are quorvex::Failure.
 class DiskFile {
   public:
     DiskFile() = default;
-    DiskFile(DiskFile&& other) noexcept;
-    DiskFile& operator=(DiskFile&& other) noexcept;
-    ~DiskFile();
-    DiskFile(const DiskFile&) = delete;
-    DiskFile& operator=(const DiskFile&) = delete;
+    explicit DiskFile(dos::File file) : file_(std::move(file)) {}
 
-    bool isOpen() const { return descriptor_ >= 0; }
+    bool isOpen() const { return file_.isOpen(); }
     // Fills the buffer unless the file ends first; the bytes read, 0 at the end.
-    std::size_t read(char* buffer, std::size_t count);
-    // Reads at `offset` without moving the file's position.
+    std::size_t read(char* buffer, std::size_t count) { return file_.read(buffer, count); }
+    // Reads at `offset`; the file's position moves past what was read.
     std::size_t readAt(std::uint64_t offset, char* buffer, std::size_t count);
-    void write(const char* bytes, std::size_t count);
+    void write(const char* bytes, std::size_t count) {
+        file_.write(std::string_view(bytes, count));
+    }
     std::uint64_t seek(std::uint64_t offset);
-    std::uint64_t position();
-    std::uint64_t size();
-    void setModified(std::time_t time);
+    std::uint64_t size() { return file_.size(); }
+    void setModified(std::time_t time) { file_.setModified(time); }
     // Closes now, so a write that did not reach the disk is reported.
-    void close();
+    void close() { file_.close(); }
 
   private:
-    friend class Disk;
-    DiskFile(Disk& disk, int descriptor) : disk_(&disk), descriptor_(descriptor) {}
-    Disk* disk_ = nullptr;
+    dos::File file_;
+};
+
+// A file opened by the host name a DOS listing gave, in a directory the DOS layer resolved:
+// how the deflating threads read the files they pack, many at once and without the DOS
+// layer's lock (resolving each path through it would make them take turns).
+class ListedFile {
+  public:
+    ListedFile(const std::filesystem::path& hostDirectory, const std::string& hostName);
+    ~ListedFile();
+    ListedFile(const ListedFile&) = delete;
+    ListedFile& operator=(const ListedFile&) = delete;
+    // Reads at `offset` until the buffer is full or the file ends; the bytes read.
+    std::size_t readAt(std::uint64_t offset, char* buffer, std::size_t count);
+
+  private:
     int descriptor_ = -1;
 };
 
@@ -60,10 +69,8 @@ class Disk {
     std::optional<dos::HostIdentity> identity(std::string_view path);
 
     DiskFile openRead(std::string_view path);
-    // Where a listed directory is on the host, looked up once so that many threads can then
-    // open its files (by the host names the listing gave) without the DOS layer's lock.
+    // Where a listed directory is on the host, for ListedFile.
     std::filesystem::path hostDirectory(std::string_view directory);
-    DiskFile openListed(const std::filesystem::path& hostDirectory, const std::string& hostName);
     // A new file; 58 when the name is in use. The last name of the path becomes the host name.
     DiskFile createNew(std::string_view path);
     void makeDirectory(std::string_view path);
@@ -71,11 +78,7 @@ class Disk {
     // Puts `from` in the place of `to` in one step, replacing a file there.
     void replace(std::string_view from, std::string_view to);
 
-    std::mutex& lock() { return lock_; }
-
   private:
-    DiskFile openHost(const std::filesystem::path& host);
-
     dos::Dos& dos_;
     std::mutex lock_;
 };
