@@ -86,6 +86,15 @@ class Extraction {
         return letter == 'Y' ? Answer::Yes : letter == 'A' ? Answer::All : Answer::No;
     }
 
+    // Takes a temporary file away after a failure, which is reported already.
+    void removeQuietly(const std::string& path) {
+        try {
+            disk_.remove(path);
+        } catch (const Failure&) {
+            // Left under its temporary name only.
+        }
+    }
+
     std::string temporaryBeside(const std::string& directory, DiskFile& file) {
         for (int attempt = 0;; ++attempt) {
             std::string path = joinPath(directory, "~PKU" + std::to_string(attempt) + ".TMP");
@@ -156,16 +165,22 @@ class Extraction {
             // A full disk, Ctrl+C: the part written goes, the real name is untouched.
             screen_.line("");
             file = DiskFile();
-            disk_.remove(temporary);
+            removeQuietly(temporary);
             throw;
         }
         if (reading.fault != EntryFault::None && reading.fault != EntryFault::BiggerThanDeclared) {
             file = DiskFile();
-            disk_.remove(temporary);
+            removeQuietly(temporary);
             screen_.line(" " + faultText(reading.fault) + ", not unpacked");
             return false;
         }
-        disk_.replace(temporary, finalPath);
+        try {
+            disk_.replace(temporary, finalPath);
+        } catch (...) {
+            screen_.line("");
+            removeQuietly(temporary);
+            throw;
+        }
         screen_.line(reading.fault == EntryFault::None ? "" : " " + faultText(reading.fault));
         return reading.fault == EntryFault::None;
     }
