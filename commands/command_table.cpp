@@ -1,6 +1,7 @@
 #include "commands/command_table.h"
 
 #include "commands/archive_commands.h"
+#include "commands/copy_move_delete.h"
 #include "commands/not_available.h"
 #include "commands/run_commands.h"
 #include "commands/scan_viewer.h"
@@ -19,10 +20,10 @@ constexpr NothingSelected Proceed = NothingSelected::Proceed,
 // many take a typed pattern instead.
 // MOVE runs the copy loop, so its failures count as the copy loop's.
 constexpr std::array<Command, CommandCount> Commands = {{
-    {1, "[-COPY-]", AskForPattern, location::CopyMove, runNotAvailable},
-    {2, "[-MOVE-]", AskForPattern, location::CopyMove, runNotAvailable},
-    {3, "[DELETE]", AskForPattern, location::Delete, runNotAvailable},
-    {4, "[ATTRIB]", AskForPattern, location::Attrib, runNotAvailable},
+    {1, "[-COPY-]", AskForPattern, location::CopyMove, runCopyMove},
+    {2, "[-MOVE-]", AskForPattern, location::CopyMove, runCopyMove},
+    {3, "[DELETE]", AskForPattern, location::Delete, runDelete},
+    {4, "[ATTRIB]", AskForPattern, location::Attrib, runAttrib},
     {5, "[UN/ZIP]", AskForPattern, location::Archive, runArchive},
     {6, "[RENAME]", ClickToGoOn, location::Rename, runRename},
     {7, "[-SCAN-]", ClickToGoOn, location::Scan, runScan},

@@ -22,6 +22,9 @@ void fillDriveC(Scenario& scenario) {
     scenario.c.directory("SUB");
 }
 
+const std::string TargetDriveLine =
+    std::string(19, ' ') + "** SELECT TARGET DRIVE THEN DIRECTORY **";
+
 std::string panelHeader() {
     return std::string(19, ' ') + "C:\\ 3 FILES/DIRECTORIES.";
 }
@@ -78,6 +81,16 @@ TEST(CommandBar, EveryButtonEntersItsCommandOnThePreparedScreen) {
             case 20:  // DRIVES
                 EXPECT_EQ(scenario.row(8), std::string(32, ' ') + "Quorvex.") << message;
                 break;
+            case 1:  // COPY and MOVE: the chooser's drive screen
+            case 2:
+                EXPECT_EQ(scenario.row(25), TargetDriveLine) << message;
+                break;
+            case 3:  // DELETE: the list and its question
+                EXPECT_EQ(scenario.row(5), std::string(29, ' ') + "B.TXT") << message;
+                break;
+            case 4:  // ATTRIB: the read-only question
+                EXPECT_NE(scenario.findRow("SET TO READ ONLY (Y/N)?"), 0) << message;
+                break;
             case 5:  // UN/ZIP, RENAME, SCAN, RUN, LIST and EDIT have scenarios of their own
             case 6:
             case 7:
@@ -106,9 +119,14 @@ TEST(CommandBar, TheEdgeColumnsOfTheBarStartCopyAndDrives) {
     scenario.clickDrive('C');
     scenario.clickCell(3, 1);
     scenario.script.click(ActionRow, 2);  // COPY
-    scenario.script.click(10, 10);        // the click prompt: back to the panel
+    scenario.script.key(27);              // leaves the chooser's drive screen
+    scenario.clickDrive('C');
     scenario.script.click(ActionRow + 2, 80);
     ASSERT_EQ(scenario.run(), Scenario::Outcome::WaitingForInput);
+    bool chooserShown = false;
+    for (const std::string& screen : scenario.frontend.screensAtWaits())
+        chooserShown = chooserShown || screen.find(TargetDriveLine) != std::string::npos;
+    EXPECT_TRUE(chooserShown);
     EXPECT_EQ(scenario.state().commandNumber, 20);
     EXPECT_EQ(scenario.row(8), std::string(32, ' ') + "Quorvex.") << scenario.dump();
 }
@@ -137,7 +155,7 @@ TEST(NothingSelected, CommandsOneToFiveAskForAPattern) {
             EXPECT_EQ(scenario.row(1), panelHeader()) << scenario.dump();
             EXPECT_EQ(scenario.row(ActionRow), CommandBarRow1);
         } else {
-            EXPECT_EQ(scenario.row(4), "[DELETE] is not available yet.") << scenario.dump();
+            EXPECT_EQ(scenario.row(5), std::string(29, ' ') + "*.TXT") << scenario.dump();
         }
     }
 }
@@ -208,7 +226,7 @@ TEST(TagAll, ABarClickRunsTheCommandOnEveryFile) {
     scenario.clickCommand(13, ActionRow);
     scenario.clickCommand(3, ActionRow);
     ASSERT_EQ(scenario.run(), Scenario::Outcome::WaitingForInput);
-    EXPECT_EQ(scenario.row(4), "[DELETE] is not available yet.") << scenario.dump();
+    EXPECT_EQ(scenario.row(5), std::string(29, ' ') + "*.*") << scenario.dump();
     EXPECT_EQ(scenario.state().selection.count, 1);
     EXPECT_EQ(scenario.state().selection[1], "*.*");
 }

@@ -11,15 +11,24 @@ void HookedFrontend::whenRowShows(int row, std::string text, std::function<void(
 }
 
 std::optional<InputEvent> HookedFrontend::waitEvent(std::optional<std::int64_t> untilMs) {
+    auto shows = [this](const Hook& hook) {
+        int first = hook.row == 0 ? 1 : hook.row, last = hook.row == 0 ? video_->rows() : hook.row;
+        for (int row = first; row <= last && row <= video_->rows(); ++row)
+            if (rowText(*video_, row).find(hook.text) != std::string::npos) return true;
+        return false;
+    };
     for (auto hook = hooks_.begin(); video_ && hook != hooks_.end();) {
-        if (hook->row > video_->rows() ||
-            rowText(*video_, hook->row).find(hook->text) == std::string::npos) {
+        if (!shows(*hook)) {
             ++hook;
             continue;
         }
         auto action = std::move(hook->action);
         hook = hooks_.erase(hook);
         action();
+    }
+    if (video_) {
+        std::string screen = screenDump(*video_);
+        if (screens_.empty() || screens_.back() != screen) screens_.push_back(std::move(screen));
     }
     return script_.waitEvent(untilMs);
 }

@@ -22,12 +22,15 @@ inline constexpr const char* CommandBarRow2 =
     "[DELDIR][NEWDIR][TAGALL][SHELL-][SEARCH][FORMAT][CHKDSK][FILES+][RESET-][DRIVES]";
 
 // Hands the script's events on, and runs an action once, the first time the screen shows a
-// text on a row before an event is taken: the way to change files behind the shell's back.
+// text on a row (0: on any row) before an event is taken: the way to change files behind the
+// shell's back, or to keep a screen that the script then clicks away.
 class HookedFrontend final : public Frontend {
   public:
     explicit HookedFrontend(ScriptFrontend& script) : script_(script) {}
 
     void whenRowShows(int row, std::string text, std::function<void()> action);
+    // The screens shown while the program waited for input, each once, in order.
+    const std::vector<std::string>& screensAtWaits() const { return screens_; }
     void watch(const pc::VideoMemory& video) { video_ = &video; }
 
     pc::Clock& clock() override { return script_.clock(); }
@@ -47,6 +50,7 @@ class HookedFrontend final : public Frontend {
     ScriptFrontend& script_;
     const pc::VideoMemory* video_ = nullptr;
     std::vector<Hook> hooks_;
+    std::vector<std::string> screens_;
 };
 
 class Scenario {
