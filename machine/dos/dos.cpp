@@ -235,12 +235,12 @@ void Dos::deleteFiles(std::string_view pattern) {
     drive(parsed.drive).deleteFiles(parsed.components, parts.name);
 }
 
-void Dos::rename(std::string_view from, std::string_view to) {
+void Dos::rename(std::string_view from, std::string_view to, ExistingName existing) {
     if (hasWildcards(from) || hasWildcards(to)) throw Failure(FailureCode::BadFileName);
     ParsedPath source = parse(from);
     ParsedPath target = parse(to);
     if (source.drive != target.drive) throw Failure(FailureCode::RenameAcrossDisks);
-    drive(source.drive).rename(source.components, std::move(target.components));
+    drive(source.drive).rename(source.components, std::move(target.components), existing);
 }
 
 void Dos::setAttributes(std::string_view path, const AttributeChange& change) {

@@ -72,6 +72,12 @@ struct ListOptions {
     AttributeDetail detail = AttributeDetail::Kept;
 };
 
+// What a rename does when the new name already names another file.
+enum class ExistingName {
+    Refuse,   // fails with 58
+    Replace,  // the file there is replaced in one step (never a directory: 58)
+};
+
 enum class OpenMode {
     Read,       // an existing file
     Write,      // created, or emptied when it exists
@@ -177,7 +183,8 @@ class Dos {
     void removeDirectory(std::string_view path);  // an empty directory
     // Delete every ordinary (not hidden, not system, not directory) file matching the pattern.
     void deleteFiles(std::string_view pattern);
-    void rename(std::string_view from, std::string_view to);
+    void rename(std::string_view from, std::string_view to,
+                ExistingName existing = ExistingName::Refuse);
 
     // Attributes of a file or directory (see Attributes): each one the change names is set or
     // cleared. Read-only is the host's write permission; clearing it restores the write bits

@@ -120,7 +120,7 @@ void SystemDrive::deleteFiles(const Components& directory, std::string_view patt
     throw Failure(any ? PathFileAccessError : FileNotFound);
 }
 
-void SystemDrive::rename(const Components& from, Components) {
+void SystemDrive::rename(const Components& from, Components, ExistingName) {
     throw Failure(stat(from) ? FileAlreadyExists : FileNotFound);
 }
 

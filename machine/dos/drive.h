@@ -45,7 +45,7 @@ class Drive {
     // An empty directory; never the current directory or one above it.
     virtual void removeDirectory(const Components& path) = 0;
     virtual void deleteFiles(const Components& directory, std::string_view pattern) = 0;
-    virtual void rename(const Components& from, Components to) = 0;
+    virtual void rename(const Components& from, Components to, ExistingName existing) = 0;
     virtual File open(const Components& path, OpenMode mode) = 0;
     virtual void replaceFile(const Components& path, std::string_view bytes) = 0;
     virtual void setAttributes(const Components& path, const AttributeChange& change) = 0;
@@ -77,7 +77,7 @@ class HostDrive final : public Drive {
     void makeDirectory(const Components& path) override;
     void removeDirectory(const Components& path) override;
     void deleteFiles(const Components& directory, std::string_view pattern) override;
-    void rename(const Components& from, Components to) override;
+    void rename(const Components& from, Components to, ExistingName existing) override;
     File open(const Components& path, OpenMode mode) override;
     void replaceFile(const Components& path, std::string_view bytes) override;
     void setAttributes(const Components& path, const AttributeChange& change) override;
@@ -114,7 +114,7 @@ class SystemDrive final : public Drive {
     void makeDirectory(const Components& path) override;
     void removeDirectory(const Components& path) override;
     void deleteFiles(const Components& directory, std::string_view pattern) override;
-    void rename(const Components& from, Components to) override;
+    void rename(const Components& from, Components to, ExistingName existing) override;
     File open(const Components& path, OpenMode mode) override;
     void replaceFile(const Components& path, std::string_view bytes) override;
     void setAttributes(const Components& path, const AttributeChange& change) override;

@@ -98,6 +98,10 @@ std::uint64_t File::copyTo(File& destination, std::uint64_t most) {
     return got;
 }
 
+bool File::cloneTo(File& destination) {
+    return stream().cloneInto(destination.stream());
+}
+
 void File::close() {
     if (!stream_) return;
     std::unique_ptr<FileStream> closing = std::move(stream_);

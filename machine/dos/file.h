@@ -35,6 +35,12 @@ class FileStream {
         (void)most;
         return std::nullopt;
     }
+    // Makes `destination` (empty, just created) share this file's blocks, in one step; false
+    // when the file system offers no such clone for this pair.
+    virtual bool cloneInto(FileStream& destination) {
+        (void)destination;
+        return false;
+    }
     // Closes; a failure of the host's close (a write that did not reach the disk) throws.
     virtual void close() = 0;
 };
@@ -66,6 +72,9 @@ class File {
     // Copies up to `most` bytes from here to `destination` at their current positions, by the
     // host's in-kernel copy where it can; the bytes copied, 0 at the end of this file.
     std::uint64_t copyTo(File& destination, std::uint64_t most);
+    // Makes the empty `destination` a copy of this whole file by sharing its blocks (a reflink),
+    // where the file system offers one; false otherwise, nothing changed.
+    bool cloneTo(File& destination);
     // Closes now, so a failure to close is reported; closing twice does nothing.
     void close();
 

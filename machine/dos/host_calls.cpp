@@ -3,7 +3,9 @@
 #include <iterator>
 
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <stdio.h>
+#include <sys/ioctl.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -23,10 +25,10 @@ int followFlag(Follow follow) {
 
 const char* hostCallName(HostCall call) {
     static constexpr const char* names[] = {
-        "open",    "close",     "read",     "write",     "lseek",      "stat",
-        "opendir", "readdir",   "mkdir",    "rmdir",     "unlink",     "rename",
-        "chmod",   "fchown",    "realpath", "utimensat", "statvfs",    "copy_file_range",
-        "fsync",   "ftruncate", "getxattr", "setxattr",  "removexattr"};
+        "open",    "close",     "read",     "write",     "lseek",       "stat",
+        "opendir", "readdir",   "mkdir",    "rmdir",     "unlink",      "rename",
+        "chmod",   "fchown",    "realpath", "utimensat", "statvfs",     "copy_file_range",
+        "fsync",   "ftruncate", "getxattr", "setxattr",  "removexattr", "ioctl(FICLONE)"};
     static_assert(std::size(names) == HostCallCount, "one name for every host call");
     return names[static_cast<int>(call)];
 }
@@ -179,6 +181,10 @@ ssize_t HostCalls::copyRange(int from, int to, std::size_t count) {
     return run(HostCall::CopyRange, ssize_t{-1}, [&](std::size_t most) {
         return ::copy_file_range(from, nullptr, to, nullptr, std::min(count, most), 0);
     });
+}
+
+int HostCalls::clone(int from, int to) {
+    return run(HostCall::Clone, -1, [&](std::size_t) { return ::ioctl(to, FICLONE, from); });
 }
 
 int HostCalls::sync(int descriptor) {

@@ -40,8 +40,9 @@ enum class HostCall {
     GetAttribute,     // getxattr
     SetAttribute,     // setxattr
     RemoveAttribute,  // removexattr
+    Clone,            // ioctl FICLONE
 };
-inline constexpr int HostCallCount = static_cast<int>(HostCall::RemoveAttribute) + 1;
+inline constexpr int HostCallCount = static_cast<int>(HostCall::Clone) + 1;
 const char* hostCallName(HostCall call);  // "open", "read", ...
 
 // What a test makes of one call.
@@ -82,6 +83,8 @@ class HostCalls {
     int setTimesOf(int descriptor, const std::timespec times[2]);
     int spaceOf(const std::filesystem::path& path, struct statvfs& result);
     ssize_t copyRange(int from, int to, std::size_t count);
+    // Makes `to` share every block of `from` (a reflink), where the file system offers it.
+    int clone(int from, int to);
     int sync(int descriptor);
     int truncate(int descriptor, off_t length);
     ssize_t getAttribute(const std::filesystem::path& path, const char* name, void* value,

@@ -217,7 +217,7 @@ void HostDrive::deleteFiles(const Components& directoryPath, std::string_view pa
             throwHostFailure(errno, Service::Delete);
 }
 
-void HostDrive::rename(const Components& from, Components to) {
+void HostDrive::rename(const Components& from, Components to, ExistingName replace) {
     HostLocation top = root();
     if (from.empty() || to.empty()) throw Failure(IllegalFunctionCall);
     std::optional<HostLocation> old = locate(cache_, top, from);
@@ -228,9 +228,13 @@ void HostDrive::rename(const Components& from, Components to) {
     if (!isValidNewName(newName)) throw Failure(BadFileName);
     std::optional<HostLocation> existing = locateIn(cache_, newDirectory, newName);
     // A rename that only changes the case of a name finds the file itself.
-    if (existing && identityOf(existing->status) != identityOf(old->status))
+    bool other = existing && identityOf(existing->status) != identityOf(old->status);
+    if (other && (replace == ExistingName::Refuse || !S_ISREG(existing->status.st_mode) ||
+                  !S_ISREG(old->status.st_mode)))
         throw Failure(FileAlreadyExists);
-    std::filesystem::path destination = newDirectory.hostPath / newName;
+    // A file replaced keeps its host name.
+    std::filesystem::path destination =
+        other ? existing->hostPath : newDirectory.hostPath / newName;
     if (destination == old->hostPath) return;
     // Never replace an existing name, even one that appeared a moment ago; a change of case
     // only replaces the file by itself.

@@ -104,6 +104,19 @@ class HostFileStream final : public FileStream {
                                     : Service::Read);
     }
 
+    bool cloneInto(FileStream& destination) override {
+        int to = destination.descriptor();
+        if (to < 0 || !clone_) return false;
+        if (host_.clone(descriptor_, to) == 0) return true;
+        int error = errno;
+        if (noInKernelCopy(error) || error == EPERM) {
+            clone_ = false;
+            return false;
+        }
+        throwHostFailure(error,
+                         error == ENOSPC || error == EDQUOT ? Service::Write : Service::Read);
+    }
+
     void close() override {
         int descriptor = descriptor_;
         descriptor_ = -1;
@@ -121,6 +134,7 @@ class HostFileStream final : public FileStream {
     HostCalls& host_;
     int descriptor_;            // owned; -1 once closed
     bool inKernelCopy_ = true;  // the host has not yet refused copy_file_range here
+    bool clone_ = true;         // nor a clone
 };
 
 class MemoryFileStream final : public FileStream {

@@ -1,13 +1,16 @@
 // COPY, DEL, REN and TYPE.
 #include <optional>
 
+#include "machine/ascii.h"
 #include "machine/dos/pattern.h"
 #include "machine/failure.h"
 #include "machine/interpreter/command_line.h"
 #include "machine/interpreter/dir_target.h"
 #include "machine/interpreter/execute.h"
+#include "machine/interpreter/file_copy.h"
 #include "machine/interpreter/internal_commands.h"
 #include "machine/interpreter/listing_format.h"
+#include "machine/interpreter/path_text.h"
 #include "machine/interpreter/session.h"
 #include "machine/machine.h"
 
@@ -58,31 +61,70 @@ CopySource findSources(const dos::Dos& dos, const std::string& source) {
     return result;
 }
 
-// Copies one file's bytes; a destination left half-written by a failure is removed.
-void copyFile(dos::Dos& dos, const std::string& from, const std::string& to) {
-    int input = dos.open(from, dos::Dos::OpenMode::Read);
-    int output = -1;
-    try {
-        output = dos.open(to, dos::Dos::OpenMode::Write);
-        for (std::string piece = dos.read(input, CopyChunkBytes); !piece.empty();
-             piece = dos.read(input, CopyChunkBytes)) {
-            dos.write(output, piece);
+// What COPY does about a destination file that is there already.
+enum class Overwrite {
+    Ask,  // asks for each one (the default)
+    All,  // /Y, or "All" answered: replaces every one
+};
+
+struct CopyCommand {
+    std::vector<std::string> paths;  // the words that are not switches
+    Overwrite overwrite = Overwrite::Ask;
+};
+
+// /Y replaces without asking, /-Y asks; /V /A /B change nothing here.
+CopyCommand parseCopyCommand(std::string_view arguments) {
+    CopyCommand command;
+    for (std::string& word : splitArguments(arguments)) {
+        if (word.empty()) continue;
+        if (word.front() != '/') {
+            command.paths.push_back(std::move(word));
+        } else if (equalsIgnoringCase(word, "/Y")) {
+            command.overwrite = Overwrite::All;
+        } else if (equalsIgnoringCase(word, "/-Y")) {
+            command.overwrite = Overwrite::Ask;
         }
-        dos.close(output);
-        output = -1;
-        dos.close(input);
-    } catch (const Failure&) {
+    }
+    return command;
+}
+
+// Whether `to` may be written: there is no such file yet, or the user lets it be replaced.
+// "All" answers for the rest of this COPY.
+bool mayReplace(Session& session, Overwrite& overwrite, const std::string& to) {
+    std::optional<dos::DirectoryEntry> existing = session.machine.dos().stat(to);
+    if (!existing) return true;
+    std::string shown = joinPath(directoryPart(to), existing->name);
+    if (existing->attributes.directory || existing->attributes.readOnly) {
+        complain(session, "Access denied - " + shown);
+        return false;
+    }
+    if (overwrite == Overwrite::All) return true;
+    session.screen.write("Overwrite " + shown + " (Yes/No/All)?");
+    for (;;) {
+        std::string key = session.machine.waitKey();
+        char answer = key.size() == 1 ? asciiUpper(key[0]) : 0;
+        if (answer != 'Y' && answer != 'N' && answer != 'A') continue;
+        session.screen.write(std::string(" ") + answer + "\r\n");
+        if (answer == 'A') overwrite = Overwrite::All;
+        return answer != 'N';
+    }
+}
+
+// A failed copy leaves the destination as it was; a full disk is said as such.
+void reportCopyFailure(Session& session, FailureCode code, const std::string& to) {
+    dos::Dos& dos = session.machine.dos();
+    if (code == FailureCode::DeviceFault) {
         try {
-            dos.close(input);
-            if (output >= 0) {
-                dos.close(output);
-                dos.deleteFiles(to);
+            int drive = dos.parse(to).drive;
+            if (dos.diskSpace(drive).freeBytes < dos.diskSpace(drive).bytesPerCluster) {
+                complain(session, "Insufficient disk space - " + to + " (not copied)");
+                return;
             }
         } catch (const Failure&) {
-            // The first failure is the one to report.
+            // Fall back to the plain message.
         }
-        throw;
     }
+    reportFailure(session, code);
 }
 
 void reportCopied(Session& session, int count) {
@@ -108,7 +150,8 @@ CopyDestination resolveDestination(const dos::Dos& dos, const std::string& desti
 
 void runCopy(Session& session, std::string_view arguments) {
     dos::Dos& dos = session.machine.dos();
-    std::vector<std::string> words = pathWords(arguments);
+    CopyCommand command = parseCopyCommand(arguments);
+    std::vector<std::string>& words = command.paths;
     if (words.empty()) {
         complain(session, "Required parameter missing");
         return;
@@ -132,6 +175,7 @@ void runCopy(Session& session, std::string_view arguments) {
         reportCopied(session, 0);
         return;
     }
+    CopyProgress progress(session.machine, session.screen);
     int copied = 0;
     for (const dos::DirectoryEntry& file : source.files) {
         std::string from = joinPath(source.directory, file.name);
@@ -142,11 +186,14 @@ void runCopy(Session& session, std::string_view arguments) {
             continue;
         }
         if (!source.named) say(session, from);
+        if (!mayReplace(session, command.overwrite, to)) continue;
         try {
-            copyFile(dos, from, to);
-            ++copied;
+            if (copyOneFile(session.machine, from, to, progress) == CopyResult::Copied)
+                ++copied;
+            else
+                complain(session, "File removed while it was copied - " + from + " (not copied)");
         } catch (const Failure& failure) {
-            reportFailure(session, failure.code());
+            reportCopyFailure(session, failure.code(), to);
             break;
         }
     }

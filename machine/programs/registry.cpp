@@ -3,6 +3,7 @@
 #include "machine/ascii.h"
 #include "machine/interpreter/interpreter.h"
 #include "machine/programs/archive/archive_programs.h"
+#include "machine/programs/attrib.h"
 #include "machine/programs/edit/edit_program.h"
 #include "machine/programs/list/list_program.h"
 
@@ -10,6 +11,7 @@ namespace quorvex {
 
 const std::vector<Program>& standInPrograms() {
     static const std::vector<Program> table = {
+        {"ATTRIB.EXE", attribMain},
         {"COMMAND.COM", commandInterpreterMain},
         {"EDIT.COM", programs::editProgramMain},
         {"LIST.COM", programs::listProgramMain},

@@ -206,9 +206,8 @@ const Case Cases[] = {
     {"MOVE with one copy declined at the overwrite question",
      {{'C', "DOCS/A.TXT", "alpha"}, {'C', "DOCS/B.TXT", "beta"}, {'D', "BACK/A.TXT", "old"}},
      moveWithADeclinedOverwrite,
-     {blanks(19) + "Overwrite D:\\BACK\\A.TXT (Yes/No/All)? N",
-      blanks(19) + "        0 file(s) copied", DeleteQuestion,
-      blanks(14) + DocsA + " kept: its copy is not the same", Prompt},
+     {blanks(19) + "Overwrite D:\\BACK\\A.TXT (Yes/No/All)? N", "        0 file(s) copied",
+      DeleteQuestion, blanks(14) + DocsA + " kept: its copy is not the same", Prompt},
      BackPanel,
      {{'D', "BACK/A.TXT", "old"},
       {'C', "DOCS/A.TXT", "alpha"},
@@ -263,7 +262,7 @@ const Case Cases[] = {
      {{'C', "A.TXT", "a"}, {'C', "B.TXT", "b"}},
      attribSetThenCleared,
      {blanks(9) + "A          C:\\A.TXT", blanks(24) + "SET TO READ ONLY (Y/N)?",
-      "A    R     C:\\A.TXT", std::string(50, '\xC4'), blanks(9) + "A    R     C:\\B.TXT"},
+      "A    R     C:\\A.TXT", std::string(50, '\xC4'), blanks(9) + "A          C:\\B.TXT"},
      blanks(19) + "C:\\ 2 FILES/DIRECTORIES.",
      {{'C', "A.TXT", "a"}, {'C', "B.TXT", "b"}}},
 };
@@ -325,13 +324,15 @@ TEST(CopyMoveDeleteAttrib, TheCopyKeepsTheSourcesDates) {
     s.d.directory("BACK");
     auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 400);
     std::filesystem::last_write_time(a, old);
+    int copiedColour = 0;
+    s.frontend.whenRowShows(0, "LEFT CLICK TO CONTINUE", [&] {
+        copiedColour = s.colour(s.findRow("C:\\DOCS\\A.TXT copied to"), 15);
+    });
     copyTheWorkedExample(s);
     ASSERT_EQ(s.run(), Scenario::Outcome::WaitingForInput);
     auto copied = std::filesystem::last_write_time(s.d.root() / "BACK" / "A.TXT");
     EXPECT_EQ(std::chrono::duration_cast<std::chrono::seconds>(copied - old).count(), 0);
-    int row = s.findRow("C:\\DOCS\\A.TXT copied to");
-    ASSERT_NE(row, 0);
-    EXPECT_EQ(s.colour(row, 15), 15);
+    EXPECT_EQ(copiedColour, 15);
 }
 
 TEST(CopyMoveDeleteAttrib, TheRefusalIsLightMagentaWithTheBell) {

@@ -1,0 +1,143 @@
+#include "machine/interpreter/file_copy.h"
+
+#include <string_view>
+
+#include "machine/dos/dos.h"
+#include "machine/failure.h"
+#include "machine/interpreter/listing_format.h"
+#include "machine/interpreter/output.h"
+#include "machine/interpreter/path_text.h"
+#include "machine/machine.h"
+
+namespace quorvex::interpreter {
+
+namespace {
+// Small enough that the keep-alive runs many times a second, large enough to cost nothing.
+constexpr std::uint64_t CopyStepBytes = 32u << 20;
+constexpr std::int64_t ProgressAfterMs = 1000, ProgressEveryMs = 250;
+constexpr int TempNameTries = 1000;
+
+// A new file in the destination directory that is removed again unless it was kept.
+class TemporaryFile {
+  public:
+    TemporaryFile(dos::Dos& dos, const std::string& directory) : dos_(dos) {
+        static unsigned counter = 0;
+        for (int attempt = 0; attempt < TempNameTries; ++attempt) {
+            std::string number = std::to_string(counter++ % 100000);
+            path_ =
+                joinPath(directory, "~QV" + std::string(5 - number.size(), '0') + number + ".TMP");
+            try {
+                file = dos.openFile(path_, dos::OpenMode::CreateNew);
+                return;
+            } catch (const Failure& failure) {
+                if (failure.code() != FailureCode::FileAlreadyExists) throw;
+            }
+        }
+        throw Failure(FailureCode::FileAlreadyExists);
+    }
+    ~TemporaryFile() {
+        if (kept_) return;
+        try {
+            file.close();
+        } catch (const Failure&) {
+            // Being removed anyway.
+        }
+        try {
+            dos_.deleteFiles(path_);
+        } catch (const Failure&) {
+            // Nothing more can be done; the first failure is the one reported.
+        }
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    const std::string& path() const { return path_; }
+    void keep() { kept_ = true; }
+
+    dos::File file;
+
+  private:
+    dos::Dos& dos_;
+    std::string path_;
+    bool kept_ = false;
+};
+
+std::string withCommas(std::uint64_t number) {
+    std::string digits = std::to_string(number);
+    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
+        digits.insert(static_cast<std::size_t>(at), ",");
+    return digits;
+}
+
+void copyBytes(dos::File& source, dos::File& target, std::uint64_t size, CopyProgress& progress) {
+    progress.start(size);
+    if (source.cloneTo(target)) {
+        progress.advance(size);
+        return;
+    }
+    std::uint64_t done = 0;
+    for (std::uint64_t step = source.copyTo(target, CopyStepBytes); step > 0;
+         step = source.copyTo(target, CopyStepBytes)) {
+        done += step;
+        progress.advance(done);
+    }
+}
+}  // namespace
+
+CopyProgress::CopyProgress(Machine& machine, Output& screen) : machine_(machine), screen_(screen) {}
+
+CopyProgress::~CopyProgress() {
+    try {
+        finish();
+    } catch (...) {
+        // The screen is going away with the copy.
+    }
+}
+
+void CopyProgress::start(std::uint64_t totalBytes) {
+    startMs_ = machine_.clock().milliseconds();
+    total_ = totalBytes;
+}
+
+void CopyProgress::advance(std::uint64_t doneBytes) {
+    machine_.keepAlive();
+    std::int64_t now = machine_.clock().milliseconds();
+    if (now - startMs_ < ProgressAfterMs || doneBytes >= total_) return;
+    if (shown_ && now - lastDrawMs_ < ProgressEveryMs) return;
+    lastDrawMs_ = now;
+    draw(doneBytes);
+}
+
+void CopyProgress::draw(std::uint64_t doneBytes) {
+    std::uint64_t percent = total_ == 0 ? 100 : doneBytes * 100 / total_;
+    screen_.write("\r" + rightAligned(std::to_string(percent), 4) + "% copied, " +
+                  withCommas(doneBytes) + " of " + withCommas(total_) + " bytes");
+    shown_ = true;
+}
+
+void CopyProgress::finish() {
+    if (!shown_) return;
+    shown_ = false;
+    screen_.write("\r" + std::string(60, ' ') + "\r");
+}
+
+CopyResult copyOneFile(Machine& machine, const std::string& from, const std::string& to,
+                       CopyProgress& progress) {
+    dos::Dos& dos = machine.dos();
+    dos::File source = dos.openFile(from, dos::OpenMode::Read);
+    std::optional<dos::HostIdentity> sourceIdentity = dos.hostIdentity(from);
+    std::uint64_t size = source.size();
+    std::timespec modified = source.modified();
+    TemporaryFile temporary(dos, directoryPart(to));
+    copyBytes(source, temporary.file, size, progress);
+    progress.finish();
+    temporary.file.setModified(modified);
+    temporary.file.close();
+    source.close();
+    if (dos.hostIdentity(from) != sourceIdentity) return CopyResult::SourceRemoved;
+    dos.rename(temporary.path(), to, dos::ExistingName::Replace);
+    temporary.keep();
+    return CopyResult::Copied;
+}
+
+}  // namespace quorvex::interpreter
