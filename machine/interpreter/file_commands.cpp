@@ -10,6 +10,7 @@
 #include "machine/interpreter/file_copy.h"
 #include "machine/interpreter/internal_commands.h"
 #include "machine/interpreter/listing_format.h"
+#include "machine/interpreter/messages.h"
 #include "machine/interpreter/path_text.h"
 #include "machine/interpreter/session.h"
 #include "machine/machine.h"
@@ -110,21 +111,22 @@ bool mayReplace(Session& session, Overwrite& overwrite, const std::string& to) {
     }
 }
 
-// A failed copy leaves the destination as it was; a full disk is said as such.
-void reportCopyFailure(Session& session, FailureCode code, const std::string& to) {
+// A failed copy leaves the destination as it was; the message says which file was not made and,
+// for a failed write on a disk without room, that the disk is full.
+void reportCopyFailure(Session& session, FailureCode code, const std::string& from,
+                       const std::string& to) {
     dos::Dos& dos = session.machine.dos();
+    std::string message = failureMessage(code, failureDriveLetter(session));
     if (code == FailureCode::DeviceFault) {
         try {
-            int drive = dos.parse(to).drive;
-            if (dos.diskSpace(drive).freeBytes < dos.diskSpace(drive).bytesPerCluster) {
-                complain(session, "Insufficient disk space - " + to + " (not copied)");
-                return;
-            }
+            std::optional<dos::DirectoryEntry> source = dos.stat(from);
+            if (source && dos.diskSpace(dos.parse(to).drive).freeBytes < source->size)
+                message = "Insufficient disk space";
         } catch (const Failure&) {
-            // Fall back to the plain message.
+            // The plain message, then.
         }
     }
-    reportFailure(session, code);
+    complain(session, message + " - " + to + " not copied");
 }
 
 void reportCopied(Session& session, int count) {
@@ -193,7 +195,7 @@ void runCopy(Session& session, std::string_view arguments) {
             else
                 complain(session, "File removed while it was copied - " + from + " (not copied)");
         } catch (const Failure& failure) {
-            reportCopyFailure(session, failure.code(), to);
+            reportCopyFailure(session, failure.code(), from, to);
             break;
         }
     }

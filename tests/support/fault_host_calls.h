@@ -44,9 +44,9 @@ class FaultHostCalls final : public dos::HostCalls {
 
     std::vector<dos::HostCall> calls;  // every call asked for since failCall, retries too
 
-  protected:
     using HostFault = dos::HostFault;
-    HostFault fault(dos::HostCall call) override {
+    // What the armed faults make of one call (for host calls built around these).
+    HostFault decide(dos::HostCall call) {
         if (interrupt_ && !interrupted_) {
             interrupted_ = true;
             return {EINTR, mostBytes_};
@@ -60,6 +60,9 @@ class FaultHostCalls final : public dos::HostCalls {
             return {error_, mostBytes_};
         return {0, mostBytes_};
     }
+
+  protected:
+    HostFault fault(dos::HostCall call) override { return decide(call); }
 
   private:
     int failing_ = -1;                          // the call to fail, -1 for none

@@ -1,0 +1,269 @@
+// COPY at the interpreter: the overwrite question, a copy that fails leaving the destination as
+// it was, patterns, the fast paths, the progress line.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "frontends/script/script_frontend.h"
+#include "machine/dos/drive_config.h"
+#include "machine/interpreter/interpreter.h"
+#include "machine/machine.h"
+#include "support/fault_host_calls.h"
+#include "support/screen_text.h"
+#include "support/temp_tree.h"
+
+namespace quorvex {
+namespace {
+
+using dos::HostCall;
+
+// Host calls that fail as FaultHostCalls does, and run an action before a chosen kind of call.
+class HookedHostCalls final : public dos::HostCalls {
+  public:
+    testing::FaultHostCalls faults;
+    std::function<void(HostCall)> before;
+
+  protected:
+    dos::HostFault fault(HostCall call) override {
+        if (before) before(call);
+        return faults.decide(call);
+    }
+};
+
+class CopyTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        machine_ = std::make_unique<Machine>(script, dos::defaultDriveConfig(tree.root()), host);
+        machine().video().setMode(pc::VideoMode::Grid80x60);
+        machine().dos().setCurrentDrive(dos::DriveC);
+        tree.file("SRC/A.TXT", "new a");
+        tree.file("SRC/B.TXT", "new b");
+        tree.file("DST/A.TXT", "old a");
+        tree.file("DST/B.TXT", "old b");
+    }
+
+    Machine& machine() { return *machine_; }
+    void run(std::string_view line) {
+        machine().video().clear();
+        machine().video().setCursor(1, 1);
+        commandInterpreterMain(machine(), "/C " + std::string(line));
+    }
+    std::string content(std::string_view relative) {
+        std::ifstream in(tree.root() / relative, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    bool shows(std::string_view text) {
+        for (int row = 1; row <= machine().video().rows(); ++row)
+            if (testing::trimmedRow(machine().video(), row).find(text) != std::string::npos)
+                return true;
+        return false;
+    }
+    std::string screen() { return testing::screenDump(machine().video()); }
+    // Every name left in DST: a temporary file must never stay behind.
+    std::string namesInDestination() {
+        std::string names;
+        for (const auto& entry : std::filesystem::directory_iterator(tree.root() / "DST"))
+            names += entry.path().filename().string() + " ";
+        return names;
+    }
+
+    testing::TempTree tree;
+    ScriptFrontend script;
+    HookedHostCalls host;
+
+  private:
+    std::unique_ptr<Machine> machine_;
+};
+
+TEST_F(CopyTest, TheOverwriteQuestionTakesYesNoAndAll) {
+    struct Case {
+        const char* line;
+        const char* keys;
+        const char* a;
+        const char* b;
+        const char* count;
+        int questions;
+    };
+    const Case cases[] = {
+        {"COPY SRC\\*.* DST", "yn", "new a", "old b", "        1 file(s) copied", 2},
+        {"COPY SRC\\*.* DST", "NN", "old a", "old b", "        0 file(s) copied", 2},
+        {"COPY SRC\\*.* DST", "a", "new a", "new b", "        2 file(s) copied", 1},
+        {"COPY SRC\\*.* DST", "x?Y\rn", "new a", "old b", "        1 file(s) copied", 2},
+        {"COPY /Y SRC\\*.* DST", "", "new a", "new b", "        2 file(s) copied", 0},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(std::string(test.line) + " answered " + test.keys);
+        tree.file("DST/A.TXT", "old a");
+        tree.file("DST/B.TXT", "old b");
+        script.type(test.keys);
+        run(test.line);
+        EXPECT_EQ(content("DST/A.TXT"), test.a);
+        EXPECT_EQ(content("DST/B.TXT"), test.b);
+        EXPECT_TRUE(shows(test.count)) << screen();
+        int questions = 0;
+        for (int row = 1; row <= 60; ++row)
+            questions += testing::trimmedRow(machine().video(), row).find("(Yes/No/All)?") !=
+                         std::string::npos;
+        EXPECT_EQ(questions, test.questions) << screen();
+        EXPECT_EQ(namesInDestination().find("~QV"), std::string::npos);
+    }
+    tree.file("DST/A.TXT", "old a");
+    script.type("y");
+    run("COPY SRC\\A.TXT DST");
+    EXPECT_TRUE(shows("Overwrite C:\\DST\\A.TXT (Yes/No/All)? Y")) << screen();
+}
+
+// Each failure leaves the old destination as it was, removes the new file and says so.
+TEST_F(CopyTest, AFailingCopyLeavesTheOldDestinationIntact) {
+    struct Case {
+        const char* name;
+        std::function<void(HookedHostCalls&)> arm;
+        const char* message;
+    };
+    const std::filesystem::path source = tree.root() / "SRC" / "A.TXT";
+    const Case cases[] = {
+        {"a destination directory without write permission",
+         [](HookedHostCalls& h) { h.faults.failCallOf(HostCall::Open, 1, EACCES); },
+         "Access denied - C:\\DST\\A.TXT not copied"},
+        {"a full file system",
+         [](HookedHostCalls& h) {
+             h.faults.failEvery(HostCall::Clone, EOPNOTSUPP);
+             h.faults.failCallOf(HostCall::CopyRange, 0, ENOSPC);
+         },
+         " - C:\\DST\\A.TXT not copied"},
+        {"a full file system on the block path",
+         [](HookedHostCalls& h) {
+             h.faults.failEvery(HostCall::Clone, EOPNOTSUPP);
+             h.faults.failEvery(HostCall::CopyRange, EXDEV);
+             h.faults.failCallOf(HostCall::Write, 0, ENOSPC);
+         },
+         " - C:\\DST\\A.TXT not copied"},
+        {"a read error",
+         [](HookedHostCalls& h) {
+             h.faults.failEvery(HostCall::Clone, EOPNOTSUPP);
+             h.faults.failCallOf(HostCall::CopyRange, 0, EIO);
+         },
+         "General failure on drive C - C:\\DST\\A.TXT not copied"},
+        {"the new file failing to close",
+         [](HookedHostCalls& h) { h.faults.failCallOf(HostCall::Close, 1, EIO); },
+         " - C:\\DST\\A.TXT not copied"},
+        {"the rename into place refused",
+         [](HookedHostCalls& h) { h.faults.failEvery(HostCall::Rename, EACCES); },
+         " - C:\\DST\\A.TXT not copied"},
+        {"the source removed mid-copy",
+         [source](HookedHostCalls& h) {
+             h.before = [source, &h](HostCall call) {
+                 if (call != HostCall::Clone && call != HostCall::CopyRange) return;
+                 std::filesystem::remove(source);
+                 h.before = nullptr;
+             };
+         },
+         "File removed while it was copied - C:\\SRC\\A.TXT (not copied)"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        tree.file("SRC/A.TXT", "new a");
+        tree.file("DST/A.TXT", "old a");
+        test.arm(host);
+        script.type("y");
+        run("COPY SRC\\A.TXT DST");
+        host.faults.heal();
+        host.before = nullptr;
+        EXPECT_TRUE(shows(test.message)) << screen();
+        EXPECT_TRUE(shows("        0 file(s) copied")) << screen();
+        EXPECT_EQ(content("DST/A.TXT"), "old a");
+        EXPECT_EQ(namesInDestination(), "A.TXT B.TXT ") << namesInDestination();
+    }
+}
+
+TEST_F(CopyTest, APatternCopiesEveryOrdinaryMatchWithItsDate) {
+    tree.file("SRC/C.DAT", "c");
+    tree.file("SRC/.hidden.txt", "h");
+    auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 365);
+    std::filesystem::last_write_time(tree.root() / "SRC" / "B.TXT", old);
+    tree.directory("NEW");
+    run("COPY SRC\\*.TXT NEW");
+    EXPECT_TRUE(shows("C:\\SRC\\A.TXT")) << screen();
+    EXPECT_TRUE(shows("        2 file(s) copied")) << screen();
+    EXPECT_EQ(content("NEW/A.TXT"), "new a");
+    EXPECT_EQ(content("NEW/B.TXT"), "new b");
+    EXPECT_FALSE(std::filesystem::exists(tree.root() / "NEW" / "C.DAT"));
+    EXPECT_FALSE(std::filesystem::exists(tree.root() / "NEW" / ".hidden.txt"));
+    auto kept = std::filesystem::last_write_time(tree.root() / "NEW" / "B.TXT");
+    EXPECT_EQ(std::chrono::duration_cast<std::chrono::seconds>(kept - old).count(), 0);
+
+    run("COPY SRC\\*.TXT C:");  // a drive alone: its current directory, the root
+    EXPECT_EQ(content("A.TXT"), "new a");
+    run("COPY SRC\\A.TXT SRC");
+    EXPECT_TRUE(shows("File cannot be copied onto itself")) << screen();
+    EXPECT_EQ(content("SRC/A.TXT"), "new a");
+    run("COPY SRC\\*.XYZ DST");
+    EXPECT_TRUE(shows("File not found - SRC\\*.XYZ")) << screen();
+}
+
+TEST_F(CopyTest, AReadOnlyDestinationIsNeverReplaced) {
+    machine().dos().setReadOnly("DST\\A.TXT", true);
+    script.type("y");
+    run("COPY SRC\\A.TXT DST");
+    EXPECT_TRUE(shows("Access denied - C:\\DST\\A.TXT")) << screen();
+    EXPECT_EQ(content("DST/A.TXT"), "old a");
+}
+
+// Every way the bytes can move gives the same file: a clone, the kernel's copy in short steps,
+// and blocks when neither is offered.
+TEST_F(CopyTest, EveryFastPathGivesTheSameBytes) {
+    std::string big(3 * 1024 * 1024 + 17, '\0');
+    for (std::size_t at = 0; at < big.size(); ++at) big[at] = static_cast<char>(at * 7919 % 251);
+    tree.file("SRC/BIG.BIN", big);
+    const std::function<void(HookedHostCalls&)> ways[] = {
+        [](HookedHostCalls&) {},
+        [](HookedHostCalls& h) {
+            h.faults.failEvery(HostCall::Clone, EOPNOTSUPP);
+            h.faults.shortTransfers(100000);
+        },
+        [](HookedHostCalls& h) {
+            h.faults.failEvery(HostCall::Clone, EXDEV);
+            h.faults.failEvery(HostCall::CopyRange, EXDEV);
+        },
+    };
+    int way = 0;
+    for (const auto& arm : ways) {
+        SCOPED_TRACE(way++);
+        std::filesystem::remove(tree.root() / "DST" / "BIG.BIN");
+        arm(host);
+        run("COPY SRC\\BIG.BIN DST");
+        host.faults.heal();
+        EXPECT_TRUE(content("DST/BIG.BIN") == big) << screen();
+    }
+}
+
+TEST_F(CopyTest, ALongCopyShowsItsProgressAndBlanksItAtTheEnd) {
+    tree.file("SRC/BIG.BIN", std::string(1 << 20, 'x'));
+    std::string progressRow;
+    host.faults.failEvery(HostCall::Clone, EOPNOTSUPP);
+    host.faults.shortTransfers(64 * 1024);
+    host.before = [&](HostCall call) {
+        if (call != HostCall::CopyRange) return;
+        script.virtualClock().advance(200);
+        for (int row = 1; row <= 60; ++row) {
+            std::string text = testing::trimmedRow(machine().video(), row);
+            if (text.find("% copied") != std::string::npos) progressRow = text;
+        }
+    };
+    run("COPY SRC\\BIG.BIN DST");
+    EXPECT_NE(progressRow.find("% copied, "), std::string::npos) << progressRow;
+    EXPECT_NE(progressRow.find(" of 1,048,576 bytes"), std::string::npos) << progressRow;
+    EXPECT_FALSE(shows("% copied")) << screen();
+    EXPECT_TRUE(shows("        1 file(s) copied")) << screen();
+}
+
+}  // namespace
+}  // namespace quorvex
