@@ -89,13 +89,12 @@ CopyCommand parseCopyCommand(std::string_view arguments) {
     return command;
 }
 
-// Whether `to` may be written: there is no such file yet, or the user lets it be replaced.
-// "All" answers for the rest of this COPY.
-bool mayReplace(Session& session, Overwrite& overwrite, const std::string& to) {
-    std::optional<dos::DirectoryEntry> existing = session.machine.dos().stat(to);
-    if (!existing) return true;
-    std::string shown = joinPath(directoryPart(to), existing->name);
-    if (existing->attributes.directory || existing->attributes.readOnly) {
+// Whether the file `to` that is there already may be replaced: the user says so, or said "All"
+// before in this COPY.
+bool mayReplace(Session& session, Overwrite& overwrite, const std::string& to,
+                const dos::DirectoryEntry& existing) {
+    std::string shown = joinPath(directoryPart(to), existing.name);
+    if (existing.attributes.directory || existing.attributes.readOnly) {
         complain(session, "Access denied - " + shown);
         return false;
     }
@@ -183,12 +182,13 @@ void runCopy(Session& session, std::string_view arguments) {
         std::string from = joinPath(source.directory, file.name);
         std::string to = destination.file.empty() ? joinPath(destination.directory, file.longName)
                                                   : destination.file;
-        if (sameHostFile(dos, from, to)) {
+        std::optional<dos::DirectoryEntry> existing = dos.stat(to);
+        if (existing && sameHostFile(dos, from, to)) {
             complain(session, "File cannot be copied onto itself");
             continue;
         }
         if (!source.named) say(session, from);
-        if (!mayReplace(session, command.overwrite, to)) continue;
+        if (existing && !mayReplace(session, command.overwrite, to, *existing)) continue;
         try {
             if (copyOneFile(session.machine, from, to, progress) == CopyResult::Copied)
                 ++copied;
