@@ -9,6 +9,7 @@
 #include "machine/ascii.h"
 #include "machine/dos/host_calls.h"
 #include "machine/dos/host_errors.h"
+#include "machine/dos/host_identity.h"
 
 namespace quorvex::dos {
 
@@ -48,6 +49,12 @@ std::size_t bytesOf(const std::string& text) {
 
 }  // namespace
 
+std::optional<std::size_t> DirectoryNames::readIndex(std::string_view hostName) const {
+    auto found = std::lower_bound(hostNames.begin(), hostNames.end(), hostName);
+    if (found == hostNames.end() || *found != hostName) return std::nullopt;
+    return static_cast<std::size_t>(found - hostNames.begin());
+}
+
 std::optional<std::uint32_t> DirectoryNames::findShortName(std::string_view shortName) const {
     auto found = std::lower_bound(
         byShortName.begin(), byShortName.end(), shortName,
@@ -60,9 +67,7 @@ std::optional<std::size_t> DirectoryNames::find(std::string_view typed) const {
     // A short name as the screen shows it means the file it was shown for, even where another
     // file's host name is spelt the same way.
     if (std::optional<std::uint32_t> shown = findShortName(typed)) return *shown;
-    if (contains(typed))
-        return static_cast<std::size_t>(
-            std::lower_bound(hostNames.begin(), hostNames.end(), typed) - hostNames.begin());
+    if (std::optional<std::size_t> exact = readIndex(typed)) return exact;
     // "README." names README.
     std::size_t last = typed.find_last_not_of('.');
     if (last != std::string_view::npos) typed = typed.substr(0, last + 1);
@@ -91,8 +96,68 @@ std::optional<std::size_t> DirectoryNames::find(std::string_view typed) const {
 }
 
 bool DirectoryNames::contains(std::string_view hostName) const {
-    auto found = std::lower_bound(hostNames.begin(), hostNames.end(), hostName);
-    return found != hostNames.end() && *found == hostName;
+    std::string name(hostName);
+    if (!added_.empty() && added_.count(name) > 0) return true;
+    return readIndex(hostName) && !removedSinceRead(name);
+}
+
+bool DirectoryNames::hasShortName(const std::string& shortName) const {
+    if (!addedByShort_.empty() && addedByShort_.count(shortName) > 0) return true;
+    auto found = std::lower_bound(
+        byShortName.begin(), byShortName.end(), shortName,
+        [&](std::uint32_t index, const std::string& wanted) { return shortNames[index] < wanted; });
+    return found != byShortName.end() && shortNames[*found] == shortName &&
+           !removedSinceRead(hostNames[*found]);
+}
+
+std::optional<DirectoryNames::Found> DirectoryNames::lookUp(std::string_view typed) const {
+    if (added_.empty() && removed_.empty()) {
+        std::optional<std::size_t> index = find(typed);
+        if (!index) return std::nullopt;
+        return Found{hostNames[*index], shortNames[*index]};
+    }
+    std::string exact(typed);
+    if (auto found = addedByShort_.find(exact); found != addedByShort_.end())
+        return Found{found->second, found->first};
+    if (std::optional<std::uint32_t> shown = findShortName(typed);
+        shown && !removedSinceRead(hostNames[*shown]))
+        return Found{hostNames[*shown], shortNames[*shown]};
+    if (auto found = added_.find(exact); found != added_.end())
+        return Found{found->first, found->second};
+    std::string_view trimmed = typed;
+    std::size_t last = trimmed.find_last_not_of('.');
+    if (last != std::string_view::npos) trimmed = trimmed.substr(0, last + 1);
+    if (auto found = addedByShort_.find(upperCase(trimmed)); found != addedByShort_.end())
+        return Found{found->second, found->first};
+    std::optional<std::size_t> index = find(typed);
+    if (index && !removedSinceRead(hostNames[*index]))
+        return Found{hostNames[*index], shortNames[*index]};
+    if (auto found = addedByFolded_.find(lowerCase(trimmed)); found != addedByFolded_.end())
+        return Found{found->second, added_.at(found->second)};
+    return std::nullopt;
+}
+
+void DirectoryNames::add(const std::string& hostName, const std::string& shortName) {
+    if (removedSinceRead(hostName)) {
+        removed_.erase(hostName);  // back under the short name it was read with
+        return;
+    }
+    if (readIndex(hostName) || added_.count(hostName) > 0) return;
+    added_.emplace(hostName, shortName);
+    addedByShort_.emplace(shortName, hostName);
+    addedByFolded_.emplace(lowerCase(hostName), hostName);
+}
+
+void DirectoryNames::remove(const std::string& hostName) {
+    if (auto found = added_.find(hostName); found != added_.end()) {
+        addedByShort_.erase(found->second);
+        if (auto folded = addedByFolded_.find(lowerCase(hostName));
+            folded != addedByFolded_.end() && folded->second == hostName)
+            addedByFolded_.erase(folded);
+        added_.erase(found);
+        return;
+    }
+    if (readIndex(hostName)) removed_.insert(hostName);
 }
 
 std::size_t DirectoryNames::bytes() const {
@@ -143,6 +208,39 @@ std::shared_ptr<const DirectoryNames> DirectoryCache::names(const std::filesyste
     previous.reset();
     keep(Cached{directory.native(), stamp, names});
     return names;
+}
+
+DirectoryNames* DirectoryCache::toPatch(const std::filesystem::path& directory) {
+    auto found = byPath_.find(directory.native());
+    if (found == byPath_.end()) return nullptr;
+    Cached& cached = *found->second;
+    struct stat status {};
+    if (cached.names.use_count() != 1 || host_.status(directory, status, Follow::Links) != 0) {
+        bytes_ -= cached.bytes;
+        recent_.erase(found->second);
+        byPath_.erase(found);
+        return nullptr;
+    }
+    cached.stamp = Stamp{identityOf(status), status.st_mtim, status.st_ctim};
+    cached.names->settled = false;
+    cached.names->ownChangesOnly = true;
+    return cached.names.get();
+}
+
+void DirectoryCache::added(const std::filesystem::path& directory, const std::string& hostName) {
+    DirectoryNames* names = toPatch(directory);
+    if (!names || names->contains(hostName)) return;
+    const Cached& cached = *byPath_.at(directory.native());
+    std::string shortName =
+        names->removedSinceRead(hostName)
+            ? std::string()
+            : shortNames_[cached.stamp.identity].giveOne(
+                  hostName, [&](const std::string& name) { return names->hasShortName(name); });
+    names->add(hostName, shortName);
+}
+
+void DirectoryCache::removed(const std::filesystem::path& directory, const std::string& hostName) {
+    if (DirectoryNames* names = toPatch(directory)) names->remove(hostName);
 }
 
 void DirectoryCache::keep(Cached cached) {

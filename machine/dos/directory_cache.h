@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "machine/dos/host_identity.h"
@@ -26,15 +27,37 @@ struct DirectoryNames {
     std::vector<std::uint32_t> byShortName;  // indices in short-name order
     // Read long enough after the directory last changed that its time would show a change.
     bool settled = false;
+    // Changed since it was read only by this layer's own changes, each patched in below: a
+    // name not found is not there, so a look-up need not read the directory again.
+    bool ownChangesOnly = false;
 
     // A typed name: a short name as shown, else the exact host name, else the short name or
-    // else the host name in any case.
+    // else the host name in any case. An index into the names as read (the patches left out).
     std::optional<std::size_t> find(std::string_view typed) const;
     std::optional<std::uint32_t> findShortName(std::string_view shortName) const;  // exactly
-    bool contains(std::string_view hostName) const;  // exactly this host name
-    std::size_t bytes() const;                       // roughly the memory the names hold
+    // The same with the patches: the host name and its short name.
+    struct Found {
+        std::string hostName;
+        std::string shortName;
+    };
+    std::optional<Found> lookUp(std::string_view typed) const;
+    bool contains(std::string_view hostName) const;         // exactly this host name, patches too
+    bool hasShortName(const std::string& shortName) const;  // patches too
+    std::size_t bytes() const;                              // roughly the memory the names hold
+
+    // The patches: names this layer made or removed since the read.
+    void add(const std::string& hostName, const std::string& shortName);
+    void remove(const std::string& hostName);
+    bool removedSinceRead(const std::string& hostName) const {
+        return !removed_.empty() && removed_.count(hostName) > 0;
+    }
 
   private:
+    std::optional<std::size_t> readIndex(std::string_view hostName) const;
+    std::unordered_map<std::string, std::string> added_;          // host name -> short name
+    std::unordered_map<std::string, std::string> addedByShort_;   // short name -> host name
+    std::unordered_map<std::string, std::string> addedByFolded_;  // lower case -> host name
+    std::unordered_set<std::string> removed_;                     // read, since removed
     // Indices in the order of the lower-case host names, made on the first look-up by case.
     mutable std::vector<std::uint32_t> byFoldedName_;
 };
@@ -65,6 +88,12 @@ class DirectoryCache {
                                                 Freshness freshness);
     std::size_t bytesHeld() const { return bytes_; }
 
+    // This layer has just made or removed the name `hostName` in `directory` (a file made,
+    // renamed or deleted): the names kept are patched rather than read again, so a copy of
+    // many files into one directory does not read it once for each file.
+    void added(const std::filesystem::path& directory, const std::string& hostName);
+    void removed(const std::filesystem::path& directory, const std::string& hostName);
+
   private:
     // What tells that a directory changed: its identity and its times to the nanosecond.
     struct Stamp {
@@ -74,14 +103,17 @@ class DirectoryCache {
         bool operator==(const Stamp& other) const;
     };
     struct Cached {
-        std::string path;                             // the host path it was read at
-        Stamp stamp;                                  // the directory when its names were read
-        std::shared_ptr<const DirectoryNames> names;  // what was read
-        std::size_t bytes = 0;                        // what its names held when kept
+        std::string path;                       // the host path it was read at
+        Stamp stamp;                            // the directory when its names were read
+        std::shared_ptr<DirectoryNames> names;  // what was read, and patched since
+        std::size_t bytes = 0;                  // what its names held when kept
     };
     using Recent = std::list<Cached>;  // the directory used last first
 
     void keep(Cached cached);
+    // The kept names of `directory` to patch, with its new stamp taken; null when none are
+    // kept or someone still holds them (then they are dropped, to be read again).
+    DirectoryNames* toPatch(const std::filesystem::path& directory);
     void trim();
 
     HostCalls& host_;                                           // how directories are read

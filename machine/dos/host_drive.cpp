@@ -182,6 +182,7 @@ void HostDrive::makeDirectory(const Components& path) {
     if (!isValidNewName(name) || hasWildcards(name)) throw Failure(PathNotFound);
     if (host_.makeDirectory(parent.hostPath / name, 0777) != 0)
         throwHostFailure(errno, Service::Directory);
+    cache_.added(parent.hostPath, name);
 }
 
 void HostDrive::removeDirectory(const Components& path) {
@@ -193,6 +194,7 @@ void HostDrive::removeDirectory(const Components& path) {
         isReadOnly(directory.status))
         throw Failure(PathFileAccessError);
     if (host_.removeDirectory(directory.hostPath) != 0) throwHostFailure(errno, Service::Directory);
+    cache_.removed(directory.hostPath.parent_path(), directory.longName);
 }
 
 void HostDrive::deleteFiles(const Components& directoryPath, std::string_view pattern) {
@@ -212,9 +214,11 @@ void HostDrive::deleteFiles(const Components& directoryPath, std::string_view pa
     // Refuse before touching anything, so a refusal never leaves half the files deleted.
     for (const DirectoryEntry& match : matches)
         if (match.attributes.readOnly) throw Failure(PathFileAccessError);
-    for (const DirectoryEntry& match : matches)
+    for (const DirectoryEntry& match : matches) {
         if (host_.unlink(directory.hostPath / match.longName) != 0)
             throwHostFailure(errno, Service::Delete);
+        cache_.removed(directory.hostPath, match.longName);
+    }
 }
 
 void HostDrive::rename(const Components& from, Components to, ExistingName replace) {
@@ -243,6 +247,8 @@ void HostDrive::rename(const Components& from, Components to, ExistingName repla
     if (result != 0 && !existing && (errno == EINVAL || errno == ENOSYS))
         result = host_.rename(old->hostPath, destination, 0);
     if (result != 0) throwHostFailure(errno, Service::Rename);
+    cache_.removed(old->hostPath.parent_path(), old->longName);
+    cache_.added(destination.parent_path(), destination.filename().string());
 }
 
 File HostDrive::open(const Components& path, OpenMode mode) {
@@ -262,7 +268,10 @@ File HostDrive::open(const Components& path, OpenMode mode) {
     }
     if (mode == OpenMode::Read || mode == OpenMode::Update) throw Failure(FileNotFound);
     if (!isValidNewName(name)) throw Failure(BadFileName);
-    return openRegularFile(host_, directory.hostPath / name, hostFlags(mode) | O_CREAT | O_EXCL);
+    File created =
+        openRegularFile(host_, directory.hostPath / name, hostFlags(mode) | O_CREAT | O_EXCL);
+    cache_.added(directory.hostPath, name);
+    return created;
 }
 
 void HostDrive::setAttributes(const Components& path, const AttributeChange& change) {

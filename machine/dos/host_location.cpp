@@ -116,13 +116,13 @@ namespace {
 
 std::optional<HostLocation> locateAmong(HostCalls& host, const DirectoryNames& names,
                                         const HostLocation& directory, std::string_view typed) {
-    std::optional<std::size_t> index = names.find(typed);
-    if (!index) return std::nullopt;
+    std::optional<DirectoryNames::Found> found = names.lookUp(typed);
+    if (!found) return std::nullopt;
     HostLocation location;
-    location.longName = names.hostNames[*index];
+    location.longName = std::move(found->hostName);
     location.hostPath = directory.hostPath / location.longName;
     location.shortNames = directory.shortNames;
-    location.shortNames.push_back(names.shortNames[*index]);
+    location.shortNames.push_back(std::move(found->shortName));
     struct stat own {};
     if (host.status(location.hostPath, own, Follow::NotLinks) != 0) return nothingThere();
     location.link = S_ISLNK(own.st_mode);
@@ -140,7 +140,7 @@ std::optional<HostLocation> locateIn(DirectoryCache& cache, const HostLocation& 
         cache.names(directory.hostPath, directory.status, Freshness::Quick);
     std::optional<HostLocation> location = locateAmong(cache.host(), *names, directory, typed);
     // Names kept from a directory that changed a moment ago may lack the newest ones.
-    if (!location && !names->settled) {
+    if (!location && !names->settled && !names->ownChangesOnly) {
         names = cache.names(directory.hostPath, directory.status, Freshness::Exact);
         location = locateAmong(cache.host(), *names, directory, typed);
     }

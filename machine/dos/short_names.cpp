@@ -206,6 +206,25 @@ ShortNames ShortNameTable::assign(const std::vector<std::string>& hostNames,
     return result;
 }
 
+std::string ShortNameTable::giveOne(const std::string& hostName,
+                                    const std::function<bool(const std::string&)>& inUse) {
+    if (auto found = given_.find(hostName); found != given_.end()) return found->second;
+    if (isLegalShortName(hostName)) {
+        std::string name = upperCase(hostName);
+        if (!inUse(name) && taken_.count(name) == 0) return name;
+    }
+    Stem stem = stemOf(hostName);
+    std::string key(stem.base, 0, GeneratedBaseLength);
+    key.push_back('.');
+    key.append(stem.extension);
+    unsigned& number = nextNumber_.try_emplace(key, 1u).first->second;
+    std::string name = numberedName(stem, number++);
+    while (inUse(name) || taken_.count(name) > 0) name = numberedName(stem, number++);
+    taken_.insert(name);
+    given_.emplace(hostName, name);
+    return name;
+}
+
 std::vector<std::string> assignShortNames(const std::vector<std::string>& hostNames) {
     std::vector<std::size_t> order(hostNames.size());
     std::iota(order.begin(), order.end(), std::size_t{0});

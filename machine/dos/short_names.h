@@ -33,6 +33,11 @@ class ShortNameTable {
     // names alike but for case, the one seen before keeps the plain short name.
     ShortNames assign(const std::vector<std::string>& hostNames,
                       const std::function<bool(std::string_view)>& seenBefore);
+    // The short name of one host name new to the directory, whose short names in use now
+    // `inUse` tells: what it was given before, else itself in capitals when legal and free,
+    // else the next free base~N.EXT.
+    std::string giveOne(const std::string& hostName,
+                        const std::function<bool(const std::string&)>& inUse);
 
   private:
     std::unordered_map<std::string, std::string> given_;    // host name -> generated short name

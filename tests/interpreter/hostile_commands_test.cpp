@@ -73,7 +73,7 @@ TEST_F(HostileCommandsTest, OddNamesAreListedCopiedOrRefusedRenamedAndDeleted) {
         EXPECT_EQ(row(1), "content " + std::to_string(at)) << screen();
         // A copy keeps the long name where DOS can make it, and is refused where not.
         run("COPY " + shortName + " BACK");
-        if (row(1) == "Invalid filename") {
+        if (row(1).rfind("Invalid filename", 0) == 0) {
             EXPECT_FALSE(fs::exists(tree.root() / "BACK" / name)) << shortName;
         } else {
             EXPECT_EQ(row(1), "        1 file(s) copied") << screen();
