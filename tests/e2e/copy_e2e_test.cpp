@@ -40,6 +40,8 @@ TEST(CopyEndToEnd, TwoTaggedFilesToAnotherDriveThroughTheChooser) {
     auto b = panelCell(session, "B.TXT");
     ASSERT_TRUE(a && b);
     session.click(a->first, a->second);
+    ASSERT_TRUE(session.waitUntil([&] { return session.colour(a->first, a->second) == 15; }))
+        << session.dump();
     session.click(b->first, b->second);
     ASSERT_TRUE(session.waitUntil([&] { return session.colour(b->first, b->second) == 15; }))
         << session.dump();
