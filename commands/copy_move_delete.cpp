@@ -8,7 +8,6 @@
 #include "core/shell.h"
 #include "input/prompts.h"
 #include "machine/dos/pattern.h"
-#include "shell/target_select.h"
 
 namespace quorvex {
 
@@ -181,7 +180,8 @@ State finishMove(Shell& shell) {
 
 State runCopyMove(Shell& shell) {
     ShellState& state = shell.state;
-    if (targetSelect(shell) == ChooserResult::Cancelled) return State::Quit;
+    if (!shell.targetSelect) throw Failure(FailureCode::IllegalFunctionCall);
+    if (shell.targetSelect(shell) == ChooserResult::Cancelled) return State::Quit;
     TextScreen& screen = shell.screen;
     for (int i = 1; i <= state.selection.count; ++i) {
         state.selection.at(i) = fullSourcePath(state.sourceDir, state.selection[i]);

@@ -125,7 +125,7 @@ void reportCopyFailure(Session& session, FailureCode code, const std::string& fr
             // The plain message, then.
         }
     }
-    complain(session, message + " - " + to + " not copied");
+    complain(session, message + " - " + shownName(to) + " not copied");
 }
 
 void reportCopied(Session& session, int count) {
