@@ -165,8 +165,12 @@ TEST(FaultWalk, EveryHostCallOfListCopyAndDeleteFailsCleanly) {
     // Most calls matter: a failure of one of them shows.
     EXPECT_GT(reportedRuns, calls * 3 / 2);
     // The walk met the calls a listing, a copy and a delete make.
-    for (const char* call : {"open", "read", "write", "close", "stat", "readdir", "unlink"})
+    for (const char* call : {"open", "close", "stat", "readdir", "unlink", "rename"})
         EXPECT_TRUE(callsFailed.count(call)) << call;
+    // COPY moves the bytes by the fastest way the file system offers: a clone, the kernel's
+    // copy, or reads and writes.
+    EXPECT_TRUE(callsFailed.count("ioctl(FICLONE)") || callsFailed.count("copy_file_range") ||
+                callsFailed.count("read"));
 }
 
 }  // namespace
