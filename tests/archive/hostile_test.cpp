@@ -253,5 +253,16 @@ TEST_F(ArchiveTest, AFullDiskLeavesTheArchiveAsItWas) {
     EXPECT_EQ(treeFiles(tree.root()).size(), 3u) << "a temporary file was left";
 }
 
+TEST_F(ArchiveTest, PkzipFollowsNoLinkToADirectory) {
+    tree.file("OUTSIDE/secret.txt", "not to be packed");
+    tree.file("SRC/own.txt", "packed");
+    std::filesystem::create_directory_symlink(tree.root() / "OUTSIDE", tree.root() / "SRC/link");
+    std::filesystem::create_directory_symlink(tree.root() / "SRC", tree.root() / "SRC/loop");
+    runIn("\\SRC", "Z:\\PKZIP -rp C:\\LINKS *.*");
+    EXPECT_EQ(unzipListing(tree.root() / "LINKS.ZIP"),
+              (std::map<std::string, std::uint64_t>{{"own.txt", 6}}))
+        << screen();
+}
+
 }  // namespace
 }  // namespace quorvex::testing

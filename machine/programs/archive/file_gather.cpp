@@ -65,7 +65,8 @@ struct Walker {
         }
         if (options.recurse == Recurse::Yes) {
             for (const dos::DirectoryEntry& entry : entries) {
-                if (!entry.attributes.directory || !wanted(entry)) continue;
+                // A link to a directory may lead anywhere on the host: it is not followed.
+                if (!entry.attributes.directory || entry.link || !wanted(entry)) continue;
                 found |=
                     walk(joinPath(directory, entry.name), prefix + entry.longName + "/", pattern);
             }
