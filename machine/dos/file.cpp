@@ -80,6 +80,10 @@ void File::setModified(std::timespec time) {
     stream().setModified(time);
 }
 
+bool File::named() {
+    return stream().named();
+}
+
 void File::sync() {
     stream().sync();
 }

@@ -28,6 +28,8 @@ class FileStream {
     virtual void truncate(std::uint64_t length) = 0;
     // The host descriptor behind the stream, -1 when there is none.
     virtual int descriptor() const { return -1; }
+    // Whether the file still has a name: false once it was deleted while open.
+    virtual bool named() { return true; }
     // Copies up to `most` bytes into `destination` without passing them through the program;
     // nothing when this pair of streams has no such way (the caller copies by blocks).
     virtual std::optional<std::uint64_t> copyInto(FileStream& destination, std::uint64_t most) {
@@ -68,6 +70,9 @@ class File {
     void setModified(std::timespec time);
     void setModified(std::time_t time) { setModified(std::timespec{time, 0}); }
     void sync();  // the bytes written so far are on the disk
+    // Whether the file still has a name on the host: false once another program deleted it
+    // while it was open (its bytes can still be read).
+    bool named();
     void truncate(std::uint64_t length);
     // Copies up to `most` bytes from here to `destination` at their current positions, by the
     // host's in-kernel copy where it can; the bytes copied, 0 at the end of this file.

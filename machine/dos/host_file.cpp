@@ -87,6 +87,8 @@ class HostFileStream final : public FileStream {
 
     int descriptor() const override { return descriptor_; }
 
+    bool named() override { return status().st_nlink > 0; }
+
     std::optional<std::uint64_t> copyInto(FileStream& destination, std::uint64_t most) override {
         int to = destination.descriptor();
         if (to < 0 || !inKernelCopy_) return std::nullopt;

@@ -125,7 +125,6 @@ CopyResult copyOneFile(Machine& machine, const std::string& from, const std::str
                        CopyProgress& progress) {
     dos::Dos& dos = machine.dos();
     dos::File source = dos.openFile(from, dos::OpenMode::Read);
-    std::optional<dos::HostIdentity> sourceIdentity = dos.hostIdentity(from);
     std::uint64_t size = source.size();
     std::timespec modified = source.modified();
     TemporaryFile temporary(dos, directoryPart(to));
@@ -133,8 +132,9 @@ CopyResult copyOneFile(Machine& machine, const std::string& from, const std::str
     progress.finish();
     temporary.file.setModified(modified);
     temporary.file.close();
+    bool removed = !source.named();
     source.close();
-    if (dos.hostIdentity(from) != sourceIdentity) return CopyResult::SourceRemoved;
+    if (removed) return CopyResult::SourceRemoved;
     dos.rename(temporary.path(), to, dos::ExistingName::Replace);
     temporary.keep();
     return CopyResult::Copied;
