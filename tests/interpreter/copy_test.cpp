@@ -265,5 +265,28 @@ TEST_F(CopyTest, ALongCopyShowsItsProgressAndBlanksItAtTheEnd) {
     EXPECT_TRUE(shows("        1 file(s) copied")) << screen();
 }
 
+TEST_F(CopyTest, ControlCStopsALongCopyAndTakesTheNewFileAway) {
+    tree.file("SRC/BIG.BIN", std::string(1 << 20, 'x'));
+    tree.file("DST/BIG.BIN", "old big");
+    host.faults.failEvery(HostCall::Clone, EOPNOTSUPP);
+    host.faults.shortTransfers(64 * 1024);
+    int steps = 0;
+    host.before = [&](HostCall call) {
+        if (call != HostCall::CopyRange) return;
+        ++steps;
+        script.virtualClock().advance(50);
+    };
+    script.type("y");
+    script.key(3, 300);  // Ctrl+C, while the bytes go
+    machine().video().clear();
+    machine().video().setCursor(1, 1);
+    machine().exec("Z:\\COMMAND.COM", "/C COPY SRC\\BIG.BIN DST");
+    EXPECT_TRUE(shows("^C")) << screen();
+    EXPECT_GT(steps, 0);
+    EXPECT_LT(steps, 16);  // stopped before the last of the 64 KiB steps
+    EXPECT_EQ(content("DST/BIG.BIN"), "old big");
+    EXPECT_EQ(namesInDestination().find("~QV"), std::string::npos) << namesInDestination();
+}
+
 }  // namespace
 }  // namespace quorvex
