@@ -1,8 +1,12 @@
 // DIR /W of a directory of 100,000 host files through the interpreter, on a machine with a
-// front end that shows nothing, against `ls -l` of the same directory. Prints the ratio
-// (ours / ls -l, best of a few runs each; the goal is at most 1) and our peak memory.
+// front end that shows nothing, against `find -maxdepth 1 -printf '%s %f\n'` and `ls -l` of
+// the same directory; a filtered DIR /W of the same directory against `find -name`; and the
+// peak memory of a listing of 100,000 and of 1,000,000 files. Times are the best of a few
+// runs each, as ratios ours / the host tool's (the goal is at most 1); each memory figure is
+// the peak of a process that did only that listing.
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -22,6 +27,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr int FileCount = 100000;
+constexpr int LargeFileCount = 1000000;
 constexpr int Runs = 3;
 
 // Shows nothing and has no input: the cost measured is the interpreter's and the machine's.
@@ -42,7 +48,11 @@ class NullFrontend final : public quorvex::Frontend {
     quorvex::pc::HostClock clock_;
 };
 
-std::filesystem::path makeTree() {
+// `files` names; with `content`, each holds a few bytes, else none (so that making and
+// removing a million files costs no block of the disk).
+enum class Content { Bytes, Empty };
+
+std::filesystem::path makeTree(int files, Content content) {
     std::string pattern =
         (std::filesystem::temp_directory_path() / "quorvex-bench-XXXXXX").string();
     if (!mkdtemp(pattern.data())) {
@@ -50,11 +60,11 @@ std::filesystem::path makeTree() {
         std::exit(1);
     }
     std::filesystem::path root = pattern;
-    for (int index = 0; index < FileCount; ++index) {
+    for (int index = 0; index < files; ++index) {
         char name[32];
         std::snprintf(name, sizeof name, "f%07d.dat", index);
         int file = ::open((root / name).c_str(), O_CREAT | O_WRONLY, 0644);
-        if (file < 0 || ::write(file, "data", 4) != 4) {
+        if (file < 0 || (content == Content::Bytes && ::write(file, "data", 4) != 4)) {
             std::perror("creating the files");
             std::exit(1);
         }
@@ -67,67 +77,106 @@ double seconds(Clock::duration span) {
     return std::chrono::duration<double>(span).count();
 }
 
-double timeHostListing(const std::filesystem::path& root) {
-    std::string command = "ls -l '" + root.string() + "' > /dev/null";
-    double best = 1e9;
-    for (int run = 0; run < Runs; ++run) {
+double best(const std::function<void()>& run) {
+    double fastest = 1e9;
+    for (int attempt = 0; attempt < Runs; ++attempt) {
         auto start = Clock::now();
-        if (std::system(command.c_str()) != 0) {
-            std::fprintf(stderr, "ls -l failed\n");
-            std::exit(1);
-        }
-        best = std::min(best, seconds(Clock::now() - start));
+        run();
+        fastest = std::min(fastest, seconds(Clock::now() - start));
     }
-    return best;
+    return fastest;
 }
 
-double timeOurListing(const std::filesystem::path& root, int& presents) {
-    double best = 1e9;
-    for (int run = 0; run < Runs; ++run) {
-        NullFrontend frontend;
-        // A fresh machine each run: nothing it learned about the directory is kept.
-        auto start = Clock::now();
-        quorvex::Machine machine(frontend, quorvex::dos::defaultDriveConfig(root));
-        machine.video().setMode(quorvex::pc::VideoMode::Grid80x60);
-        machine.dos().setCurrentDrive(quorvex::dos::DriveC);
-        quorvex::commandInterpreterMain(machine, "/C DIR /W");
-        best = std::min(best, seconds(Clock::now() - start));
-        presents = frontend.presents;
+void shell(const std::string& command) {
+    if (std::system(command.c_str()) != 0) {
+        std::fprintf(stderr, "failed: %s\n", command.c_str());
+        std::exit(1);
     }
-    return best;
+}
+
+double timeHost(const std::string& command) {
+    return best([&] { shell(command + " > /dev/null"); });
+}
+
+// One DIR through the interpreter on a fresh machine: nothing it learned before is kept.
+void listOnce(const std::filesystem::path& root, const std::string& line, int* presents) {
+    NullFrontend frontend;
+    quorvex::Machine machine(frontend, quorvex::dos::defaultDriveConfig(root));
+    machine.video().setMode(quorvex::pc::VideoMode::Grid80x60);
+    machine.dos().setCurrentDrive(quorvex::dos::DriveC);
+    quorvex::commandInterpreterMain(machine, "/C " + line);
+    if (presents) *presents = frontend.presents;
+}
+
+double timeOurs(const std::filesystem::path& root, const std::string& line, int* presents) {
+    return best([&] { listOnce(root, line, presents); });
 }
 
 // The DOS directory read alone, to tell the listing's own cost from the screen's.
 double timeDirectoryRead(const std::filesystem::path& root) {
-    double best = 1e9;
-    for (int run = 0; run < Runs; ++run) {
+    return best([&] {
         NullFrontend frontend;
-        auto start = Clock::now();
         quorvex::Machine machine(frontend, quorvex::dos::defaultDriveConfig(root));
         auto entries = machine.dos().listDirectory("C:\\");
-        best = std::min(best, seconds(Clock::now() - start));
         if (entries.size() != FileCount) std::fprintf(stderr, "read %zu entries\n", entries.size());
+    });
+}
+
+// The peak memory of a process that only lists `root`, in MB.
+double peakMegabytes(const std::filesystem::path& root) {
+    pid_t child = ::fork();
+    if (child == 0) {
+        listOnce(root, "DIR /W", nullptr);
+        std::_Exit(0);
     }
-    return best;
+    int status = 0;
+    rusage usage{};
+    if (child < 0 || ::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "the listing process failed\n");
+        std::exit(1);
+    }
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+std::string quoted(const std::filesystem::path& path) {
+    return "'" + path.string() + "'";
 }
 
 }  // namespace
 
 int main() {
-    std::filesystem::path root = makeTree();
-    double host = timeHostListing(root);
+    std::filesystem::path root = makeTree(FileCount, Content::Bytes);
+    double find = timeHost("find " + quoted(root) + " -maxdepth 1 -printf '%s %f\\n'");
+    double ls = timeHost("ls -l " + quoted(root));
     int presents = 0;
-    double ours = timeOurListing(root, presents);
+    double ours = timeOurs(root, "DIR /W", &presents);
     double directoryRead = timeDirectoryRead(root);
+    // 100 of the 100,000 names match.
+    double findFiltered =
+        timeHost("find " + quoted(root) + " -maxdepth 1 -name 'f00012*.dat' -printf '%s %f\\n'");
+    double oursFiltered = timeOurs(root, "DIR /W F00012*.DAT", nullptr);
+    double memory = peakMegabytes(root);
     std::filesystem::remove_all(root);
 
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("dir_listing: DIR /W of %d files %.3f s, ls -l %.3f s, ratio %.2f (goal <= 1)\n",
-                FileCount, ours, host, ours / host);
-    std::printf("dir_listing: of which %.3f s reading the directory through DOS, %.3f s the rest\n",
-                directoryRead, ours - directoryRead);
-    std::printf("dir_listing: %d frames shown during the listing, peak memory %.1f MB\n", presents,
-                static_cast<double>(usage.ru_maxrss) / 1024.0);
+    std::printf(
+        "dir_listing: DIR /W of %d files %.3f s; find -printf %.3f s, ratio %.2f; "
+        "ls -l %.3f s, ratio %.2f (goal <= 1)\n",
+        FileCount, ours, find, ours / find, ls, ours / ls);
+    std::printf(
+        "dir_listing: of which %.3f s reading the directory through DOS, %.3f s the rest; "
+        "%d frames shown\n",
+        directoryRead, ours - directoryRead, presents);
+    std::printf(
+        "dir_listing: DIR /W F00012*.DAT (100 of %d) %.3f s; find -name %.3f s, "
+        "ratio %.2f\n",
+        FileCount, oursFiltered, findFiltered, oursFiltered / findFiltered);
+    std::printf("dir_listing: peak memory of DIR /W of %d files %.1f MB\n", FileCount, memory);
+
+    std::filesystem::path large = makeTree(LargeFileCount, Content::Empty);
+    double largeMemory = peakMegabytes(large);
+    std::filesystem::remove_all(large);
+    std::printf("dir_listing: peak memory of DIR /W of %d files %.1f MB (goal < 311 MB)\n",
+                LargeFileCount, largeMemory);
     return 0;
 }

@@ -258,7 +258,7 @@ void DirectoryCache::keep(Cached cached) {
 }
 
 void DirectoryCache::trim() {
-    while (bytes_ > MostBytes && recent_.size() > 1) {
+    while (bytes_ > mostBytes_ && recent_.size() > 1) {
         Cached& oldest = recent_.back();
         bytes_ -= oldest.bytes;
         byPath_.erase(oldest.path);

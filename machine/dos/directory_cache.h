@@ -72,11 +72,12 @@ class HostCalls;
 
 class DirectoryCache {
   public:
-    // Beyond this, the names of the directories used longest ago are let go; the directory
-    // used last is always kept, however large.
+    // Beyond `mostBytes`, the names of the directories used longest ago are let go; the
+    // directory used last is always kept, however large.
     static constexpr std::size_t MostBytes = 32 * 1024 * 1024;
 
-    explicit DirectoryCache(HostCalls& host) : host_(host) {}
+    explicit DirectoryCache(HostCalls& host, std::size_t mostBytes = MostBytes)
+        : host_(host), mostBytes_(mostBytes) {}
     HostCalls& host() const { return host_; }
 
     // The names of a host directory whose status (through links) is `status`, read again
@@ -87,6 +88,7 @@ class DirectoryCache {
     std::shared_ptr<const DirectoryNames> names(const std::filesystem::path& directory,
                                                 Freshness freshness);
     std::size_t bytesHeld() const { return bytes_; }
+    std::size_t directoriesHeld() const { return recent_.size(); }
 
     // This layer has just made or removed the name `hostName` in `directory` (a file made,
     // renamed or deleted): the names kept are patched rather than read again, so a copy of
@@ -117,6 +119,7 @@ class DirectoryCache {
     void trim();
 
     HostCalls& host_;                                           // how directories are read
+    std::size_t mostBytes_;                                     // what recent_ may hold
     Recent recent_;                                             // what is kept
     std::unordered_map<std::string, Recent::iterator> byPath_;  // into recent_
     std::size_t bytes_ = 0;                                     // held by recent_'s names
