@@ -203,8 +203,10 @@ std::vector<int> errorsOf(dos::HostCall call) {
             return {ENOENT, EACCES, EROFS, ENOSPC, EIO, EEXIST, ENOTDIR};
         case HostCall::Close:
         case HostCall::Write:
+            return {EIO, ENOSPC};
         case HostCall::CopyRange:
-            return {EIO, ENOSPC, call == HostCall::CopyRange ? EXDEV : EIO};
+        case HostCall::Clone:
+            return {EIO, ENOSPC, EXDEV};
         case HostCall::Read:
         case HostCall::Seek:
             return {EIO};
