@@ -141,6 +141,35 @@ std::vector<Flow> flows() {
     };
     std::set<std::string> start = {"A.TXT", "SUB", "EMPTY"};
     return {
+        {"COPY to a new name", oneFile, "COPY A.TXT B.TXT", "1 file(s) copied",
+         [](const fs::path& root) {
+             return hostFile(root / "B.TXT") == Content && hostFile(root / "A.TXT") == Content;
+         },
+         only(start)},
+        {"COPY into a directory", oneFile, "COPY A.TXT SUB", "1 file(s) copied",
+         [](const fs::path& root) { return hostFile(root / "SUB" / "A.TXT") == Content; },
+         [](const fs::path& root) { return fs::is_empty(root / "SUB"); }},
+        {"COPY over a file",
+         [&](TempTree& tree) {
+             oneFile(tree);
+             tree.file("B.TXT", "old");
+         },
+         "COPY /Y A.TXT B.TXT", "1 file(s) copied",
+         [](const fs::path& root) { return hostFile(root / "B.TXT") == Content; },
+         [](const fs::path& root) {
+             return hostFile(root / "B.TXT") == "old" &&
+                    namesIn(root) == std::set<std::string>{"A.TXT", "B.TXT", "SUB", "EMPTY"};
+         }},
+        {"ATTRIB", oneFile, "Z:\\ATTRIB +R A.TXT", "",
+         [](const fs::path& root) {
+             return (fs::status(root / "A.TXT").permissions() & fs::perms::owner_write) ==
+                    fs::perms::none;
+         },
+         [](const fs::path& root) {
+             return (fs::status(root / "A.TXT").permissions() & fs::perms::owner_write) !=
+                        fs::perms::none &&
+                    hostFile(root / "A.TXT") == Content;
+         }},
         {"DEL", oneFile, "DEL A.TXT", "",
          [](const fs::path& root) { return !fs::exists(root / "A.TXT"); }, only(start)},
         {"REN", oneFile, "REN A.TXT C.TXT", "",
