@@ -2,6 +2,7 @@
 
 #include "commands/archive_commands.h"
 #include "commands/copy_move_delete.h"
+#include "commands/disk_commands.h"
 #include "commands/not_available.h"
 #include "commands/run_commands.h"
 #include "commands/scan_viewer.h"
@@ -30,14 +31,14 @@ constexpr std::array<Command, CommandCount> Commands = {{
     {8, "[-RUN--]", ClickToGoOn, location::Run, commands::runProgram},
     {9, "[-LIST-]", ClickToGoOn, location::List, runList},
     {10, "[-EDIT-]", ClickToGoOn, location::Edit, runEdit},
-    {11, "[DELDIR]", Proceed, location::DelDir, runNotAvailable},
-    {12, "[NEWDIR]", Proceed, location::NewDir, runNotAvailable},
+    {11, "[DELDIR]", Proceed, location::DelDir, runDelDir},
+    {12, "[NEWDIR]", Proceed, location::NewDir, runNewDir},
     {13, "[TAGALL]", Proceed, location::TagAll, runTagAll},
-    {14, "[SHELL-]", Proceed, location::Shell, runNotAvailable},
-    {15, "[SEARCH]", Proceed, location::Search, runNotAvailable},
-    {16, "[FORMAT]", Proceed, location::Format, runNotAvailable},
-    {17, "[CHKDSK]", Proceed, location::Chkdsk, runNotAvailable},
-    {18, "[FILES+]", Proceed, location::FilesList, runNotAvailable},
+    {14, "[SHELL-]", Proceed, location::Shell, runShell},
+    {15, "[SEARCH]", Proceed, location::Search, runSearch},
+    {16, "[FORMAT]", Proceed, location::Format, runFormat},
+    {17, "[CHKDSK]", Proceed, location::Chkdsk, runChkdsk},
+    {18, "[FILES+]", Proceed, location::FilesList, runFilesList},
     {19, "[RESET-]", Proceed, location::Reset, runReset},
     {20, "[DRIVES]", Proceed, location::Drives, runDrives},
 }};

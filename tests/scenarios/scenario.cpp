@@ -37,7 +37,7 @@ Scenario::Scenario() = default;
 
 Machine& Scenario::machine() {
     if (!machine_) {
-        std::string drives = "C=" + c.root().string() + ";D=" + d.root().string();
+        std::string drives = "C=" + c.root().string() + ";D=" + d.root().string() + moreDrives;
         machine_ =
             std::make_unique<Machine>(frontend, dos::parseDriveConfig(drives, c.root()), host);
         frontend.watch(machine_->video());

@@ -82,8 +82,10 @@ class Scenario {
     void clickCommand(int commandNumber, int actionRow);
 
     FaultHostCalls host;  // every host call DOS makes, to fail where a test says
-    TempTree c;           // drive C:
-    TempTree d;           // drive D:
+    // More drives, set before the machine is made: ";A=removable:/some/dir".
+    std::string moreDrives;
+    TempTree c;  // drive C:
+    TempTree d;  // drive D:
     ScriptFrontend script;
     HookedFrontend frontend{script};
     std::string waitedScreen;  // the screen the script ran out on, for messages
