@@ -98,6 +98,14 @@ TEST(CommandBar, EveryButtonEntersItsCommandOnThePreparedScreen) {
             case 9:
             case 10:
                 break;
+            case 11:  // and so do the directory and disk commands
+            case 12:
+            case 14:
+            case 15:
+            case 16:
+            case 17:
+            case 18:
+                break;
             default:
                 EXPECT_EQ(scenario.row(1), "") << message;
                 EXPECT_EQ(scenario.row(2), std::string(19, ' ') + "C:\\") << message;
