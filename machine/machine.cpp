@@ -164,6 +164,32 @@ void Machine::keepAlive() {
     }
 }
 
+void Machine::writeOutput(std::string_view text) {
+    if (outputSink_) {
+        outputSink_->write(text);
+    } else {
+        teletype_.write(text);
+    }
+}
+
+std::string Machine::readInput() {
+    if (!inputSource_) return waitKey();
+    keepAlive();
+    std::optional<char> character = inputSource_->read();
+    return character ? std::string(1, *character) : std::string();
+}
+
+Machine::Redirection::Redirection(Machine& machine, OutputSink* output, InputSource* input)
+    : machine_(machine), savedOutput_(machine.outputSink_), savedInput_(machine.inputSource_) {
+    if (output) machine.outputSink_ = output;
+    if (input) machine.inputSource_ = input;
+}
+
+Machine::Redirection::~Redirection() {
+    machine_.outputSink_ = savedOutput_;
+    machine_.inputSource_ = savedInput_;
+}
+
 void Machine::playTone(int hertz, double ticks) {
     sleepUntil(speaker_.busyUntil());
     std::int64_t duration = pc::ticksToMilliseconds(ticks);

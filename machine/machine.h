@@ -17,6 +17,7 @@
 #include "machine/pc/speaker.h"
 #include "machine/pc/teletype.h"
 #include "machine/pc/video.h"
+#include "machine/standard_streams.h"
 
 namespace quorvex {
 
@@ -84,6 +85,26 @@ class Machine {
     // Whether a program started by exec is running now.
     bool programRunning() const { return programDepth_ > 0; }
 
+    // Standard output: the redirection's sink, else the teletype.
+    void writeOutput(std::string_view text);
+    bool outputRedirected() const { return outputSink_ != nullptr; }
+    // Standard input: the next key, or the next character of redirected input ("" at its
+    // end). Keys wait as waitKey does.
+    std::string readInput();
+    // Standard output and input of what runs while it lives; null keeps the one in force.
+    class Redirection {
+      public:
+        Redirection(Machine& machine, OutputSink* output, InputSource* input);
+        ~Redirection();
+        Redirection(const Redirection&) = delete;
+        Redirection& operator=(const Redirection&) = delete;
+
+      private:
+        Machine& machine_;
+        OutputSink* savedOutput_;
+        InputSource* savedInput_;
+    };
+
   private:
     class ProgramRun;
     int execHostProgram(std::string_view program, std::string_view tail);
@@ -109,8 +130,10 @@ class Machine {
     pc::PointerView presentedPointer_;
     std::int64_t lastPresent_ = 0;
     std::int64_t lastKeepAlive_ = -(std::int64_t{1} << 40);  // long before the start
-    int programDepth_ = 0;       // programs started by exec and not yet ended
-    bool breakPending_ = false;  // Ctrl+C or Ctrl+Break seen while a program runs
+    int programDepth_ = 0;                // programs started by exec and not yet ended
+    bool breakPending_ = false;           // Ctrl+C or Ctrl+Break seen while a program runs
+    OutputSink* outputSink_ = nullptr;    // redirected standard output, if any
+    InputSource* inputSource_ = nullptr;  // redirected standard input, if any
 };
 
 }  // namespace quorvex

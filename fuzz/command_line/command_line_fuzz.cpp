@@ -37,13 +37,18 @@ bool isSubsequence(std::string_view part, std::string_view whole) {
     return at == part.size();
 }
 
-bool hasUnquotedRedirection(std::string_view line) {
+// Whether the line holds the sign outside double quotes.
+bool hasUnquoted(std::string_view line, char sign) {
     bool quoted = false;
     for (char character : line) {
         if (character == '"') quoted = !quoted;
-        if (character == '>' && !quoted) return true;
+        if (character == sign && !quoted) return true;
     }
     return false;
+}
+
+bool hasUnquotedRedirection(std::string_view line) {
+    return hasUnquoted(line, '>') || hasUnquoted(line, '<');
 }
 
 // What the argument words hold between them: the text without its quotes and without the
@@ -89,11 +94,14 @@ void checkSplit(std::string_view line) {
     SplitLine split = takeRedirection(line);
     require(isSubsequence(split.line, line), "the command keeps the line's characters in order");
     require(!hasUnquotedRedirection(split.line), "no redirection is left in the command");
-    require((split.redirection.mode == Redirection::Mode::None) == !hasUnquotedRedirection(line),
-            "a redirection is found exactly when there is one");
-    for (char character : split.redirection.target)
-        require(!isBlank(character) && character != '>' && character != '<' && character != '|',
-                "a redirection target is one word");
+    require((split.redirection.mode == Redirection::Mode::None) == !hasUnquoted(line, '>'),
+            "an output redirection is found exactly when there is one");
+    require(split.input.has_value() == hasUnquoted(line, '<'),
+            "an input redirection is found exactly when there is one");
+    for (const std::string& target : {split.redirection.target, split.input.value_or("")})
+        for (char character : target)
+            require(!isBlank(character) && character != '>' && character != '<' && character != '|',
+                    "a redirection target is one word");
 
     std::string command = trimmed(split.line);
     CommandWord word = splitCommandWord(split.line, internalCommandNames());

@@ -26,12 +26,13 @@ SplitLine takeRedirection(std::string_view line) {
     for (std::size_t index = 0; index < line.size(); ++index) {
         char character = line[index];
         if (character == '"') quoted = !quoted;
-        if (character != '>' || quoted) {
+        if ((character != '>' && character != '<') || quoted) {
             result.line.push_back(character);
             continue;
         }
-        result.redirection.mode = Redirection::Mode::Create;
-        if (index + 1 < line.size() && line[index + 1] == '>') {
+        bool input = character == '<';
+        if (!input) result.redirection.mode = Redirection::Mode::Create;
+        if (!input && index + 1 < line.size() && line[index + 1] == '>') {
             result.redirection.mode = Redirection::Mode::Append;
             ++index;
         }
@@ -39,7 +40,12 @@ SplitLine takeRedirection(std::string_view line) {
         while (start < line.size() && isBlank(line[start])) ++start;
         std::size_t end = start;
         while (end < line.size() && !endsRedirectionTarget(line[end])) ++end;
-        result.redirection.target = std::string(line.substr(start, end - start));
+        std::string target(line.substr(start, end - start));
+        if (input) {
+            result.input = std::move(target);
+        } else {
+            result.redirection.target = std::move(target);
+        }
         index = end - 1;
     }
     return result;

@@ -1,6 +1,7 @@
 #pragma once
-// Taking a typed command line apart: output redirection, the command word (which may run
+// Taking a typed command line apart: redirection, the command word (which may run
 // straight into its arguments, as in "CD.." or "DIR/W"), and argument words.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,11 +17,13 @@ struct Redirection {
 };
 
 struct SplitLine {
-    std::string line;         // the command with the redirection taken out
-    Redirection redirection;  // where its output goes
+    std::string line;                  // the command with the redirection taken out
+    Redirection redirection;           // where its output goes
+    std::optional<std::string> input;  // the file named after "<": its standard input
 };
 
-// Takes "> FILE" or ">> FILE" out of the line (outside double quotes); the last one counts.
+// Takes "> FILE", ">> FILE" and "< FILE" out of the line (outside double quotes); the last
+// of each kind counts.
 SplitLine takeRedirection(std::string_view line);
 
 struct CommandWord {

@@ -1,11 +1,13 @@
 #include "machine/interpreter/execute.h"
 
 #include <new>
+#include <optional>
 #include <system_error>
 
 #include "machine/failure.h"
 #include "machine/interpreter/command_line.h"
 #include "machine/interpreter/dir_target.h"
+#include "machine/interpreter/file_input.h"
 #include "machine/interpreter/internal_commands.h"
 #include "machine/interpreter/messages.h"
 #include "machine/interpreter/program_search.h"
@@ -64,21 +66,58 @@ int openRedirection(dos::Dos& dos, const Redirection& redirection) {
     return dos.open(redirection.target, dos::Dos::OpenMode::Write);
 }
 
-void runRedirected(Session& session, const CommandWord& word, const Redirection& redirection) {
-    if (redirection.target.empty()) {
-        complain(session, "File creation error");
+// NUL, in any directory and with any extension, is the device that keeps nothing.
+bool namesNullDevice(std::string_view path) {
+    std::size_t start = path.find_last_of("\\:");
+    std::string_view name = start == std::string_view::npos ? path : path.substr(start + 1);
+    name = name.substr(0, name.find('.'));
+    return equalsIgnoringCase(name, "NUL");
+}
+
+// Runs the command with its standard output and input where the line sends them, for an
+// internal command and a program alike.
+void runRedirected(Session& session, const CommandWord& word, const SplitLine& split) {
+    Machine& machine = session.machine;
+    dos::Dos& dos = machine.dos();
+    const Redirection& redirection = split.redirection;
+    bool redirectsOutput = redirection.mode != Redirection::Mode::None;
+    if ((redirectsOutput && redirection.target.empty()) || (split.input && split.input->empty())) {
+        complain(session, redirectsOutput && redirection.target.empty() ? "File creation error"
+                                                                        : "File not found");
         return;
     }
-    dos::Dos& dos = session.machine.dos();
-    session.failureDrive = driveNamedIn(redirection.target, dos.currentDrive());
-    int handle = openRedirection(dos, redirection);
+    std::optional<FileInput> fileInput;
+    NullInput nullInput;
+    InputSource* input = nullptr;
+    if (split.input) {
+        if (namesNullDevice(*split.input)) {
+            input = &nullInput;
+        } else {
+            session.failureDrive = driveNamedIn(*split.input, dos.currentDrive());
+            fileInput.emplace(machine, dos.open(*split.input, dos::Dos::OpenMode::Read));
+            input = &*fileInput;
+        }
+    }
+    NullOutput nullOutput;
+    std::optional<FileOutput> fileOutput;
+    Output* output = nullptr;
+    if (redirectsOutput) {
+        if (namesNullDevice(redirection.target)) {
+            output = &nullOutput;
+        } else {
+            session.failureDrive = driveNamedIn(redirection.target, dos.currentDrive());
+            fileOutput.emplace(machine, openRedirection(dos, redirection));
+            output = &*fileOutput;
+        }
+    }
     session.failureDrive = -1;
-    FileOutput file(session.machine, handle);
     {
-        OutputScope scope(session, file);
+        Machine::Redirection streams(machine, output, input);
+        std::optional<OutputScope> scope;
+        if (output) scope.emplace(session, *output);
         dispatch(session, word);
     }
-    file.finish();
+    if (fileOutput) fileOutput->finish();
 }
 }  // namespace
 
@@ -124,10 +163,10 @@ void executeLine(Session& session, std::string_view line) {
     if (trimmed(split.line).empty()) return;
     CommandWord word = splitCommandWord(split.line, internalCommandNames());
     try {
-        if (split.redirection.mode == Redirection::Mode::None) {
+        if (split.redirection.mode == Redirection::Mode::None && !split.input) {
             dispatch(session, word);
         } else {
-            runRedirected(session, word, split.redirection);
+            runRedirected(session, word, split);
         }
     } catch (const Failure& failure) {
         reportFailure(session, failure.code());
@@ -138,7 +177,7 @@ void executeLine(Session& session, std::string_view line) {
     } catch (const Interrupted&) {
         // Ctrl+C: the batch files running stop with the line they were on.
         if (session.batch) throw;
-        session.screen.write("^C\r\n");
+        writeToScreen(session, "^C\r\n");
     }
 }
 

@@ -17,8 +17,12 @@ void Output::line(std::string_view text) {
 }
 
 void ScreenOutput::write(std::string_view text) {
-    machine_.teletype().write(text);
+    machine_.writeOutput(text);
     machine_.keepAlive();
+}
+
+Destination ScreenOutput::destination() const {
+    return machine_.outputRedirected() ? Destination::File : Destination::Screen;
 }
 
 FileOutput::~FileOutput() {

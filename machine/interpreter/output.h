@@ -1,10 +1,13 @@
 #pragma once
-// Where a command's output goes: the screen through the BIOS teletype, or a file opened by
-// redirection. Text uses CR LF line ends either way. Each write is a keep-alive, so a long
-// listing shows as it runs and Ctrl+C stops it.
+// Where a command's output goes: standard output (the screen through the BIOS teletype unless
+// the interpreter itself was redirected), or a file opened by redirection. Text uses CR LF line
+// ends either way. Each write is a keep-alive, so a long listing shows as it runs and Ctrl+C stops
+// it.
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "machine/standard_streams.h"
 
 namespace quorvex {
 class Machine;
@@ -14,10 +17,8 @@ namespace quorvex::interpreter {
 
 enum class Destination { Screen, File };
 
-class Output {
+class Output : public OutputSink {
   public:
-    virtual ~Output() = default;
-    virtual void write(std::string_view text) = 0;
     virtual Destination destination() const = 0;
     void line(std::string_view text);  // the text and CR LF
 };
@@ -26,10 +27,18 @@ class ScreenOutput final : public Output {
   public:
     explicit ScreenOutput(Machine& machine) : machine_(machine) {}
     void write(std::string_view text) override;
-    Destination destination() const override { return Destination::Screen; }
+    // A file when the interpreter itself runs with its output redirected.
+    Destination destination() const override;
 
   private:
     Machine& machine_;
+};
+
+// Standard output, NUL: takes everything and keeps nothing.
+class NullOutput final : public Output {
+  public:
+    void write(std::string_view) override {}
+    Destination destination() const override { return Destination::File; }
 };
 
 // Collects the text and writes it to a DOS file handle in large pieces.

@@ -15,13 +15,19 @@ void sayRaw(Session& session, std::string_view text) {
 }
 
 void complain(Session& session, std::string_view text) {
-    session.screen.line(text);
+    writeToScreen(session, text);
+    writeToScreen(session, "\r\n");
+}
+
+void writeToScreen(Session& session, std::string_view text) {
+    session.machine.teletype().write(text);
+    session.machine.keepAlive();
 }
 
 void pauseForKey(Session& session) {
-    session.screen.write("Press any key to continue . . .");
-    session.machine.waitKey();
-    session.screen.write("\r\n");
+    writeToScreen(session, "Press any key to continue . . .");
+    session.machine.readInput();
+    writeToScreen(session, "\r\n");
 }
 
 std::string promptText(Machine& machine) {

@@ -35,7 +35,9 @@ void say(Session& session, std::string_view text);
 void sayRaw(Session& session, std::string_view text);
 // Messages about failures always go to the screen, even when output is redirected.
 void complain(Session& session, std::string_view text);
-// "Press any key to continue . . .", a key, a line end; on the screen.
+// Text on the screen whatever standard output is (the ^C of a break, the pause's prompt).
+void writeToScreen(Session& session, std::string_view text);
+// "Press any key to continue . . .", a key (from standard input), a line end; on the screen.
 void pauseForKey(Session& session);
 // The prompt for the current drive and directory, from PROMPT ("$P$G" when it is not set).
 std::string promptText(Machine& machine);

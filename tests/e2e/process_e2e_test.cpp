@@ -197,9 +197,9 @@ TEST(ProcessEndToEnd, GarbledSequencesAtTheClickPromptWaitForARealClick) {
     tree.file("readme.txt", "hello\n");
     PtySession session(QUORVEX_BINARY, tree.root(), Rows, Columns);
     openDriveC(session);
-    auto shell = session.find("[SHELL-]");
-    ASSERT_TRUE(shell) << session.dump();
-    session.click(shell->first, shell->second + 2);
+    auto chkdsk = session.find("[CHKDSK]");
+    ASSERT_TRUE(chkdsk) << session.dump();
+    session.click(chkdsk->first, chkdsk->second + 2);
     ASSERT_TRUE(session.waitUntil([&] {
         return session.find("LEFT CLICK TO CONTINUE").has_value();
     })) << session.dump();

@@ -11,20 +11,26 @@ TEST(TakeRedirection, TakesTheSignAndItsFileOut) {
     struct Case {
         std::string line, command, target;
         Redirection::Mode mode;
+        std::optional<std::string> input;
     };
     const Case cases[] = {
-        {"DIR /o:n /b > LIST.TXT", "DIR /o:n /b ", "LIST.TXT", Redirection::Mode::Create},
-        {"ECHO hi>>LOG.TXT", "ECHO hi", "LOG.TXT", Redirection::Mode::Append},
-        {"ECHO a > X.TXT rest", "ECHO a  rest", "X.TXT", Redirection::Mode::Create},
-        {"ECHO \"a > b\"", "ECHO \"a > b\"", "", Redirection::Mode::None},
-        {"DIR", "DIR", "", Redirection::Mode::None},
-        {"DIR >", "DIR ", "", Redirection::Mode::Create},
+        {"DIR /o:n /b > LIST.TXT", "DIR /o:n /b ", "LIST.TXT", Redirection::Mode::Create, {}},
+        {"ECHO hi>>LOG.TXT", "ECHO hi", "LOG.TXT", Redirection::Mode::Append, {}},
+        {"ECHO a > X.TXT rest", "ECHO a  rest", "X.TXT", Redirection::Mode::Create, {}},
+        {"ECHO \"a > b\"", "ECHO \"a > b\"", "", Redirection::Mode::None, {}},
+        {"DIR", "DIR", "", Redirection::Mode::None, {}},
+        {"DIR >", "DIR ", "", Redirection::Mode::Create, {}},
+        {"DELTREE X < YES.TXT", "DELTREE X ", "", Redirection::Mode::None, "YES.TXT"},
+        {"DELTREE X<IN >OUT", "DELTREE X ", "OUT", Redirection::Mode::Create, "IN"},
+        {"SORT <", "SORT ", "", Redirection::Mode::None, ""},
+        {"ECHO \"<\"", "ECHO \"<\"", "", Redirection::Mode::None, {}},
     };
     for (const Case& item : cases) {
         SplitLine split = takeRedirection(item.line);
         EXPECT_EQ(split.line, item.command) << item.line;
         EXPECT_EQ(split.redirection.target, item.target) << item.line;
         EXPECT_EQ(split.redirection.mode, item.mode) << item.line;
+        EXPECT_EQ(split.input, item.input) << item.line;
     }
 }
 

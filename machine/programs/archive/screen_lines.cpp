@@ -8,7 +8,7 @@
 namespace quorvex::archive {
 
 void ScreenLines::write(std::string_view text) {
-    machine_.teletype().write(text);
+    machine_.writeOutput(text);
 }
 
 void ScreenLines::keepAlive() {

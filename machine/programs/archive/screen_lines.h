@@ -1,6 +1,6 @@
 #pragma once
-// How the archivers write to the screen: through the BIOS teletype, lines ended CR LF, the
-// front end shown now and then while a long run goes on.
+// How the archivers write: to standard output (the BIOS teletype unless redirected), lines
+// ended CR LF, the front end shown now and then while a long run goes on.
 #include <string>
 #include <string_view>
 
