@@ -66,19 +66,37 @@ std::vector<std::string> shellLines(const std::vector<std::string>& keys) {
     return lines;
 }
 
+// The prompt's editing, with no lines typed before: insert at the cursor (Insert switches to
+// typing over), the cursor keys move, Backspace and Delete take out, Esc starts again.
 std::string promptLine(const std::vector<std::string>& keys) {
     std::string line;
+    std::size_t cursor = 0;
+    bool overtype = false;
     for (const std::string& key : keys) {
+        if (key.size() == 2 && key.front() == 0) {
+            char scan = key.back();
+            if (scan == pc::scan::Left && cursor > 0) --cursor;
+            if (scan == pc::scan::Right && cursor < line.size()) ++cursor;
+            if (scan == pc::scan::Home) cursor = 0;
+            if (scan == pc::scan::End) cursor = line.size();
+            if (scan == pc::scan::Delete && cursor < line.size()) line.erase(cursor, 1);
+            if (scan == pc::scan::Insert) overtype = !overtype;
+            continue;
+        }
         if (key.size() != 1) continue;
         char character = key.front();
         if (character == Enter) return line;
         if (character == Backspace) {
-            if (!line.empty()) line.pop_back();
+            if (cursor > 0) line.erase(--cursor, 1);
         } else if (character == Escape) {
             line.clear();
-        } else if (static_cast<unsigned char>(character) >= 32 && character != 127 &&
-                   line.size() < interpreter::CommandLineLength) {
-            line.push_back(character);
+            cursor = 0;
+        } else if (static_cast<unsigned char>(character) >= 32 && character != 127) {
+            if (overtype && cursor < line.size()) {
+                line[cursor++] = character;
+            } else if (line.size() < interpreter::CommandLineLength) {
+                line.insert(cursor++, 1, character);
+            }
         }
     }
     return line;

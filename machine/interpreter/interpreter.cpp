@@ -25,9 +25,9 @@ void workAtPrompt(Session& session) {
         }
         std::string line;
         try {
-            line = interpreter::readCommandLine(session.machine);
+            line = interpreter::readCommandLine(session.machine, session.history);
         } catch (const Interrupted&) {
-            session.screen.write("^C\r\n");  // the line typed so far is dropped
+            interpreter::writeToScreen(session, "^C\r\n");  // the line typed so far is dropped
             continue;
         }
         interpreter::executeLine(session, line);

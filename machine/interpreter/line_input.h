@@ -1,7 +1,10 @@
 #pragma once
-// Reading a command line at the prompt: typed characters echo through the teletype,
-// Backspace takes the last one back, Esc starts the line again, Enter ends it.
+// Reading a command line at the prompt: typed characters echo through the teletype and go in
+// at the cursor (Insert switches to typing over); Left, Right, Home and End move, Backspace and
+// Delete take a character out, Up and Down step through the lines typed before, Esc starts the
+// line again, Enter ends it.
 #include <string>
+#include <vector>
 
 namespace quorvex {
 class Machine;
@@ -11,6 +14,20 @@ namespace quorvex::interpreter {
 
 inline constexpr std::size_t CommandLineLength = 127;
 
+// The lines typed at one interpreter's prompt, the oldest first.
+class CommandHistory {
+  public:
+    static constexpr std::size_t MostLines = 64;
+    // Empty lines and a repeat of the line before are not kept.
+    void add(const std::string& line);
+    const std::vector<std::string>& lines() const { return lines_; }
+
+  private:
+    std::vector<std::string> lines_;
+};
+
+std::string readCommandLine(Machine& machine, CommandHistory& history);
+// With no lines before it.
 std::string readCommandLine(Machine& machine);
 
 }  // namespace quorvex::interpreter

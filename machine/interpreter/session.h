@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "machine/interpreter/line_input.h"
 #include "machine/interpreter/output.h"
 
 namespace quorvex {
@@ -27,6 +28,7 @@ struct Session {
     BatchFrame* batch = nullptr;  // the batch file running now, if any
     int batchDepth = 0;           // batch files in progress, CALLs included
     int errorLevel = 0;           // ERRORLEVEL: the exit code of the last program run
+    CommandHistory history;       // the lines typed at the prompt, for Up and Down
 };
 
 // Writes `text` and a line end where the running command's output goes.

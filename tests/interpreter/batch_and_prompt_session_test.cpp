@@ -83,6 +83,70 @@ TEST_F(SessionTest, InteractivePromptUntilExit) {
         << screen();
 }
 
+TEST_F(SessionTest, TheLineIsEditedAtTheCursor) {
+    const std::string left = pc::extendedKey(pc::scan::Left),
+                      right = pc::extendedKey(pc::scan::Right),
+                      home = pc::extendedKey(pc::scan::Home), end = pc::extendedKey(pc::scan::End),
+                      del = pc::extendedKey(pc::scan::Delete),
+                      insert = pc::extendedKey(pc::scan::Insert);
+    struct Case {
+        std::vector<std::string> keys;  // before Enter
+        const char* shown;              // the line as it stands on the screen after the prompt
+        const char* ran;                // what the echo printed
+    };
+    const Case cases[] = {
+        {{"ECHO wrld", left, left, left, "o"}, "ECHO world", "world"},
+        {{"CHO hi", home, "E"}, "ECHO hi", "hi"},
+        {{"ECHO xhi", home, right, right, right, right, right, del}, "ECHO hi", "hi"},
+        {{"ECHO hix", left, left, "\b", end, "!"}, "ECHO ix!", "ix!"},
+        {{"ECHO abc", left, left, insert, "XY"}, "ECHO aXY", "aXY"},
+        {{"ECHO long line", home, del, del, del, del, del}, "long line", ""},
+    };
+    for (const Case& test : cases) {
+        video().clear();
+        video().setCursor(1, 1);
+        for (const std::string& key : test.keys) {
+            if (key.size() == 2 && key.front() == '\0')
+                script.key(key);
+            else
+                script.type(key);
+        }
+        script.type("\r").type("EXIT\r");
+        commandInterpreterMain(machine(), "");
+        EXPECT_EQ(row(1), std::string("C:\\>") + test.shown) << screen();
+        if (*test.ran) {
+            EXPECT_EQ(row(2), test.ran) << screen();
+        }
+    }
+}
+
+TEST_F(SessionTest, UpAndDownStepThroughTheLinesTypedBefore) {
+    const std::string up = pc::extendedKey(pc::scan::Up), down = pc::extendedKey(pc::scan::Down);
+    script.type("ECHO one\r").type("ECHO two\r").type("ECHO two\r");
+    // Up twice: "ECHO one" (a repeated line is kept once); Down: "ECHO two"; Down: empty.
+    script.key(up).key(up).type("\r");
+    script.key(up).key(up).key(up).key(down).type("\r");
+    script.key(up).key(down).type("ECHO three\r");
+    script.type("ECHO a long line to be replaced").key(up).type("\r").type("EXIT\r");
+    commandInterpreterMain(machine(), "");
+    EXPECT_EQ(rows(10, 20), (std::vector<std::string>{"C:\\>ECHO one", "one", "", "C:\\>ECHO two",
+                                                      "two", "", "C:\\>ECHO three", "three", "",
+                                                      "C:\\>ECHO three", "three"}))
+        << screen();
+}
+
+TEST_F(SessionTest, ALineWrappedAtTheBottomIsEditedWhereItScrolledTo) {
+    const std::string as(70, 'a'), bs(10, 'b');
+    video().setCursor(60, 1);
+    script.type("ECHO " + as + bs).key(pc::extendedKey(pc::scan::Home));
+    for (int step = 0; step < 5; ++step) script.key(pc::extendedKey(pc::scan::Right));
+    script.type("Z\r").type("EXIT\r");
+    commandInterpreterMain(machine(), "");
+    EXPECT_EQ(rows(54, 57), (std::vector<std::string>{"C:\\>ECHO Z" + as.substr(0, 69), "a" + bs,
+                                                      "Z" + as + bs.substr(0, 9), "b"}))
+        << screen();
+}
+
 TEST_F(SessionTest, InteractiveEscapeStartsTheLineAgain) {
     script.type("ECHO wrong").key('\x1b').type("ECHO right\r").type("EXIT\r");
     commandInterpreterMain(machine(), "");

@@ -163,6 +163,18 @@ TEST_F(MachineTest, ControlCAtTheInterpretersPromptDropsTheLineTyped) {
     EXPECT_TRUE(screenShows("Version"));
 }
 
+TEST_F(MachineTest, ControlCAtThePromptStopsARunningDirAndThePromptComesBack) {
+    fillTree();
+    frontend.tick = 1;
+    script.type("DIR /S\r").key(ControlC, 20).type("VER\rEXIT\r");
+    machine.exec("Z:\\COMMAND.COM", "");
+    EXPECT_TRUE(screenShows("^C")) << screenDump(machine.video());
+    EXPECT_FALSE(screenShows("Total files listed:"));
+    EXPECT_TRUE(screenShows("C:\\>VER"));
+    EXPECT_TRUE(screenShows("Version"));
+    EXPECT_TRUE(script.finished());
+}
+
 TEST_F(MachineTest, AKeepAliveLetsACloseThroughWhileAProgramWorks) {
     fillTree();
     frontend.tick = 1;
