@@ -142,8 +142,8 @@ TEST_F(SessionTest, ALineWrappedAtTheBottomIsEditedWhereItScrolledTo) {
     for (int step = 0; step < 5; ++step) script.key(pc::extendedKey(pc::scan::Right));
     script.type("Z\r").type("EXIT\r");
     commandInterpreterMain(machine(), "");
-    EXPECT_EQ(rows(54, 57), (std::vector<std::string>{"C:\\>ECHO Z" + as.substr(0, 69), "a" + bs,
-                                                      "Z" + as + bs.substr(0, 9), "b"}))
+    EXPECT_EQ(rows(54, 57),
+              (std::vector<std::string>{"C:\\>ECHO Z" + as, bs, "Z" + as + bs.substr(0, 9), "b"}))
         << screen();
 }
 
