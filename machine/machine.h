@@ -91,6 +91,7 @@ class Machine {
     // Standard input: the next key, or the next character of redirected input ("" at its
     // end). Keys wait as waitKey does.
     std::string readInput();
+    bool inputRedirected() const { return inputSource_ != nullptr; }
     // Standard output and input of what runs while it lives; null keeps the one in force.
     class Redirection {
       public:

@@ -229,6 +229,12 @@ void Dos::removeDirectory(std::string_view path) {
     drive(parsed.drive).removeDirectory(parsed.components);
 }
 
+std::optional<RemovalStop> Dos::removeTree(std::string_view path, TreeTop top,
+                                           const std::function<void()>& onEach) {
+    ParsedPath parsed = parse(path);
+    return drive(parsed.drive).removeTree(parsed.components, top, parsed.text(), onEach);
+}
+
 void Dos::deleteFiles(std::string_view pattern) {
     PatternParts parts = splitPattern(pattern);
     ParsedPath parsed = parse(parts.directory);

@@ -108,6 +108,16 @@ enum class WalkStep {
     Stop,           // the walk ends at once
 };
 
+// Where a tree removal stopped: the entry that could not be removed, and why.
+struct RemovalStop {
+    std::string path;  // a DOS path, in the host's names below the tree's top
+    FailureCode failure{};
+};
+enum class TreeTop {
+    Removed,  // the directory goes with what it holds
+    Kept,     // the directory is emptied and stays (a drive's root)
+};
+
 struct DiskSpace {
     std::uint64_t totalBytes = 0;
     std::uint64_t freeBytes = 0;
@@ -181,6 +191,14 @@ class Dos {
     void changeDirectory(std::string_view path);
     void makeDirectory(std::string_view path);
     void removeDirectory(std::string_view path);  // an empty directory
+    // Removes a file, or a directory with everything in it, whatever their attributes: a
+    // symbolic link is removed as a link and never followed, and a directory on another host
+    // file system is never entered. `onEach` is called after each entry goes (it may throw to
+    // stop). The first entry that cannot be removed stops the removal, the rest staying as it
+    // then stands, and is returned. Throws the failures of finding `path`, and 75 for the root
+    // (unless Kept), the system drive, or the current directory of its drive or one above it.
+    std::optional<RemovalStop> removeTree(std::string_view path, TreeTop top,
+                                          const std::function<void()>& onEach);
     // Delete every ordinary (not hidden, not system, not directory) file matching the pattern.
     void deleteFiles(std::string_view pattern);
     void rename(std::string_view from, std::string_view to,

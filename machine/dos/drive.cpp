@@ -112,6 +112,11 @@ void SystemDrive::removeDirectory(const Components& path) {
     throw Failure(path.empty() ? PathFileAccessError : PathNotFound);
 }
 
+std::optional<RemovalStop> SystemDrive::removeTree(const Components&, TreeTop, const std::string&,
+                                                   const std::function<void()>&) {
+    throw Failure(PathFileAccessError);
+}
+
 void SystemDrive::deleteFiles(const Components& directory, std::string_view pattern) {
     if (!directory.empty()) throw Failure(PathNotFound);
     // Every file there is read-only.

@@ -4,6 +4,7 @@
 // hands each service the path's names from the drive's root, typed short or long.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,6 +46,10 @@ class Drive {
     // An empty directory; never the current directory or one above it.
     virtual void removeDirectory(const Components& path) = 0;
     virtual void deleteFiles(const Components& directory, std::string_view pattern) = 0;
+    // As Dos::removeTree; `shownPath` is the path's DOS text, for the stop's report.
+    virtual std::optional<RemovalStop> removeTree(const Components& path, TreeTop top,
+                                                  const std::string& shownPath,
+                                                  const std::function<void()>& onEach) = 0;
     virtual void rename(const Components& from, Components to, ExistingName existing) = 0;
     virtual File open(const Components& path, OpenMode mode) = 0;
     virtual void replaceFile(const Components& path, std::string_view bytes) = 0;
@@ -77,6 +82,9 @@ class HostDrive final : public Drive {
     void makeDirectory(const Components& path) override;
     void removeDirectory(const Components& path) override;
     void deleteFiles(const Components& directory, std::string_view pattern) override;
+    std::optional<RemovalStop> removeTree(const Components& path, TreeTop top,
+                                          const std::string& shownPath,
+                                          const std::function<void()>& onEach) override;
     void rename(const Components& from, Components to, ExistingName existing) override;
     File open(const Components& path, OpenMode mode) override;
     void replaceFile(const Components& path, std::string_view bytes) override;
@@ -114,6 +122,9 @@ class SystemDrive final : public Drive {
     void makeDirectory(const Components& path) override;
     void removeDirectory(const Components& path) override;
     void deleteFiles(const Components& directory, std::string_view pattern) override;
+    std::optional<RemovalStop> removeTree(const Components& path, TreeTop top,
+                                          const std::string& shownPath,
+                                          const std::function<void()>& onEach) override;
     void rename(const Components& from, Components to, ExistingName existing) override;
     File open(const Components& path, OpenMode mode) override;
     void replaceFile(const Components& path, std::string_view bytes) override;

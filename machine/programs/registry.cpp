@@ -4,6 +4,7 @@
 #include "machine/interpreter/interpreter.h"
 #include "machine/programs/archive/archive_programs.h"
 #include "machine/programs/attrib.h"
+#include "machine/programs/disk/disk_programs.h"
 #include "machine/programs/edit/edit_program.h"
 #include "machine/programs/list/list_program.h"
 
@@ -12,8 +13,11 @@ namespace quorvex {
 const std::vector<Program>& standInPrograms() {
     static const std::vector<Program> table = {
         {"ATTRIB.EXE", attribMain},
+        {"CHKDSK.EXE", programs::chkdskMain},
         {"COMMAND.COM", commandInterpreterMain},
+        {"DELTREE.EXE", programs::deltreeMain},
         {"EDIT.COM", programs::editProgramMain},
+        {"FORMAT.COM", programs::formatMain},
         {"LIST.COM", programs::listProgramMain},
         {"PKUNZIP.EXE", pkunzipMain},
         {"PKZIP.EXE", pkzipMain},

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,6 +28,17 @@ std::string hostText(const std::filesystem::path& path) {
     std::stringstream text;
     text << file.rdbuf();
     return text.str();
+}
+
+// Runs `action` once, the first time any row shows `text` before an event is taken.
+void whenShown(Scenario& scenario, const std::string& text, std::function<void()> action) {
+    auto once = std::make_shared<std::function<void()>>(std::move(action));
+    for (int row = 1; row <= 60; ++row) {
+        scenario.frontend.whenRowShows(row, text, [once] {
+            if (*once) (*once)();
+            *once = nullptr;
+        });
+    }
 }
 
 std::string errorRow(int code, int location) {
@@ -192,6 +205,142 @@ TEST(ShellCommand, GivesTheInterpreterOnThe80x43ScreenUntilExit) {
     EXPECT_EQ(scenario.machine().video().rows(), 60);
     EXPECT_EQ(scenario.state().currentDir, "C:\\WORK");
     EXPECT_NE(scenario.findRow("NOTE.TXT"), 0) << scenario.dump();
+}
+
+TEST(DelDir, ListsTheDirectoriesAndRemovesTheOneTypedWhenDeltreeIsAnsweredY) {
+    struct Case {
+        const char* what;
+        const char* typed;
+        const char* answer;
+        bool removed;
+        const char* shown;  // a row DELTREE leaves
+    };
+    const Case cases[] = {
+        {"answered y", "OLD", "y", true, "[yn]"},
+        {"answered n", "OLD", "n", false, "[yn]"},
+        {"an empty answer", "", " ", false, "Required parameter missing"},
+    };
+    for (const Case& test : cases) {
+        Scenario scenario;
+        scenario.c.file("OLD/A.TXT", "a");
+        scenario.c.file("OLD/SUB/B.TXT", "b");
+        scenario.c.directory("KEEP");
+        scenario.c.file("NOTE.TXT", "n");
+        std::string before;
+        whenShown(scenario, "ENTER DIRECTORY ABOVE", [&] { before = scenario.dump(); });
+        std::string afterDeltree;
+        whenShown(scenario, test.shown, [&] { afterDeltree = scenario.dump(); });
+        scenario.clickDrive('C');
+        scenario.clickCommand(DelDir, actionRowFor(3));
+        scenario.script.type(test.typed).key(13).type(test.answer);
+        ASSERT_EQ(scenario.run(), Scenario::Outcome::WaitingForInput) << test.what;
+        EXPECT_EQ(std::filesystem::exists(scenario.c.root() / "OLD"), !test.removed) << test.what;
+        EXPECT_TRUE(std::filesystem::exists(scenario.c.root() / "KEEP"));
+        EXPECT_NE(before.find("[KEEP]         [OLD]"), std::string::npos) << before;
+        EXPECT_EQ(before.find("NOTE"), std::string::npos) << before;
+        EXPECT_NE(before.find("|" + std::string(9, ' ') +
+                              "ENTER DIRECTORY ABOVE TO BE ERASED INCLUDING FILES ?"),
+                  std::string::npos)
+            << before;
+        EXPECT_FALSE(afterDeltree.empty()) << test.what;
+        // Back on the panel of the directory the command started in.
+        EXPECT_NE(scenario.findRow("[DELDIR][NEWDIR]"), 0) << test.what << scenario.dump();
+    }
+}
+
+TEST(Format, BuildsItsCommandLineFromTheDriveAndTheCapacity) {
+    struct Case {
+        const char* drive;
+        const char* capacity;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"b", "1", "FORMAT b:/U"},      {"A:", "1", "FORMAT A:/U"},
+        {"A:\\", "1", "FORMAT A:\\/U"}, {"A", "2", "FORMAT A:/F:720 /U"},
+        {"A", "3", "FORMAT A:/U"},      {"A", "4", "FORMAT A:/4 /U"},
+        {"A", "7", "FORMAT A:/U"},      {"", "1", "FORMAT /U"},
+    };
+    for (const Case& test : cases) {
+        Scenario scenario;
+        scenario.c.file("KEEP.TXT", "keep");
+        std::string commandLine;
+        std::string promptRow, capacityRow;
+        scenario.frontend.whenRowShows(11, "ENTER:-", [&] {
+            promptRow = scenario.row(10);
+            capacityRow = scenario.row(11);
+        });
+        scenario.clickDrive('C');
+        scenario.clickCommand(Format, actionRowFor(1));
+        scenario.script.type(test.drive).key(13).type(test.capacity).key(13);
+        ASSERT_EQ(scenario.run(), Scenario::Outcome::WaitingForInput) << test.drive;
+        EXPECT_EQ(scenario.state().commandLine, test.line) << test.drive;
+        EXPECT_EQ(
+            promptRow.rfind(std::string(4, ' ') +
+                                "ENTER DRIVE TO BE FORMATED (BEWARE OF ENTERIING HARD DRIVE) ?",
+                            0),
+            0u)
+            << promptRow;
+        EXPECT_EQ(
+            capacityRow.rfind("ENTER:- 1 = 1.4 MB.   2 = 720 K.   3 = 1.2 M.   4 = 360 K.?", 0), 0u)
+            << capacityRow;
+    }
+}
+
+TEST(Format, RefusesDriveCAndFormatsAMappedDiskette) {
+    Scenario scenario;
+    TempTree diskette, outside;
+    diskette.file("OLD/A.TXT", "a");
+    outside.file("SAFE.TXT", "safe");
+    std::filesystem::create_directory_symlink(outside.root(), diskette.root() / "LINK");
+    scenario.moreDrives = ";A=removable:" + diskette.root().string();
+    scenario.c.file("KEEP.TXT", "keep");
+    bool refused = false;
+    whenShown(scenario, "Format terminated.", [&] { refused = true; });
+    std::string figures;
+    whenShown(scenario, "Format another", [&] { figures = scenario.dump(); });
+    scenario.clickDrive('C');
+    scenario.clickCommand(Format, actionRowFor(1));
+    scenario.script.type("C").key(13).type("1").key(13).key(' ');
+    // Back on the panel: FORMAT again, of A:, answered as a user would.
+    scenario.clickCommand(Format, actionRowFor(1));
+    scenario.script.type("A").key(13).type("2").key(13);
+    scenario.script.key(13).type("LABEL").key(13).type("n");
+    ASSERT_EQ(scenario.run(), Scenario::Outcome::WaitingForInput);
+    EXPECT_TRUE(refused) << scenario.dump();
+    EXPECT_TRUE(std::filesystem::exists(scenario.c.root() / "KEEP.TXT"));
+    EXPECT_TRUE(std::filesystem::is_empty(diskette.root()));
+    EXPECT_TRUE(std::filesystem::exists(outside.root() / "SAFE.TXT"));
+    EXPECT_NE(figures.find("Formatting 720K"), std::string::npos) << figures;
+    EXPECT_NE(scenario.findRow("[DELDIR][NEWDIR]"), 0) << scenario.dump();
+}
+
+TEST(Format, AnUnmappedDiskDriveIsNotReady) {
+    Scenario scenario;
+    std::string shown;
+    scenario.frontend.whenRowShows(15, "Not ready reading drive A",
+                                   [&] { shown = scenario.row(15); });
+    scenario.clickDrive('C');
+    scenario.clickCommand(Format, actionRowFor(1));  // the "no files" row
+    scenario.script.type("A").key(13).type("1").key(13).key(13).key(' ');
+    ASSERT_EQ(scenario.run(), Scenario::Outcome::WaitingForInput);
+    EXPECT_EQ(shown, "shown") << scenario.dump();
+}
+
+TEST(Chkdsk, ShowsTheDrivesFiguresOnAClearedScreenThenTheClickPrompt) {
+    Scenario scenario;
+    scenario.c.file("A.TXT", std::string(10, 'a'));
+    scenario.c.file("DOCS/B.TXT", std::string(5000, 'b'));
+    scenario.clickDrive('C');
+    scenario.clickCommand(Chkdsk, actionRowFor(2));
+    ASSERT_EQ(scenario.run(), Scenario::Outcome::WaitingForInput);
+    EXPECT_EQ(scenario.row(1),
+              "Volume Serial Number is " +
+                  scenario.row(1).substr(std::string("Volume Serial Number is ").size()))
+        << scenario.dump();
+    EXPECT_NE(scenario.findRow("bytes total disk space"), 0) << scenario.dump();
+    EXPECT_NE(scenario.findRow("bytes in 1 directories"), 0) << scenario.dump();
+    EXPECT_NE(scenario.findRow("bytes in 2 user files"), 0) << scenario.dump();
+    EXPECT_NE(scenario.findRow("LEFT CLICK TO CONTINUE"), 0);
 }
 
 }  // namespace

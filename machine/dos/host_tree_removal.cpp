@@ -1,0 +1,103 @@
+// Removing a tree from a host drive: depth first, through the host's own names, so hidden
+// entries, broken links and names no short name reaches go too.
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "machine/dos/directory_cache.h"
+#include "machine/dos/drive.h"
+#include "machine/dos/host_calls.h"
+#include "machine/dos/host_errors.h"
+#include "machine/dos/host_location.h"
+
+namespace quorvex::dos {
+
+namespace {
+
+using enum FailureCode;
+
+struct TreeRemoval {
+    HostCalls& host;
+    const std::function<void()>& onEach;
+    std::optional<RemovalStop> stop;
+
+    bool stopAt(const std::string& shown, int error, Service service) {
+        stop = RemovalStop{shown, failureOfHostError(error, service)};
+        return false;
+    }
+
+    // Removes what the directory holds; false once something could not be removed.
+    bool empty(const std::filesystem::path& directory, const std::string& shown, dev_t device) {
+        DIR* stream = host.openDirectory(directory);
+        if (!stream) return stopAt(shown, errno, Service::Directory);
+        std::vector<std::string> names;
+        errno = 0;
+        while (dirent* entry = host.readDirectory(stream)) {
+            std::string name = entry->d_name;
+            if (name != "." && name != "..") names.push_back(std::move(name));
+        }
+        int readError = errno;
+        host.closeDirectory(stream);
+        if (readError != 0) return stopAt(shown, readError, Service::Directory);
+        for (const std::string& name : names)
+            if (!removeEntry(directory / name, shown + "\\" + name, device)) return false;
+        return true;
+    }
+
+    bool removeEntry(const std::filesystem::path& path, const std::string& shown, dev_t device) {
+        struct stat status {};
+        if (host.status(path, status, Follow::NotLinks) != 0) {
+            if (errno == ENOENT) return true;  // gone meanwhile
+            return stopAt(shown, errno, Service::Delete);
+        }
+        if (S_ISDIR(status.st_mode)) {
+            // Another file system mounted here is not part of this tree.
+            if (status.st_dev != device) return stopAt(shown, EBUSY, Service::Directory);
+            if (!empty(path, shown, device)) return false;
+            if (host.removeDirectory(path) != 0) return stopAt(shown, errno, Service::Directory);
+        } else if (host.unlink(path) != 0) {
+            return stopAt(shown, errno, Service::Delete);
+        }
+        onEach();
+        return true;
+    }
+};
+
+bool isBelowOrAt(const Components& inner, const Components& outer) {
+    return inner.size() >= outer.size() && std::equal(outer.begin(), outer.end(), inner.begin());
+}
+
+}  // namespace
+
+std::optional<RemovalStop> HostDrive::removeTree(const Components& path, TreeTop top,
+                                                 const std::string& shownPath,
+                                                 const std::function<void()>& onEach) {
+    HostLocation drive = root();
+    if (path.empty() && top == TreeTop::Removed) throw Failure(PathFileAccessError);
+    HostLocation target = drive;
+    if (!path.empty()) {
+        std::optional<HostLocation> found = locate(cache_, drive, path);
+        if (!found) throw Failure(PathNotFound);
+        target = *found;
+    }
+    std::string shown = shownPath;
+    if (!shown.empty() && shown.back() == '\\') shown.pop_back();
+    TreeRemoval removal{host_, onEach, std::nullopt};
+    bool directory = S_ISDIR(target.status.st_mode) && !target.link;
+    // DOS keeps the current directory, and every directory above it, in place.
+    bool currentGoes = isBelowOrAt(currentDirectory, target.shortNames) &&
+                       (top == TreeTop::Removed || currentDirectory.size() > path.size());
+    if (directory && currentGoes) throw Failure(PathFileAccessError);
+    if (!directory || top == TreeTop::Removed) {
+        removal.removeEntry(target.hostPath, shown, target.status.st_dev);
+    } else {
+        removal.empty(target.hostPath, shown, target.status.st_dev);
+    }
+    return removal.stop;
+}
+
+}  // namespace quorvex::dos

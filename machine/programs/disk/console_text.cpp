@@ -1,0 +1,76 @@
+#include "machine/programs/disk/console_text.h"
+
+#include <cctype>
+
+#include "machine/machine.h"
+
+namespace quorvex::programs {
+
+namespace {
+constexpr char Enter = 13, Backspace = 8;
+}
+
+void sayLine(Machine& machine, std::string_view text) {
+    machine.writeOutput(text);
+    machine.writeOutput("\r\n");
+}
+
+std::string answerKey(Machine& machine) {
+    std::string key = machine.readInput();
+    // Lines of a file answer one question each: their ends answer nothing.
+    while (machine.inputRedirected() && (key == "\r" || key == "\n")) key = machine.readInput();
+    bool shown = key.size() == 1 && static_cast<unsigned char>(key.front()) >= 32;
+    machine.writeOutput((shown ? key : std::string()) + "\r\n");
+    return key;
+}
+
+std::string answerLine(Machine& machine, std::size_t most) {
+    std::string line;
+    for (;;) {
+        std::string key = machine.readInput();
+        if (key.empty() || key == std::string(1, Enter)) break;
+        if (key.size() != 1) continue;
+        char character = key.front();
+        if (character == '\n') {
+            if (line.empty()) continue;  // the rest of a CR LF that ended the line before
+            break;
+        }
+        if (character == Backspace) {
+            if (line.empty()) continue;
+            line.pop_back();
+            machine.writeOutput("\b \b");
+        } else if (static_cast<unsigned char>(character) >= 32 && line.size() < most) {
+            line.push_back(character);
+            machine.writeOutput(std::string(1, character));
+        }
+    }
+    machine.writeOutput("\r\n");
+    return line;
+}
+
+void pauseAfterTrouble(Machine& machine) {
+    if (machine.inputRedirected()) return;
+    machine.writeOutput("Press any key to continue . . .");
+    machine.readInput();
+    machine.writeOutput("\r\n");
+}
+
+std::string grouped(std::uint64_t number, std::size_t width) {
+    std::string digits = std::to_string(number);
+    std::string text;
+    for (std::size_t index = 0; index < digits.size(); ++index) {
+        if (index > 0 && (digits.size() - index) % 3 == 0) text.push_back(',');
+        text.push_back(digits[index]);
+    }
+    if (text.size() < width) text.insert(0, width - text.size(), ' ');
+    return text;
+}
+
+int driveOfArgument(std::string_view argument) {
+    if (argument.size() != 2 || argument[1] != ':') return -1;
+    unsigned char letter = static_cast<unsigned char>(argument[0]);
+    if (!std::isalpha(letter)) return -1;
+    return std::toupper(letter) - 'A';
+}
+
+}  // namespace quorvex::programs
