@@ -323,7 +323,7 @@ TEST(Format, AnUnmappedDiskDriveIsNotReady) {
     scenario.clickCommand(Format, actionRowFor(1));  // the "no files" row
     scenario.script.type("A").key(13).type("1").key(13).key(13).key(' ');
     ASSERT_EQ(scenario.run(), Scenario::Outcome::WaitingForInput);
-    EXPECT_EQ(shown, "shown") << scenario.dump();
+    EXPECT_EQ(shown, "Not ready reading drive A") << scenario.dump();
 }
 
 TEST(Chkdsk, ShowsTheDrivesFiguresOnAClearedScreenThenTheClickPrompt) {
