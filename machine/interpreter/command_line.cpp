@@ -6,8 +6,10 @@
 namespace quorvex::interpreter {
 
 namespace {
+// A quote ends a target too, so that quotes pair up the same way in the command left.
 bool endsRedirectionTarget(char character) {
-    return isBlank(character) || character == '>' || character == '<' || character == '|';
+    return isBlank(character) || character == '>' || character == '<' || character == '|' ||
+           character == '"';
 }
 
 // Characters that end an internal command's name without a blank.
