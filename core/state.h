@@ -53,7 +53,7 @@ struct ShellState {
     EntryList entries;        // the listed directory (EntryList, EntryCount)
     SelectionList selection;  // the tagged names (SelectionList, TagCount)
 
-    std::string currentDir;  // CurrentDir: named by the last listing, at most 31 characters
+    std::string currentDir;  // CurrentDir: named by the last listing
     std::string startDir;    // StartDir: where the program started, ending in "\"
 
     ListingStatus listingStatus = ListingStatus::PlainListing;  // ListingStatus

@@ -8,7 +8,7 @@ namespace {
 constexpr int Blank = 32;
 constexpr int CapitalV = 86;
 constexpr int PathColumn = 15;
-constexpr int LastPathColumn = 45;
+constexpr int LastPathColumn = 80;  // the whole row: a DOS path of 66 characters fits
 }  // namespace
 
 int listingHeaderRow(const TextScreen& screen) {
@@ -20,7 +20,8 @@ std::string readListingDirectory(const TextScreen& screen, int headerRow) {
     std::string directory;
     for (int column = PathColumn; column <= LastPathColumn; ++column) {
         int code = screen.readCell(headerRow, column);
-        if (code == Blank && screen.readCell(headerRow, column + 1) == Blank) break;
+        bool lastColumn = column == LastPathColumn;
+        if (code == Blank && (lastColumn || screen.readCell(headerRow, column + 1) == Blank)) break;
         directory.push_back(static_cast<char>(code));
     }
     return directory;

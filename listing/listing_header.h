@@ -1,7 +1,7 @@
 #pragma once
 // The header of the wide listing as the capture reads it back: the directory line is row 4
 // when the serial number line is there (row 3, column 2 shows "V"), else row 3; the path runs
-// from column 15 to two blanks in a row, at most 31 characters.
+// from column 15 to two blanks in a row or the end of the row.
 #include <string>
 
 namespace quorvex {

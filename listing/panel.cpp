@@ -1,5 +1,8 @@
 #include "listing/panel.h"
 
+#include <string>
+#include <string_view>
+
 #include "console/colours.h"
 #include "core/shell.h"
 
@@ -9,6 +12,9 @@ namespace {
 constexpr int CellsPerRow = 6;
 constexpr int CellPitch = 13;
 constexpr int HeaderColumn = 20;
+constexpr int FirstEntryRow = 3;
+constexpr std::size_t RowWidth = 80;
+constexpr std::string_view CountText = "FILES/DIRECTORIES.";
 using enum ListingStatus;
 constexpr int HeaderColour = colour::Yellow, DirectoryColour = colour::LightMagenta,
               FileColour = colour::LightGreen, TaggedColour = colour::Tagged;
@@ -20,17 +26,27 @@ int entryColour(const std::string& entry, bool tagAllMode) {
 
 void drawHeader(Shell& shell) {
     TextScreen& screen = shell.screen;
-    screen.moveCursor(1, 2);
     screen.setColour(HeaderColour);
-    screen.tabTo(HeaderColumn);
-    screen.printText(shell.state.currentDir, Ending::Stay);
-    if (shell.state.listingStatus != NothingFound) {
+    const std::string& directory = shell.state.currentDir;
+    bool counted = shell.state.listingStatus != NothingFound;
+    std::size_t countWidth = std::to_string(shell.state.entries.count).size() + 2;
+    std::size_t width = directory.size() + (counted ? countWidth + CountText.size() : 0);
+    // A directory too long for the line from column 20 starts at column 1 instead.
+    if (width <= RowWidth - static_cast<std::size_t>(HeaderColumn - 1)) {
+        screen.moveCursor(1, 2);
+        screen.tabTo(HeaderColumn);
+    } else {
+        screen.moveCursor(1, 1);
+    }
+    screen.printText(directory, Ending::Stay);
+    if (counted) {
         screen.printNumber(shell.state.entries.count, Ending::Stay);
-        screen.printText("FILES/DIRECTORIES.", Ending::EndLine);
+        screen.printText(CountText, Ending::EndLine);
     } else {
         screen.printText("", Ending::EndLine);
     }
-    screen.printText("", Ending::EndLine);
+    // A long directory runs on into row 2; the entries start on row 3 all the same.
+    screen.moveCursor(FirstEntryRow, 1);
 }
 
 // All six cells are drawn; slots past the last entry are empty and draw nothing.
@@ -65,7 +81,7 @@ EntryHit hitEntry(int row, int column) {
             hit.startColumn = edge + 1;
         }
     }
-    hit.index = (row - 3) * CellsPerRow + hit.slot;
+    hit.index = (row - FirstEntryRow) * CellsPerRow + hit.slot;
     return hit;
 }
 

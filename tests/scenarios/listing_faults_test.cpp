@@ -1,6 +1,7 @@
 // Listings that change or run deep while the shell shows them.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "scenario.h"
@@ -58,6 +59,38 @@ TEST(ListingFaults, ADirectoryTooDeepToEnterListsTheSameDirectoryAgain) {
     up.clickCell(3, 1);  // [ PREV DIR ]
     ASSERT_EQ(up.run(), Scenario::Outcome::WaitingForInput);
     EXPECT_EQ(up.row(3), " [ PREV DIR ] [ ROOT DIR ] [GGGGGGGG]") << up.dump();
+}
+
+// A directory whose path is longer than the header's old 31 columns: the panel names it whole,
+// its entries stay clickable, and COPY takes the file from it, not from a directory whose
+// path is the first 31 characters of it.
+TEST(ListingFaults, ALongDirectoryPathIsReadWholeAndCopiedFrom) {
+    Scenario scenario;
+    scenario.c.file("AAAAAAAA/BBBBBBBB/CCCCCCCC/DDDDDDDD/X.TXT", "from the deep directory");
+    scenario.c.file("AAAAAAAA/BBBBBBBB/CCCCCCCC/D/X.TXT", "from its cut name");
+    scenario.d.directory("BACK");
+    scenario.clickDrive('C');
+    scenario.clickCell(3, 1);                                           // [AAAAAAAA]
+    for (int level = 1; level <= 3; ++level) scenario.clickCell(3, 3);  // ... [DDDDDDDD]
+    scenario.clickCell(3, 1);                                           // X.TXT
+    scenario.clickCommand(1, 5);                                        // COPY
+    scenario.clickDrive('D');
+    scenario.script.click(5, 1);    // D:\ itself
+    scenario.script.click(30, 30);  // the click prompt
+    ASSERT_EQ(scenario.run(), Scenario::Outcome::WaitingForInput);
+
+    const std::string header =
+        std::string(19, ' ') + "C:\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD 3 FILES/DIRECTORIES.";
+    const std::string entries = " X.TXT        [ PREV DIR ] [ ROOT DIR ]";
+    bool shown = false;
+    for (const std::string& screen : scenario.frontend.screensAtWaits())
+        shown = shown || (screen.find("1 |" + header + "\n") != std::string::npos &&
+                          screen.find("3 |" + entries + "\n") != std::string::npos);
+    EXPECT_TRUE(shown) << scenario.frontend.screensAtWaits().at(5);
+    std::ifstream copied(scenario.d.root() / "X.TXT");
+    std::string content;
+    std::getline(copied, content);
+    EXPECT_EQ(content, "from the deep directory") << scenario.dump();
 }
 
 }  // namespace

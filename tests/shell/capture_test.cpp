@@ -39,7 +39,7 @@ TEST(CaptureDirectory, ReadsTheHeaderAndFinishesTheNames) {
     fixture.shell.state.listingStatus = ListingStatus::PlainListing;
     captureDirectory(fixture.shell);
     const ShellState& state = fixture.shell.state;
-    EXPECT_EQ(state.currentDir, "C:\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH\\A")
+    EXPECT_EQ(state.currentDir, "C:\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH")
         << screenDump(fixture.machine.video());
     EXPECT_EQ(state.listingStatus, ListingStatus::NamesRead);
     EXPECT_EQ(entriesOf(state),

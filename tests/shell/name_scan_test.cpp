@@ -170,6 +170,9 @@ TEST(NameScan, BlankRowsBelowTheHeaderGiveOneEmptyEntry) {
 }
 
 TEST(ListingHeader, TheDirectoryRunsFromColumn15ToTwoBlanks) {
+    std::string deepest;  // the deepest current directory DOS keeps: 64 characters
+    for (int level = 0; level < 6; ++level) deepest += "\\ABCDEFGH";
+    deepest += "\\ABCDEF.IJ";
     struct Case {
         const char* name;
         std::string directory;
@@ -179,8 +182,9 @@ TEST(ListingHeader, TheDirectoryRunsFromColumn15ToTwoBlanks) {
         {"plain", "C:\\DOCS", "C:\\DOCS"},
         {"single blank kept", "C:\\MY DOCS\\X", "C:\\MY DOCS\\X"},
         {"double blank ends it", "C:\\A  B", "C:\\A"},
-        {"cut to 31", "C:\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH",
-         "C:\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH\\A"},
+        {"longer than 31", "C:\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH",
+         "C:\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH"},
+        {"to the end of the row", "C:" + deepest, "C:" + deepest},
         {"blank from column 15", "", ""},
     };
     for (SerialLine serial : {SerialLine::Without, SerialLine::With}) {
