@@ -117,7 +117,10 @@ double timeDirectoryRead(const std::filesystem::path& root) {
     return best([&] {
         NullFrontend frontend;
         quorvex::Machine machine(frontend, quorvex::dos::defaultDriveConfig(root));
-        auto entries = machine.dos().listDirectory("C:\\");
+        // As DIR /W asks: the attributes the host's status gives.
+        quorvex::dos::ListOptions question;
+        question.detail = quorvex::dos::AttributeDetail::Host;
+        auto entries = machine.dos().listDirectory("C:\\", question);
         if (entries.size() != FileCount) std::fprintf(stderr, "read %zu entries\n", entries.size());
     });
 }
