@@ -1,5 +1,6 @@
 // CHKDSK: the drive's space from the host, and what its files and directories take, counted
 // in a walk that holds one directory at a time.
+#include <algorithm>
 #include <string>
 
 #include "machine/failure.h"
@@ -15,7 +16,7 @@ namespace {
 
 // Conventional memory as the machine has it.
 constexpr std::uint64_t TotalMemory = 655360, FreeMemory = 602096;
-constexpr std::size_t Width = 13;
+constexpr std::size_t LeastWidth = 13;
 
 struct Usage {
     std::uint64_t hiddenFiles = 0, hiddenBytes = 0;
@@ -33,6 +34,9 @@ Usage countUsage(Machine& machine, int drive, std::uint64_t unit) {
     Usage usage;
     std::string root = std::string(1, static_cast<char>('A' + drive)) + ":\\";
     dos::ListOptions options;
+    // Hidden as the host has it (a name beginning with a dot), as DIR tells it without /A:
+    // one host call less for every file.
+    options.detail = dos::AttributeDetail::Host;
     machine.dos().walk(
         root,
         [&](const dos::WalkEvent& event) {
@@ -79,8 +83,10 @@ void volumeLines(Machine& machine, int drive) {
 
 void report(Machine& machine, const dos::DiskSpace& space, const Usage& usage) {
     std::uint64_t unit = space.bytesPerCluster;
+    // The numbers stand in one column, as wide as the largest of them needs.
+    std::size_t width = std::max(LeastWidth, grouped(space.totalBytes).size());
     auto line = [&](std::uint64_t number, const std::string& text) {
-        sayLine(machine, grouped(number, Width) + " " + text);
+        sayLine(machine, grouped(number, width) + " " + text);
     };
     sayLine(machine, "");
     line(space.totalBytes, "bytes total disk space");
