@@ -154,12 +154,26 @@ TEST_F(DiskProgramTest, DeltreeStopsAtAFileItCannotRemoveAndNamesIt) {
     EXPECT_EQ(left, 3);
 }
 
-TEST_F(DiskProgramTest, DeltreeOfTheCurrentDirectoryLeavesItFirst) {
-    fillOld(tree);
-    machine().dos().changeDirectory("C:\\OLD\\SUB");
-    run("DELTREE /Y C:\\OLD");
-    EXPECT_FALSE(fs::exists(tree.root() / "OLD")) << screen();
-    EXPECT_EQ(machine().dos().currentDirectory(dos::DriveC), "\\");
+// A relative name still names the same tree once the current directory has left it.
+TEST_F(DiskProgramTest, DeltreeOfTheCurrentDirectoryOrAParentLeavesItFirst) {
+    struct Case {
+        const char* current;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"C:\\OLD\\SUB", "DELTREE /Y C:\\OLD"},
+        {"C:\\OLD\\SUB", "DELTREE /Y .."},
+        {"C:\\OLD", "DELTREE /Y ."},
+        {"C:\\OLD\\SUB\\DEEP", "DELTREE /Y ..\\.."},
+    };
+    for (const Case& test : cases) {
+        fillOld(tree);
+        machine().dos().changeDirectory(test.current);
+        run(test.line);
+        EXPECT_FALSE(fs::exists(tree.root() / "OLD")) << test.line << "\n" << screen();
+        EXPECT_TRUE(fs::exists(tree.root() / "KEEP.TXT")) << test.line;
+        EXPECT_EQ(machine().dos().currentDirectory(dos::DriveC), "\\") << test.line;
+    }
 }
 
 TEST_F(DiskProgramTest, DeltreeOfAPatternAsksForEachMatch) {

@@ -84,8 +84,9 @@ Outcome removeMatch(Machine& machine, const Match& match) {
     dos::ParsedPath parsed = dos.parse(match.path);
     sayLine(machine, "Deleting " + match.path + "...");
     if (match.directory) leaveTree(dos, parsed);
+    // By its full path: a relative one such as ".." named it from the directory just left.
     std::optional<dos::RemovalStop> stop =
-        dos.removeTree(match.path, dos::TreeTop::Removed, [&machine] { machine.keepAlive(); });
+        dos.removeTree(parsed.text(), dos::TreeTop::Removed, [&machine] { machine.keepAlive(); });
     if (!stop) return Outcome::Done;
     sayLine(machine, "Cannot delete " + stop->path + ": " +
                          interpreter::failureMessage(stop->failure, driveLetter(parsed.drive)));
