@@ -271,6 +271,17 @@ void Dos::replaceFile(std::string_view path, std::string_view bytes) {
     drive(parsed.drive).replaceFile(parsed.components, bytes);
 }
 
+std::optional<File> Dos::openUnnamed(std::string_view directory) {
+    ParsedPath parsed = parse(directory);
+    return drive(parsed.drive).openUnnamed(parsed.components);
+}
+
+void Dos::nameAndClose(File& file, std::string_view path) {
+    if (hasWildcards(lastName(path))) throw Failure(FailureCode::BadFileName);
+    ParsedPath parsed = parse(path);
+    drive(parsed.drive).nameAndClose(file, parsed.components);
+}
+
 File Dos::openFile(std::string_view path, OpenMode mode) {
     if (hasWildcards(lastName(path))) throw Failure(FailureCode::BadFileName);
     ParsedPath parsed = parse(path);

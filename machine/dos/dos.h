@@ -215,6 +215,13 @@ class Dos {
     // --- Files
     // An open file, closed when the File goes (see file.h); 64 for a wildcard in the name.
     File openFile(std::string_view path, OpenMode mode);
+    // A new file in the existing `directory` that has no name until nameAndClose gives it one,
+    // so nothing shows there before every byte is written and a failure leaves nothing behind;
+    // nothing where the host offers no such file (the caller makes a named one instead).
+    std::optional<File> openUnnamed(std::string_view directory);
+    // Gives the file from openUnnamed the new name `path` and closes it: 58 when the name is in
+    // use (never replaced); a failing close takes the name away again.
+    void nameAndClose(File& file, std::string_view path);
     // Writes `bytes` as the whole content of a file, existing or new, so that a failure at
     // any point leaves the old file as it was: the bytes go to a temporary file beside it,
     // made with the old file's permissions and owner, reach the disk, and the temporary file

@@ -55,6 +55,11 @@ class Drive {
     virtual void replaceFile(const Components& path, std::string_view bytes) = 0;
     virtual void setAttributes(const Components& path, const AttributeChange& change) = 0;
     virtual void setModified(const Components& path, std::timespec time) = 0;
+    // As Dos::openUnnamed and Dos::nameAndClose; a drive that cannot make such files has none.
+    virtual std::optional<File> openUnnamed(const Components&) { return std::nullopt; }
+    virtual void nameAndClose(File&, const Components&) {
+        throw Failure(FailureCode::IllegalFunctionCall);
+    }
 
     // The current directory, as short names from the root.
     Components currentDirectory;
@@ -90,6 +95,8 @@ class HostDrive final : public Drive {
     void replaceFile(const Components& path, std::string_view bytes) override;
     void setAttributes(const Components& path, const AttributeChange& change) override;
     void setModified(const Components& path, std::timespec time) override;
+    std::optional<File> openUnnamed(const Components& directory) override;
+    void nameAndClose(File& file, const Components& path) override;
 
   private:
     // The host directory behind the root, with its status; 71 when not ready.

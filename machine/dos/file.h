@@ -58,6 +58,8 @@ class File {
     File& operator=(const File&) = delete;
 
     bool isOpen() const { return stream_ != nullptr; }
+    // The host descriptor behind the file, -1 when there is none.
+    int descriptor() const { return stream_ ? stream_->descriptor() : -1; }
 
     // Fills the buffer unless the file ends first; the bytes read, 0 at the end.
     std::size_t read(char* buffer, std::size_t count);

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <string>
 
 namespace quorvex::dos {
 
@@ -28,7 +29,8 @@ const char* hostCallName(HostCall call) {
         "open",    "close",     "read",     "write",     "lseek",       "stat",
         "opendir", "readdir",   "mkdir",    "rmdir",     "unlink",      "rename",
         "chmod",   "fchown",    "realpath", "utimensat", "statvfs",     "copy_file_range",
-        "fsync",   "ftruncate", "getxattr", "setxattr",  "removexattr", "ioctl(FICLONE)"};
+        "fsync",   "ftruncate", "getxattr", "setxattr",  "removexattr", "ioctl(FICLONE)",
+        "linkat"};
     static_assert(std::size(names) == HostCallCount, "one name for every host call");
     return names[static_cast<int>(call)];
 }
@@ -185,6 +187,14 @@ ssize_t HostCalls::copyRange(int from, int to, std::size_t count) {
 
 int HostCalls::clone(int from, int to) {
     return run(HostCall::Clone, -1, [&](std::size_t) { return ::ioctl(to, FICLONE, from); });
+}
+
+int HostCalls::link(int descriptor, const std::filesystem::path& to) {
+    // Through the descriptor's name in /proc: AT_EMPTY_PATH would need a privilege.
+    std::string own = "/proc/self/fd/" + std::to_string(descriptor);
+    return run(HostCall::Link, -1, [&](std::size_t) {
+        return ::linkat(AT_FDCWD, own.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW);
+    });
 }
 
 int HostCalls::sync(int descriptor) {

@@ -41,8 +41,9 @@ enum class HostCall {
     SetAttribute,     // setxattr
     RemoveAttribute,  // removexattr
     Clone,            // ioctl FICLONE
+    Link,             // linkat
 };
-inline constexpr int HostCallCount = static_cast<int>(HostCall::Clone) + 1;
+inline constexpr int HostCallCount = static_cast<int>(HostCall::Link) + 1;
 const char* hostCallName(HostCall call);  // "open", "read", ...
 
 // What a test makes of one call.
@@ -85,6 +86,9 @@ class HostCalls {
     ssize_t copyRange(int from, int to, std::size_t count);
     // Makes `to` share every block of `from` (a reflink), where the file system offers it.
     int clone(int from, int to);
+    // Gives the open file `descriptor` (one made without a name, O_TMPFILE) the name `to`;
+    // fails with EEXIST when the name is in use.
+    int link(int descriptor, const std::filesystem::path& to);
     int sync(int descriptor);
     int truncate(int descriptor, off_t length);
     ssize_t getAttribute(const std::filesystem::path& path, const char* name, void* value,

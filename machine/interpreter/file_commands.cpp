@@ -190,7 +190,8 @@ void runCopy(Session& session, std::string_view arguments) {
         if (!source.named) say(session, from);
         if (existing && !mayReplace(session, command.overwrite, to, *existing)) continue;
         try {
-            if (copyOneFile(session.machine, from, to, progress) == CopyResult::Copied)
+            DestinationFile kind = existing ? DestinationFile::Existing : DestinationFile::New;
+            if (copyOneFile(session.machine, from, to, kind, progress) == CopyResult::Copied)
                 ++copied;
             else
                 complain(session, "File removed while it was copied - " + from + " (not copied)");

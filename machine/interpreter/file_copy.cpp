@@ -1,5 +1,6 @@
 #include "machine/interpreter/file_copy.h"
 
+#include <optional>
 #include <string_view>
 
 #include "machine/dos/dos.h"
@@ -121,20 +122,41 @@ void CopyProgress::finish() {
     screen_.write("\r" + std::string(60, ' ') + "\r");
 }
 
-CopyResult copyOneFile(Machine& machine, const std::string& from, const std::string& to,
-                       CopyProgress& progress) {
-    dos::Dos& dos = machine.dos();
-    dos::File source = dos.openFile(from, dos::OpenMode::Read);
+namespace {
+// The bytes and date of the open `source` into `target`; false when the source's host file was
+// deleted while it was read, so the copy must not be kept.
+bool copyContent(dos::File& source, dos::File& target, CopyProgress& progress) {
     std::uint64_t size = source.size();
     std::timespec modified = source.modified();
-    TemporaryFile temporary(dos, directoryPart(to));
-    copyBytes(source, temporary.file, size, progress);
+    copyBytes(source, target, size, progress);
     progress.finish();
-    temporary.file.setModified(modified);
-    temporary.file.close();
-    bool removed = !source.named();
+    target.setModified(modified);
+    return source.named();
+}
+
+CopyResult copyToUnnamedFile(dos::Dos& dos, dos::File& source, dos::File& target,
+                             const std::string& to, CopyProgress& progress) {
+    bool named = copyContent(source, target, progress);
     source.close();
-    if (removed) return CopyResult::SourceRemoved;
+    if (!named) return CopyResult::SourceRemoved;
+    dos.nameAndClose(target, to);
+    return CopyResult::Copied;
+}
+}  // namespace
+
+CopyResult copyOneFile(Machine& machine, const std::string& from, const std::string& to,
+                       DestinationFile destination, CopyProgress& progress) {
+    dos::Dos& dos = machine.dos();
+    dos::File source = dos.openFile(from, dos::OpenMode::Read);
+    if (destination == DestinationFile::New) {
+        if (std::optional<dos::File> unnamed = dos.openUnnamed(directoryPart(to)))
+            return copyToUnnamedFile(dos, source, *unnamed, to, progress);
+    }
+    TemporaryFile temporary(dos, directoryPart(to));
+    bool named = copyContent(source, temporary.file, progress);
+    temporary.file.close();
+    source.close();
+    if (!named) return CopyResult::SourceRemoved;
     dos.rename(temporary.path(), to, dos::ExistingName::Replace);
     temporary.keep();
     return CopyResult::Copied;

@@ -1,8 +1,10 @@
 #pragma once
 // One file copied the safe way: its bytes and date go to a new file beside the destination,
-// which is renamed into place only when every byte is written, so the destination is either
-// what it was or the whole copy. The bytes move by the host's fastest way: a clone of the
-// blocks where the file system offers one, else the kernel's own copy, else large blocks.
+// which takes the destination's name only when every byte is written, so the destination is
+// either what it was or the whole copy. A new file has no name until then where the host
+// offers that; else, and for a file replaced, it has a temporary one and is renamed. The bytes move
+// by the host's fastest way: a clone of the blocks where the file system offers one, else the
+// kernel's own copy, else large blocks.
 #include <cstdint>
 #include <string>
 
@@ -46,9 +48,15 @@ enum class CopyResult {
     SourceRemoved,  // the source was gone once its bytes were read: nothing was replaced
 };
 
-// Copies the file `from` to `to` (DOS paths; `to` may name an existing file, which is replaced
-// as a whole). Failures are thrown as Failure after the new file is removed.
+// Whether the destination names a file that is there already.
+enum class DestinationFile {
+    New,       // gets the copy's name only once it is whole (never replacing a file that came)
+    Existing,  // replaced as a whole by a rename
+};
+
+// Copies the file `from` to `to` (DOS paths). Failures are thrown as Failure after the new file
+// is removed.
 CopyResult copyOneFile(Machine& machine, const std::string& from, const std::string& to,
-                       CopyProgress& progress);
+                       DestinationFile destination, CopyProgress& progress);
 
 }  // namespace quorvex::interpreter
