@@ -256,6 +256,7 @@ std::vector<int> errorsOf(dos::HostCall call) {
         case HostCall::RemoveAttribute:
             return {ENOENT, EACCES, EROFS, EIO, ENOTDIR};
         case HostCall::Rename:
+        case HostCall::Link:
             return {ENOENT, EACCES, EROFS, ENOSPC, EIO, EXDEV, EEXIST, ENOTDIR};
         case HostCall::ChangeOwner:
         case HostCall::Truncate:

@@ -184,6 +184,70 @@ TEST_F(CopyTest, AFailingCopyLeavesTheOldDestinationIntact) {
     }
 }
 
+// A copy to a new name shows there only once it is whole: each failure leaves no name behind,
+// a file that appears under that name meanwhile is never replaced, and a host that cannot make
+// a file without a name gets a temporary one that goes again.
+TEST_F(CopyTest, ANewCopyShowsOnlyWhenWhole) {
+    struct Case {
+        const char* name;
+        std::function<void(HookedHostCalls&)> arm;
+        const char* message;
+        const char* left;  // what NEW\A.TXT holds afterwards; null: no name is left in NEW
+    };
+    const std::filesystem::path fresh = tree.root() / "NEW";
+    const Case cases[] = {
+        {"the new file refused",
+         [](HookedHostCalls& h) { h.faults.failCallOf(HostCall::Open, 2, EACCES); },
+         "Access denied - C:\\NEW\\A.TXT not copied", nullptr},
+        {"a full file system",
+         [](HookedHostCalls& h) {
+             h.faults.failEvery(HostCall::Clone, EOPNOTSUPP);
+             h.faults.failCallOf(HostCall::CopyRange, 0, ENOSPC);
+         },
+         " - C:\\NEW\\A.TXT not copied", nullptr},
+        {"the name refused", [](HookedHostCalls& h) { h.faults.failEvery(HostCall::Link, EACCES); },
+         " - C:\\NEW\\A.TXT not copied", nullptr},
+        {"the named file failing to close",
+         [](HookedHostCalls& h) {
+             h.before = [&h](HostCall call) {
+                 if (call != HostCall::Link) return;
+                 h.faults.failCallOf(HostCall::Close, 0, EIO);
+                 h.before = nullptr;
+             };
+         },
+         " - C:\\NEW\\A.TXT not copied", nullptr},
+        {"another file of that name made meanwhile",
+         [fresh](HookedHostCalls& h) {
+             h.before = [fresh, &h](HostCall call) {
+                 if (call != HostCall::Link) return;
+                 std::ofstream(fresh / "A.TXT") << "other";
+                 h.before = nullptr;
+             };
+         },
+         " - C:\\NEW\\A.TXT not copied", "other"},
+        {"a host without files that have no name",
+         [](HookedHostCalls& h) { h.faults.failCallOf(HostCall::Open, 2, EOPNOTSUPP); },
+         "        1 file(s) copied", "new a"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        std::filesystem::remove_all(fresh);
+        tree.directory("NEW");
+        test.arm(host);
+        run("COPY SRC\\A.TXT NEW");
+        host.faults.heal();
+        host.before = nullptr;
+        EXPECT_TRUE(shows(test.message)) << screen();
+        std::string names;
+        for (const auto& entry : std::filesystem::directory_iterator(fresh))
+            names += entry.path().filename().string() + " ";
+        EXPECT_EQ(names, test.left ? "A.TXT " : "");
+        if (test.left) {
+            EXPECT_EQ(content("NEW/A.TXT"), test.left);
+        }
+    }
+}
+
 TEST_F(CopyTest, APatternCopiesEveryOrdinaryMatchWithItsDate) {
     tree.file("SRC/C.DAT", "c");
     tree.file("SRC/.hidden.txt", "h");

@@ -165,8 +165,10 @@ TEST(FaultWalk, EveryHostCallOfListCopyAndDeleteFailsCleanly) {
     // Most calls matter: a failure of one of them shows.
     EXPECT_GT(reportedRuns, calls * 3 / 2);
     // The walk met the calls a listing, a copy and a delete make.
-    for (const char* call : {"open", "close", "stat", "readdir", "unlink", "rename"})
+    for (const char* call : {"open", "close", "stat", "readdir", "unlink"})
         EXPECT_TRUE(callsFailed.count(call)) << call;
+    // A new copy is named by a link where the host makes files without a name, else renamed.
+    EXPECT_TRUE(callsFailed.count("linkat") || callsFailed.count("rename"));
     // COPY moves the bytes by the fastest way the file system offers: a clone, the kernel's
     // copy, or reads and writes.
     EXPECT_TRUE(callsFailed.count("ioctl(FICLONE)") || callsFailed.count("copy_file_range") ||
