@@ -19,19 +19,25 @@ namespace {
 // change again without its time moving, so its names are not kept.
 constexpr std::chrono::seconds SettleTime{1};
 
-std::vector<std::string> readHostNames(HostCalls& host, const std::filesystem::path& directory) {
+// The host names, sorted, each with the file type the directory gives for it.
+void readHostNames(HostCalls& host, const std::filesystem::path& directory, DirectoryNames& names) {
     DIR* stream = host.openDirectory(directory);
     if (!stream) throwHostFailure(errno, Service::Directory);
-    std::vector<std::string> names;
+    std::vector<std::pair<std::string, unsigned char>> read;
     while (dirent* entry = host.readDirectory(stream)) {
         std::string_view name = entry->d_name;
-        if (name != "." && name != "..") names.emplace_back(name);
+        if (name != "." && name != "..") read.emplace_back(name, entry->d_type);
     }
     int error = errno;
     host.closeDirectory(stream);
     if (error != 0) throwHostFailure(error, Service::Directory);
-    std::sort(names.begin(), names.end());
-    return names;
+    std::sort(read.begin(), read.end());
+    names.hostNames.reserve(read.size());
+    names.types.reserve(read.size());
+    for (auto& [name, type] : read) {
+        names.hostNames.push_back(std::move(name));
+        names.types.push_back(type);
+    }
 }
 
 bool settled(const std::timespec& time) {
@@ -164,6 +170,7 @@ std::size_t DirectoryNames::bytes() const {
     std::size_t total = sizeof(DirectoryNames);
     for (const std::string& name : hostNames) total += bytesOf(name);
     for (const std::string& name : shortNames) total += bytesOf(name);
+    total += types.capacity();
     total += 2 * byShortName.capacity() * sizeof(std::uint32_t);  // with the folded order
     return total;
 }
@@ -198,7 +205,7 @@ std::shared_ptr<const DirectoryNames> DirectoryCache::names(const std::filesyste
     }
 
     auto names = std::make_shared<DirectoryNames>();
-    names->hostNames = readHostNames(host_, directory);
+    readHostNames(host_, directory, *names);
     ShortNames assigned = shortNames_[stamp.identity].assign(
         names->hostNames,
         [&](std::string_view hostName) { return previous && previous->contains(hostName); });

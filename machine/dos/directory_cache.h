@@ -23,6 +23,7 @@ namespace quorvex::dos {
 
 struct DirectoryNames {
     std::vector<std::string> hostNames;      // sorted, "." and ".." left out
+    std::vector<unsigned char> types;        // of each host name as read (DT_DIR, DT_UNKNOWN...)
     std::vector<std::string> shortNames;     // the short name of each host name
     std::vector<std::uint32_t> byShortName;  // indices in short-name order
     // Read long enough after the directory last changed that its time would show a change.

@@ -66,10 +66,17 @@ enum class AttributeDetail {
     Kept,  // and the kept attributes: hidden, system and archive as set by ATTRIB
 };
 
+enum class Subdirectories {
+    Matching,  // only those whose name matches
+    Every,     // every one, whatever its name
+};
+
 struct ListOptions {
     // Only entries whose short name matches are looked at on the host ("*.DAT").
     std::string pattern = "*.*";
     AttributeDetail detail = AttributeDetail::Kept;
+    // Whether the directories the pattern leaves out are listed too (a walk of a tree).
+    Subdirectories subdirectories = Subdirectories::Matching;
 };
 
 // What a rename does when the new name already names another file.

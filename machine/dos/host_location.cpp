@@ -83,6 +83,13 @@ std::optional<std::uint32_t> keptBits(HostCalls& host, AttributeDetail detail,
     return readKeptAttributes(host, path);
 }
 
+// Whether a name the pattern leaves out is still looked at, as a directory it may be: by the
+// type the directory gives, a link or an unknown type being looked at to tell.
+bool mayBeSubdirectory(Subdirectories subdirectories, unsigned char type) {
+    if (subdirectories == Subdirectories::Matching) return false;
+    return type == DT_DIR || type == DT_LNK || type == DT_UNKNOWN;
+}
+
 }  // namespace
 
 std::vector<DirectoryEntry> listHostDirectory(DirectoryCache& cache, const HostLocation& directory,
@@ -101,12 +108,19 @@ std::vector<DirectoryEntry> listHostDirectory(DirectoryCache& cache, const HostL
     // In short-name order: the listing needs no sorting of its own.
     for (std::uint32_t index : names->byShortName) {
         const std::string& shortName = names->shortNames[index];
-        if (!everyName && !matchesPattern(options.pattern, shortName)) continue;
+        if (!everyName && !matchesPattern(options.pattern, shortName) &&
+            !mayBeSubdirectory(options.subdirectories, names->types[index]))
+            continue;
         const std::string& hostName = names->hostNames[index];
         std::optional<EntryStatus> status = statusAt(host, handle.descriptor(), hostName);
         if (!status) continue;
         entries.push_back(entryOf(status->status, shortName, hostName,
                                   keptBits(host, options.detail, directory.hostPath / hostName)));
+        if (!everyName && !matchesPattern(options.pattern, shortName) &&
+            !entries.back().attributes.directory) {
+            entries.pop_back();  // a link or a name of unknown type that was no directory
+            continue;
+        }
         entries.back().link = status->link;
     }
     return entries;

@@ -232,8 +232,12 @@ void listTree(Listing& listing) {
         if (!firstVisit(listing.dos, directory.path, visited)) continue;
         Entries entries;
         try {
-            // Every name: the directories below are walked whatever the pattern.
-            entries = listing.dos.listDirectory(directory.path, hostQuestion(listing, "*.*"));
+            // The names shown, and every directory: those below are walked whatever the
+            // pattern.
+            dos::ListOptions question =
+                hostQuestion(listing, listing.target.exactName ? "*.*" : listing.target.pattern);
+            question.subdirectories = dos::Subdirectories::Every;
+            entries = listing.dos.listDirectory(directory.path, question);
         } catch (const Failure&) {
             if (top) throw;
             continue;  // an unreadable directory below the top is passed over

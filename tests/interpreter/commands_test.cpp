@@ -132,6 +132,18 @@ TEST_F(CommandsTest, BareAndRecursiveListings) {
     EXPECT_TRUE(screenShows("File not found")) << screen();
     EXPECT_FALSE(screenShows("Total files listed:"));
 
+    // Names the pattern leaves out are walked by their type: a link to a directory is
+    // descended, a link to a file and a FIFO are passed over untouched.
+    TempTree outside;
+    outside.file("far.txt", "123");
+    std::filesystem::create_directory_symlink(outside.root(), tree.root() / "linked");
+    std::filesystem::create_symlink(tree.root() / "TOP.TXT", tree.root() / "top link");
+    ASSERT_EQ(::mkfifo((tree.root() / "pipe").c_str(), 0600), 0);
+    run("DIR /S /B *.TXT");
+    EXPECT_EQ(rows(1, 4), (std::vector<std::string>{"C:\\TOP.TXT", "C:\\linked\\far.txt",
+                                                    "C:\\Sub Dir\\deep file.txt", ""}))
+        << screen();
+
     run("DIR");
     EXPECT_TRUE(screenShows("TOP      TXT             4 ")) << screen();
     EXPECT_TRUE(screenShows("EMPTY           <DIR>      ")) << screen();
