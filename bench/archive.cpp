@@ -5,45 +5,25 @@
 // peak memory of each.
 #include <sched.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <optional>
 #include <random>
 #include <string>
 
-#include "machine/dos/drive_config.h"
-#include "machine/frontend.h"
-#include "machine/interpreter/interpreter.h"
-#include "machine/machine.h"
+#include "support.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+namespace bench = quorvex::bench;
+
 constexpr std::uint64_t TreeBytes = 200ull << 20;
 constexpr std::uint64_t TextBytes = 140ull << 20;
 constexpr int Runs = 2;
-
-class NullFrontend final : public quorvex::Frontend {
-  public:
-    quorvex::pc::Clock& clock() override { return clock_; }
-    void present(const quorvex::pc::VideoMemory&, const quorvex::pc::PointerView&) override {}
-    std::optional<quorvex::InputEvent> waitEvent(std::optional<std::int64_t>) override {
-        return std::nullopt;
-    }
-    void tone(int, int) override {}
-    void bell() override {}
-
-  private:
-    quorvex::pc::HostClock clock_;
-};
 
 std::string randomBytes(std::mt19937& random, std::size_t size) {
     std::string bytes(size, '\0');
@@ -95,55 +75,13 @@ std::filesystem::path makeTree(const std::filesystem::path& root, int& fileCount
     return tree;
 }
 
-double seconds(Clock::duration span) {
-    return std::chrono::duration<double>(span).count();
-}
-
-double best(const std::function<void()>& action) {
-    double fastest = 1e9;
-    for (int run = 0; run < Runs; ++run) {
-        auto start = Clock::now();
-        action();
-        fastest = std::min(fastest, seconds(Clock::now() - start));
-    }
-    return fastest;
-}
-
-void host(const std::string& command) {
-    if (std::system(command.c_str()) != 0) {
-        std::fprintf(stderr, "failed: %s\n", command.c_str());
-        std::exit(1);
-    }
-}
-
-void oursInThisProcess(const std::filesystem::path& root, const std::string& directory,
-                       const std::string& line) {
-    NullFrontend frontend;
-    quorvex::Machine machine(frontend, quorvex::dos::defaultDriveConfig(root));
-    machine.video().setMode(quorvex::pc::VideoMode::Grid80x60);
-    machine.dos().setCurrentDrive(quorvex::dos::DriveC);
-    machine.dos().changeDirectory(directory);
-    quorvex::commandInterpreterMain(machine, "/C " + line);
-}
-
 double oursPeak = 0;  // MB, the largest of our runs
 
 // Runs the line in a child process of its own, so its peak memory is its own.
 void ours(const std::filesystem::path& root, const std::string& directory,
           const std::string& line) {
-    pid_t child = fork();
-    if (child == 0) {
-        oursInThisProcess(root, directory, line);
-        std::_Exit(0);
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "failed: %s\n", line.c_str());
-        std::exit(1);
-    }
-    oursPeak = std::max(oursPeak, static_cast<double>(usage.ru_maxrss) / 1024.0);
+    double peak = bench::peakOfChild([&] { bench::runLine(root, line, directory); }, line);
+    oursPeak = std::max(oursPeak, peak);
 }
 
 void pinToOneCore() {
@@ -153,59 +91,51 @@ void pinToOneCore() {
     sched_setaffinity(0, sizeof one, &one);
 }
 
-double peakMegabytes(int who) {
-    rusage usage{};
-    getrusage(who, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
-
 }  // namespace
 
 int main() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "quorvex-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return 1;
-    std::filesystem::path root = pattern;
+    std::filesystem::path root = bench::makeTemporaryDirectory();
     int fileCount = 0;
     std::filesystem::path tree = makeTree(root, fileCount);
     std::string rootText = root.string();
     long cores = sysconf(_SC_NPROCESSORS_ONLN);
 
-    double zipTime = best([&] {
+    double zipTime = bench::bestOf(Runs, [&] {
         std::filesystem::remove(root / "HOST.ZIP");
-        host("cd '" + tree.string() + "' && zip -qr ../HOST.ZIP .");
+        bench::runHost("cd '" + tree.string() + "' && zip -qr ../HOST.ZIP .");
     });
-    double unzipTime =
-        best([&] { host("cd '" + rootText + "' && unzip -tq HOST.ZIP > /dev/null"); });
-    double hostPeak = peakMegabytes(RUSAGE_CHILDREN);
+    double unzipTime = bench::bestOf(
+        Runs, [&] { bench::runHost("cd '" + rootText + "' && unzip -tq HOST.ZIP > /dev/null"); });
+    double hostPeak = bench::peakMegabytes(RUSAGE_CHILDREN);
     // What a child of this process holds before it does anything (the machine, the pages it
     // shares with its parent), to tell the archivers' own memory from it.
     ours(root, "\\", "VER");
     double baselinePeak = oursPeak;
     oursPeak = 0;
 
-    double pkzipTime = best([&] {
+    double pkzipTime = bench::bestOf(Runs, [&] {
         std::filesystem::remove(root / "OURS.ZIP");
         ours(root, "\\TREE", "Z:\\PKZIP -rp C:\\OURS *.*");
     });
-    double pkunzipTime = best([&] { ours(root, "\\", "Z:\\PKUNZIP -t OURS.ZIP"); });
+    double pkunzipTime = bench::bestOf(Runs, [&] { ours(root, "\\", "Z:\\PKUNZIP -t OURS.ZIP"); });
     auto hostSize = std::filesystem::file_size(root / "HOST.ZIP");
     auto ourSize = std::filesystem::file_size(root / "OURS.ZIP");
     bool tested =
         std::system(("unzip -tq '" + (root / "OURS.ZIP").string() + "' > /dev/null").c_str()) == 0;
 
     pinToOneCore();
-    double oneCoreZip = best([&] {
+    double oneCoreZip = bench::bestOf(Runs, [&] {
         std::filesystem::remove(root / "HOST.ZIP");
-        host("cd '" + tree.string() + "' && zip -qr ../HOST.ZIP .");
+        bench::runHost("cd '" + tree.string() + "' && zip -qr ../HOST.ZIP .");
     });
-    double oneCorePkzip = best([&] {
+    double oneCorePkzip = bench::bestOf(Runs, [&] {
         std::filesystem::remove(root / "OURS.ZIP");
         ours(root, "\\TREE", "Z:\\PKZIP -rp C:\\OURS *.*");
     });
-    double oneCoreUnzip =
-        best([&] { host("cd '" + rootText + "' && unzip -tq HOST.ZIP > /dev/null"); });
-    double oneCorePkunzip = best([&] { ours(root, "\\", "Z:\\PKUNZIP -t OURS.ZIP"); });
+    double oneCoreUnzip = bench::bestOf(
+        Runs, [&] { bench::runHost("cd '" + rootText + "' && unzip -tq HOST.ZIP > /dev/null"); });
+    double oneCorePkunzip =
+        bench::bestOf(Runs, [&] { ours(root, "\\", "Z:\\PKUNZIP -t OURS.ZIP"); });
     std::filesystem::remove_all(root);
 
     double load = 0;

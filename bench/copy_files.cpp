@@ -12,36 +12,18 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "machine/dos/drive_config.h"
-#include "machine/frontend.h"
-#include "machine/interpreter/interpreter.h"
-#include "machine/machine.h"
+#include "support.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using quorvex::bench::Clock;
 constexpr std::size_t BigBytes = std::size_t{1} << 30;
 constexpr int SmallCount = 10000;
 constexpr std::size_t SmallBytes = 4096;
 constexpr int Runs = 3;
-
-class NullFrontend final : public quorvex::Frontend {
-  public:
-    quorvex::pc::Clock& clock() override { return clock_; }
-    void present(const quorvex::pc::VideoMemory&, const quorvex::pc::PointerView&) override {}
-    std::optional<quorvex::InputEvent> waitEvent(std::optional<std::int64_t>) override {
-        return std::nullopt;
-    }
-    void tone(int, int) override {}
-    void bell() override {}
-
-  private:
-    quorvex::pc::HostClock clock_;
-};
 
 void fail(const char* what) {
     std::perror(what);
@@ -62,10 +44,7 @@ void writeFile(const std::filesystem::path& path, std::size_t bytes, unsigned se
 }
 
 std::filesystem::path makeTree() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "quorvex-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) fail("mkdtemp");
-    std::filesystem::path root = pattern;
+    std::filesystem::path root = quorvex::bench::makeTemporaryDirectory();
     writeFile(root / "BIG.BIN", BigBytes, 1);
     std::filesystem::create_directory(root / "SMALL");
     for (int index = 0; index < SmallCount; ++index) {
@@ -76,10 +55,6 @@ std::filesystem::path makeTree() {
     return root;
 }
 
-double seconds(Clock::duration span) {
-    return std::chrono::duration<double>(span).count();
-}
-
 // Best of the runs; `prepare` (not timed) empties the destination first.
 double best(const std::function<void()>& prepare, const std::function<void()>& run) {
     double fastest = 1e9;
@@ -88,24 +63,9 @@ double best(const std::function<void()>& prepare, const std::function<void()>& r
         ::sync();
         auto start = Clock::now();
         run();
-        fastest = std::min(fastest, seconds(Clock::now() - start));
+        fastest = std::min(fastest, quorvex::bench::secondsSince(start));
     }
     return fastest;
-}
-
-void shell(const std::string& command) {
-    if (std::system(command.c_str()) != 0) {
-        std::fprintf(stderr, "failed: %s\n", command.c_str());
-        std::exit(1);
-    }
-}
-
-void copyThroughTheInterpreter(const std::filesystem::path& root, const std::string& line) {
-    NullFrontend frontend;
-    quorvex::Machine machine(frontend, quorvex::dos::defaultDriveConfig(root));
-    machine.video().setMode(quorvex::pc::VideoMode::Grid80x60);
-    machine.dos().setCurrentDrive(quorvex::dos::DriveC);
-    quorvex::commandInterpreterMain(machine, "/C " + line);
 }
 
 std::uintmax_t bytesIn(const std::filesystem::path& directory) {
@@ -131,26 +91,25 @@ int main() {
         std::filesystem::create_directory(out);
     };
 
-    double hostBig =
-        best(emptyOut, [&] { shell("cp " + quoted + "/BIG.BIN " + quoted + "/OUT/"); });
-    double oursBig = best(emptyOut, [&] { copyThroughTheInterpreter(root, "COPY BIG.BIN OUT"); });
+    double hostBig = best(emptyOut, [&] {
+        quorvex::bench::runHost("cp " + quoted + "/BIG.BIN " + quoted + "/OUT/");
+    });
+    double oursBig = best(emptyOut, [&] { quorvex::bench::runLine(root, "COPY BIG.BIN OUT"); });
     if (bytesIn(out) != BigBytes) std::fprintf(stderr, "the big copy is %ju bytes\n", bytesIn(out));
 
-    double hostSmall = best([&] { std::filesystem::remove_all(out); },
-                            [&] { shell("cp -r " + quoted + "/SMALL " + quoted + "/OUT"); });
+    double hostSmall =
+        best([&] { std::filesystem::remove_all(out); },
+             [&] { quorvex::bench::runHost("cp -r " + quoted + "/SMALL " + quoted + "/OUT"); });
     double oursSmall =
-        best(emptyOut, [&] { copyThroughTheInterpreter(root, "COPY SMALL\\*.* OUT"); });
+        best(emptyOut, [&] { quorvex::bench::runLine(root, "COPY SMALL\\*.* OUT"); });
     if (bytesIn(out) != SmallCount * SmallBytes)
         std::fprintf(stderr, "the small copies are %ju bytes\n", bytesIn(out));
     std::filesystem::remove_all(root);
 
     report("1 GiB file", oursBig, hostBig, "cp");
     report("10,000 files of 4 KiB", oursSmall, hostSmall, "cp -r");
-    rusage ours{}, children{};
-    getrusage(RUSAGE_SELF, &ours);
-    getrusage(RUSAGE_CHILDREN, &children);
     std::printf("copy_files: peak memory %.1f MB (cp %.1f MB)\n",
-                static_cast<double>(ours.ru_maxrss) / 1024.0,
-                static_cast<double>(children.ru_maxrss) / 1024.0);
+                quorvex::bench::peakMegabytes(RUSAGE_SELF),
+                quorvex::bench::peakMegabytes(RUSAGE_CHILDREN));
     return 0;
 }

@@ -5,61 +5,30 @@
 // runs each, as ratios ours / the host tool's (the goal is at most 1); each memory figure is
 // the peak of a process that did only that listing.
 #include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
-#include <optional>
 #include <string>
 
 #include "machine/dos/drive_config.h"
-#include "machine/frontend.h"
-#include "machine/interpreter/interpreter.h"
 #include "machine/machine.h"
+#include "support.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using quorvex::bench::NullFrontend;
 constexpr int FileCount = 100000;
 constexpr int LargeFileCount = 1000000;
 constexpr int Runs = 3;
-
-// Shows nothing and has no input: the cost measured is the interpreter's and the machine's.
-class NullFrontend final : public quorvex::Frontend {
-  public:
-    quorvex::pc::Clock& clock() override { return clock_; }
-    void present(const quorvex::pc::VideoMemory&, const quorvex::pc::PointerView&) override {
-        ++presents;
-    }
-    std::optional<quorvex::InputEvent> waitEvent(std::optional<std::int64_t>) override {
-        return std::nullopt;
-    }
-    void tone(int, int) override {}
-    void bell() override {}
-    int presents = 0;  // frames the machine asked to show
-
-  private:
-    quorvex::pc::HostClock clock_;
-};
 
 // `files` names; with `content`, each holds a few bytes, else none (so that making and
 // removing a million files costs no block of the disk).
 enum class Content { Bytes, Empty };
 
 std::filesystem::path makeTree(int files, Content content) {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "quorvex-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) {
-        std::perror("mkdtemp");
-        std::exit(1);
-    }
-    std::filesystem::path root = pattern;
+    std::filesystem::path root = quorvex::bench::makeTemporaryDirectory();
     for (int index = 0; index < files; ++index) {
         char name[32];
         std::snprintf(name, sizeof name, "f%07d.dat", index);
@@ -73,48 +42,24 @@ std::filesystem::path makeTree(int files, Content content) {
     return root;
 }
 
-double seconds(Clock::duration span) {
-    return std::chrono::duration<double>(span).count();
-}
-
-double best(const std::function<void()>& run) {
-    double fastest = 1e9;
-    for (int attempt = 0; attempt < Runs; ++attempt) {
-        auto start = Clock::now();
-        run();
-        fastest = std::min(fastest, seconds(Clock::now() - start));
-    }
-    return fastest;
-}
-
-void shell(const std::string& command) {
-    if (std::system(command.c_str()) != 0) {
-        std::fprintf(stderr, "failed: %s\n", command.c_str());
-        std::exit(1);
-    }
-}
-
 double timeHost(const std::string& command) {
-    return best([&] { shell(command + " > /dev/null"); });
+    return quorvex::bench::bestOf(Runs, [&] { quorvex::bench::runHost(command + " > /dev/null"); });
 }
 
 // One DIR through the interpreter on a fresh machine: nothing it learned before is kept.
 void listOnce(const std::filesystem::path& root, const std::string& line, int* presents) {
     NullFrontend frontend;
-    quorvex::Machine machine(frontend, quorvex::dos::defaultDriveConfig(root));
-    machine.video().setMode(quorvex::pc::VideoMode::Grid80x60);
-    machine.dos().setCurrentDrive(quorvex::dos::DriveC);
-    quorvex::commandInterpreterMain(machine, "/C " + line);
+    quorvex::bench::runLine(frontend, root, line);
     if (presents) *presents = frontend.presents;
 }
 
 double timeOurs(const std::filesystem::path& root, const std::string& line, int* presents) {
-    return best([&] { listOnce(root, line, presents); });
+    return quorvex::bench::bestOf(Runs, [&] { listOnce(root, line, presents); });
 }
 
 // The DOS directory read alone, to tell the listing's own cost from the screen's.
 double timeDirectoryRead(const std::filesystem::path& root) {
-    return best([&] {
+    return quorvex::bench::bestOf(Runs, [&] {
         NullFrontend frontend;
         quorvex::Machine machine(frontend, quorvex::dos::defaultDriveConfig(root));
         // As DIR /W asks: the attributes the host's status gives.
@@ -127,19 +72,8 @@ double timeDirectoryRead(const std::filesystem::path& root) {
 
 // The peak memory of a process that only lists `root`, in MB.
 double peakMegabytes(const std::filesystem::path& root) {
-    pid_t child = ::fork();
-    if (child == 0) {
-        listOnce(root, "DIR /W", nullptr);
-        std::_Exit(0);
-    }
-    int status = 0;
-    rusage usage{};
-    if (child < 0 || ::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
-        WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "the listing process failed\n");
-        std::exit(1);
-    }
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+    return quorvex::bench::peakOfChild([&] { listOnce(root, "DIR /W", nullptr); },
+                                       "the listing process");
 }
 
 std::string quoted(const std::filesystem::path& path) {

@@ -14,48 +14,23 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "machine/dos/drive_config.h"
-#include "machine/frontend.h"
-#include "machine/interpreter/interpreter.h"
-#include "machine/machine.h"
+#include "support.h"
 
 extern char** environ;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using quorvex::bench::Clock;
+using quorvex::bench::secondsSince;
 constexpr int DirectoryCount = 1000, FilesPerDirectory = 100;
 constexpr int Runs = 3;
 
-// Shows nothing and has no input: the cost measured is the interpreter's and the machine's.
-class NullFrontend final : public quorvex::Frontend {
-  public:
-    quorvex::pc::Clock& clock() override { return clock_; }
-    void present(const quorvex::pc::VideoMemory&, const quorvex::pc::PointerView&) override {}
-    std::optional<quorvex::InputEvent> waitEvent(std::optional<std::int64_t>) override {
-        return std::nullopt;
-    }
-    void tone(int, int) override {}
-    void bell() override {}
-
-  private:
-    quorvex::pc::HostClock clock_;
-};
-
 // 1,000 directories of 100 files; one file in ten of each ends in .txt.
 std::filesystem::path makeTree() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "quorvex-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) {
-        std::perror("mkdtemp");
-        std::exit(1);
-    }
-    std::filesystem::path root = pattern;
+    std::filesystem::path root = quorvex::bench::makeTemporaryDirectory();
     for (int directory = 0; directory < DirectoryCount; ++directory) {
         char name[32];
         std::snprintf(name, sizeof name, "dir%04d", directory);
@@ -75,17 +50,13 @@ std::filesystem::path makeTree() {
 }
 
 struct Measure {
-    double seconds = 1e9;  // the best run
-    long peakKb = 0;       // the largest peak resident size of a run
+    double seconds = 1e9;      // the best run
+    double peakMegabytes = 0;  // the largest peak resident size of a run
 };
 
-double since(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-void take(Measure& measure, double seconds, const rusage& usage) {
+void take(Measure& measure, double seconds, double peakMegabytes) {
     measure.seconds = std::min(measure.seconds, seconds);
-    measure.peakKb = std::max(measure.peakKb, usage.ru_maxrss);
+    measure.peakMegabytes = std::max(measure.peakMegabytes, peakMegabytes);
 }
 
 // A host tool with its output thrown away.
@@ -107,7 +78,7 @@ Measure timeHost(const std::vector<std::string>& command) {
         int status = 0;
         rusage usage{};
         wait4(child, &status, 0, &usage);
-        take(measure, since(start), usage);
+        take(measure, secondsSince(start), quorvex::bench::megabytes(usage.ru_maxrss));
         posix_spawn_file_actions_destroy(&actions);
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             std::fprintf(stderr, "%s failed\n", argv[0]);
@@ -122,24 +93,9 @@ Measure timeOurs(const std::filesystem::path& root, const std::string& line) {
     Measure measure;
     for (int run = 0; run < Runs; ++run) {
         auto start = Clock::now();
-        pid_t child = fork();
-        if (child == 0) {
-            NullFrontend frontend;
-            quorvex::Machine machine(frontend, quorvex::dos::defaultDriveConfig(root));
-            machine.video().setMode(quorvex::pc::VideoMode::Grid80x60);
-            machine.dos().setCurrentDrive(quorvex::dos::DriveC);
-            quorvex::commandInterpreterMain(machine, "/C " + line);
-            std::fflush(nullptr);
-            _exit(0);
-        }
-        int status = 0;
-        rusage usage{};
-        wait4(child, &status, 0, &usage);
-        take(measure, since(start), usage);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            std::fprintf(stderr, "%s failed\n", line.c_str());
-            std::exit(1);
-        }
+        double peak =
+            quorvex::bench::peakOfChild([&] { quorvex::bench::runLine(root, line); }, line);
+        take(measure, secondsSince(start), peak);
     }
     return measure;
 }
@@ -148,9 +104,8 @@ void report(const char* what, const Measure& ours, const char* host, const Measu
     std::printf(
         "disk_search: %s %.3f s, %s %.3f s, ratio %.2f (goal <= 1); peak memory %.1f MB "
         "(%s %.1f MB)\n",
-        what, ours.seconds, host, theirs.seconds, ours.seconds / theirs.seconds,
-        static_cast<double>(ours.peakKb) / 1024.0, host,
-        static_cast<double>(theirs.peakKb) / 1024.0);
+        what, ours.seconds, host, theirs.seconds, ours.seconds / theirs.seconds, ours.peakMegabytes,
+        host, theirs.peakMegabytes);
 }
 
 }  // namespace

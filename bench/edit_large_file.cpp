@@ -15,6 +15,7 @@
 #include "machine/pc/keyboard.h"
 #include "machine/programs/edit/edit_program.h"
 #include "scripted_keys.h"
+#include "support.h"
 
 namespace {
 
@@ -26,22 +27,13 @@ constexpr std::size_t FileBytes = 10'000'000;
 constexpr char F2 = 60;
 
 double timeCommand(const std::string& command) {
-    double best = 1e9;
-    for (int run = 0; run < Runs; ++run) {
-        auto start = Clock::now();
-        if (std::system(command.c_str()) != 0) std::exit(1);
-        best = std::min(best, bench::secondsBetween(start, Clock::now()));
-    }
-    return best;
+    return bench::bestOf(Runs, [&] { bench::runHost(command); });
 }
 
 }  // namespace
 
 int main() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "quorvex-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return 1;
-    std::filesystem::path directory = pattern;
+    std::filesystem::path directory = bench::makeTemporaryDirectory();
     std::filesystem::path file = directory / "BIG.TXT";
     {
         std::ofstream out(file, std::ios::binary);
@@ -70,14 +62,11 @@ int main() {
     std::uintmax_t saved = std::filesystem::file_size(file);
     std::filesystem::remove_all(directory);
 
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
     std::printf("edit_large_file: open of 10 MB %.1f ms, cat %.1f ms, ratio %.2f\n", open * 1e3,
                 cat * 1e3, open / cat);
     std::printf(
         "edit_large_file: save %.1f ms, cp and sync %.1f ms, ratio %.2f (%ju bytes saved)\n",
         save * 1e3, cp * 1e3, save / cp, saved);
-    std::printf("edit_large_file: peak memory %.1f MB\n",
-                static_cast<double>(usage.ru_maxrss) / 1024.0);
+    std::printf("edit_large_file: peak memory %.1f MB\n", bench::peakMegabytes(RUSAGE_SELF));
     return 0;
 }

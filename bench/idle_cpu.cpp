@@ -14,13 +14,16 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 
+#include "support.h"
+
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using quorvex::bench::Clock;
+using quorvex::bench::cpuSeconds;
+using quorvex::bench::peakMemory;
 constexpr auto IdleSpan = std::chrono::seconds(10);
 constexpr auto LookEvery = std::chrono::milliseconds(100);
 // Left alone this long before the measure: an audio device opened for the last tone closes
@@ -69,21 +72,6 @@ bool drain(Program& program, Clock::duration span, const std::string& marker = "
     return marker.empty();
 }
 
-// User and system time of the process, in seconds.
-double cpuSeconds(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    // Fields after the command name, which is in parentheses and may hold blanks.
-    std::istringstream fields(text.substr(text.rfind(')') + 2));
-    std::string field;
-    long long user = 0, system = 0;
-    for (int number = 3; number <= 15 && fields >> field; ++number) {
-        if (number == 14) user = std::stoll(field);
-        if (number == 15) system = std::stoll(field);
-    }
-    return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
 // Counts the times the process's threads are switched in after giving up or losing the CPU,
 // an audio thread as much as the main one. Looked at often, so a thread that ends on the way
 // takes few of its wake-ups with it.
@@ -121,14 +109,6 @@ class WakeUpCounter {
     long long counted_ = 0;
 };
 
-std::string peakMemory(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmHWM:", 0) == 0) return line.substr(line.find_first_not_of(" \t", 6));
-    }
-    return "unknown";
-}
-
 struct Idle {
     double cpuPercent = 0;  // of one core
     double wakeUpsPerSecond = 0;
@@ -158,9 +138,7 @@ void send(const Program& program, const std::string& bytes) {
 }  // namespace
 
 int main() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quorvex-idle-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return 1;
-    std::filesystem::path directory = pattern;
+    std::filesystem::path directory = quorvex::bench::makeTemporaryDirectory("quorvex-idle");
     for (int index = 0; index < 40; ++index)
         std::ofstream(directory / ("file" + std::to_string(index) + ".txt")) << "text\n";
 

@@ -17,13 +17,16 @@
 #include <fstream>
 #include <functional>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 
+#include "support.h"
+
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using quorvex::bench::Clock;
+using quorvex::bench::cpuSeconds;
+using quorvex::bench::peakMemory;
 constexpr auto IdleSpan = std::chrono::seconds(10);
 constexpr auto StateLimit = std::chrono::seconds(60);
 constexpr unsigned long TitleYellow = 0xFFFF55;  // the panel title on row 1
@@ -67,19 +70,6 @@ std::optional<VirtualDisplay> startDisplay() {
     return std::nullopt;
 }
 
-double cpuSeconds(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    std::istringstream fields(text.substr(text.rfind(')') + 2));
-    std::string field;
-    long long user = 0, system = 0;
-    for (int number = 3; number <= 15 && fields >> field; ++number) {
-        if (number == 14) user = std::stoll(field);
-        if (number == 15) system = std::stoll(field);
-    }
-    return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
 // Switches back in of every thread: SDL's and the GL driver's threads count too.
 long long contextSwitches(pid_t pid) {
     long long switches = 0;
@@ -94,14 +84,6 @@ long long contextSwitches(pid_t pid) {
         }
     }
     return switches;
-}
-
-std::string peakMemory(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmHWM:", 0) == 0) return line.substr(line.find_first_not_of(" \t", 6));
-    }
-    return "unknown";
 }
 
 struct Idle {
@@ -198,9 +180,7 @@ int main() {
     XSelectInput(display->display, DefaultRootWindow(display->display), SubstructureNotifyMask);
     XFlush(display->display);
 
-    std::string pattern = (std::filesystem::temp_directory_path() / "quorvex-idle-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return 1;
-    std::filesystem::path directory = pattern;
+    std::filesystem::path directory = quorvex::bench::makeTemporaryDirectory("quorvex-idle");
     for (int index = 0; index < 40; ++index)
         std::ofstream(directory / ("file" + std::to_string(index) + ".txt")) << "text\n";
 

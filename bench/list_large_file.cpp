@@ -22,6 +22,7 @@
 #include "machine/pc/keyboard.h"
 #include "machine/programs/list/list_program.h"
 #include "scripted_keys.h"
+#include "support.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ Timings runOnce(const std::filesystem::path& directory, const char* name, double
     int status = 0;
     rusage usage{};
     wait4(child, &status, 0, &usage);
-    peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    peakMegabytes = bench::megabytes(usage.ru_maxrss);
     return timings;
 }
 
@@ -108,22 +109,13 @@ Measured measure(const std::filesystem::path& directory, const char* name) {
 }
 
 double timeCommand(const std::string& command) {
-    double best = 1e9;
-    for (int run = 0; run < Runs; ++run) {
-        auto start = Clock::now();
-        if (std::system(command.c_str()) != 0) std::exit(1);
-        best = std::min(best, bench::secondsBetween(start, Clock::now()));
-    }
-    return best;
+    return bench::bestOf(Runs, [&] { bench::runHost(command); });
 }
 
 }  // namespace
 
 int main() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "quorvex-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return 1;
-    std::filesystem::path directory = pattern;
+    std::filesystem::path directory = bench::makeTemporaryDirectory();
     std::filesystem::path large = makeFile(directory, "LARGE.TXT", std::uint64_t{1} << 30);
     makeFile(directory, "SMALL.TXT", std::uint64_t{16} << 20);
 

@@ -9,10 +9,9 @@
 #include <vector>
 
 #include "machine/frontend.h"
+#include "support.h"
 
 namespace quorvex::bench {
-
-using Clock = std::chrono::steady_clock;
 
 class ScriptedKeys final : public Frontend {
   public:
