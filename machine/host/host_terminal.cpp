@@ -149,7 +149,8 @@ HostTerminal::~HostTerminal() {
 }
 
 void HostTerminal::write(std::string_view bytes) {
-    if (!bytes.empty()) vterm_input_write(terminal_, bytes.data(), bytes.size());
+    std::string kept = limit_.filter(bytes);
+    if (!kept.empty()) vterm_input_write(terminal_, kept.data(), kept.size());
 }
 
 void HostTerminal::drawInto(pc::VideoMemory& video) const {

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "machine/host/parameter_limit.h"
 #include "machine/pc/video.h"
 
 struct VTerm;
@@ -42,7 +43,8 @@ class HostTerminal {
     VTermScreen* screen_ = nullptr;
     int rows_ = 25;
     int columns_ = 80;
-    std::string output_;  // bytes the terminal sends to the program
+    std::string output_;    // bytes the terminal sends to the program
+    ParameterLimit limit_;  // what the program writes, before libvterm reads it
 };
 
 }  // namespace quorvex::host
