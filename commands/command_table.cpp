@@ -3,7 +3,6 @@
 #include "commands/archive_commands.h"
 #include "commands/copy_move_delete.h"
 #include "commands/disk_commands.h"
-#include "commands/not_available.h"
 #include "commands/run_commands.h"
 #include "commands/scan_viewer.h"
 #include "commands/selection_commands.h"
