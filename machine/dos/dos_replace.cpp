@@ -88,12 +88,14 @@ void HostDrive::replaceFile(const Components& path, std::string_view bytes) {
     if (existing) {
         if (!S_ISREG(existing->status.st_mode) || isReadOnly(existing->status))
             throw Failure(PathFileAccessError);
+        requireInside(*existing);
         // The file a symbolic link finally names, so the link itself stays.
         target = existing->link ? host_.resolvePath(existing->hostPath) : existing->hostPath;
         if (target.empty()) throwHostFailure(errno, Service::Open);
         mode = existing->status.st_mode & 07777;
     } else {
         if (!isValidNewName(name)) throw Failure(BadFileName);
+        requireInside(directory);
         target = directory.hostPath / name;
     }
 

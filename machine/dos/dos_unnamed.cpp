@@ -27,6 +27,7 @@ bool noUnnamedFiles(int error) {
 
 std::optional<File> HostDrive::openUnnamed(const Components& directoryPath) {
     HostLocation directory = locateDirectory(cache_, root(), directoryPath);
+    requireInside(directory);
     int descriptor = host_.open(directory.hostPath, O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (descriptor < 0) {
         if (noUnnamedFiles(errno)) return std::nullopt;
@@ -42,6 +43,7 @@ void HostDrive::nameAndClose(File& file, const Components& path) {
     HostLocation directory = locateDirectory(cache_, root(), directoryPath);
     if (!isValidNewName(name)) throw Failure(FailureCode::BadFileName);
     if (locateIn(cache_, directory, name)) throw Failure(FailureCode::FileAlreadyExists);
+    requireInside(directory);
     std::filesystem::path target = directory.hostPath / name;
     if (host_.link(file.descriptor(), target) != 0) {
         if (errno == EEXIST) throw Failure(FailureCode::FileAlreadyExists);

@@ -101,6 +101,10 @@ class HostDrive final : public Drive {
   private:
     // The host directory behind the root, with its status; 71 when not ready.
     HostLocation root() const;
+    // 75 unless what a change touches lies inside the drive (see drive_bounds.h): the file or
+    // directory the location names, through a link, or the directory holding its name.
+    void requireInside(const HostLocation& location) const;
+    void requireNameInside(const HostLocation& location) const;
 
     DriveMapping::Kind kind_;         // fixed or removable
     std::filesystem::path hostPath_;  // empty: a removable drive with no disk

@@ -9,6 +9,7 @@
 
 #include "machine/dos/directory_cache.h"
 #include "machine/dos/drive.h"
+#include "machine/dos/drive_bounds.h"
 #include "machine/dos/host_calls.h"
 #include "machine/dos/host_errors.h"
 #include "machine/dos/host_file.h"
@@ -119,6 +120,14 @@ HostLocation HostDrive::root() const {
     return location;
 }
 
+void HostDrive::requireInside(const HostLocation& location) const {
+    requireInsideDrive(host_, hostPath_, location);
+}
+
+void HostDrive::requireNameInside(const HostLocation& location) const {
+    requireNameInsideDrive(host_, hostPath_, location);
+}
+
 DiskSpace HostDrive::space() const {
     struct statvfs volume {};
     if (host_.spaceOf(root().hostPath, volume) != 0) throwHostFailure(errno, Service::Device);
@@ -180,6 +189,7 @@ void HostDrive::makeDirectory(const Components& path) {
     HostLocation parent = locateDirectory(cache_, top, parentPath);
     if (locateIn(cache_, parent, name)) throw Failure(PathFileAccessError);
     if (!isValidNewName(name) || hasWildcards(name)) throw Failure(PathNotFound);
+    requireInside(parent);
     if (host_.makeDirectory(parent.hostPath / name, 0777) != 0)
         throwHostFailure(errno, Service::Directory);
     cache_.added(parent.hostPath, name);
@@ -193,6 +203,7 @@ void HostDrive::removeDirectory(const Components& path) {
     if (isBelowOrAt(currentDirectory, directory.shortNames) || directory.link ||
         isReadOnly(directory.status))
         throw Failure(PathFileAccessError);
+    requireNameInside(directory);
     if (host_.removeDirectory(directory.hostPath) != 0) throwHostFailure(errno, Service::Directory);
     cache_.removed(directory.hostPath.parent_path(), directory.longName);
 }
@@ -214,6 +225,7 @@ void HostDrive::deleteFiles(const Components& directoryPath, std::string_view pa
     // Refuse before touching anything, so a refusal never leaves half the files deleted.
     for (const DirectoryEntry& match : matches)
         if (match.attributes.readOnly) throw Failure(PathFileAccessError);
+    requireInside(directory);
     for (const DirectoryEntry& match : matches) {
         if (host_.unlink(directory.hostPath / match.longName) != 0)
             throwHostFailure(errno, Service::Delete);
@@ -240,6 +252,8 @@ void HostDrive::rename(const Components& from, Components to, ExistingName repla
     std::filesystem::path destination =
         other ? existing->hostPath : newDirectory.hostPath / newName;
     if (destination == old->hostPath) return;
+    requireNameInside(*old);
+    requireInside(newDirectory);
     // Never replace an existing name, even one that appeared a moment ago; a change of case
     // only replaces the file by itself.
     int result = existing ? host_.rename(old->hostPath, destination, 0)
@@ -264,10 +278,12 @@ File HostDrive::open(const Components& path, OpenMode mode) {
         if (mode == OpenMode::CreateNew) throw Failure(FileAlreadyExists);
         if (mode != OpenMode::Read && isReadOnly(existing->status))
             throw Failure(PathFileAccessError);
+        if (mode != OpenMode::Read) requireInside(*existing);
         return openRegularFile(host_, existing->hostPath, hostFlags(mode));
     }
     if (mode == OpenMode::Read || mode == OpenMode::Update) throw Failure(FileNotFound);
     if (!isValidNewName(name)) throw Failure(BadFileName);
+    requireInside(directory);
     File created =
         openRegularFile(host_, directory.hostPath / name, hostFlags(mode) | O_CREAT | O_EXCL);
     cache_.added(directory.hostPath, name);
@@ -277,6 +293,7 @@ File HostDrive::open(const Components& path, OpenMode mode) {
 void HostDrive::setAttributes(const Components& path, const AttributeChange& change) {
     std::optional<HostLocation> location = locate(cache_, root(), path);
     if (!location) throw Failure(FileNotFound);
+    requireInside(*location);  // the kept attribute and the mode both follow a link
     if (change.hidden || change.system || change.archive) {
         std::optional<std::uint32_t> kept = readKeptAttributes(host_, location->hostPath);
         Attributes now = attributesOf(location->status, location->longName, kept);
@@ -300,6 +317,7 @@ void HostDrive::setAttributes(const Components& path, const AttributeChange& cha
 void HostDrive::setModified(const Components& path, std::timespec time) {
     std::optional<HostLocation> location = locate(cache_, root(), path);
     if (!location) throw Failure(FileNotFound);
+    requireInside(*location);
     const std::timespec times[2] = {{0, UTIME_OMIT}, time};
     if (host_.setTimes(location->hostPath, times) != 0)
         throwHostFailure(errno, Service::Attributes);

@@ -137,6 +137,7 @@ std::optional<HostLocation> locateAmong(HostCalls& host, const DirectoryNames& n
     location.hostPath = directory.hostPath / location.longName;
     location.shortNames = directory.shortNames;
     location.shortNames.push_back(std::move(found->shortName));
+    location.throughLink = directory.throughLink || directory.link;
     struct stat own {};
     if (host.status(location.hostPath, own, Follow::NotLinks) != 0) return nothingThere();
     location.link = S_ISLNK(own.st_mode);

@@ -19,6 +19,9 @@ struct HostLocation {
     std::string longName;                 // the host's own last name, empty at the root
     struct stat status {};                // through symbolic links
     bool link = false;                    // the last name is a symbolic link
+    // A name before the last was one: the host directory holding the last name may lie
+    // anywhere on the host.
+    bool throughLink = false;
 };
 
 // Every name below `root` (a drive's root, its status known). Throws 76 when a directory on

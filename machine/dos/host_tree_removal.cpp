@@ -92,6 +92,8 @@ std::optional<RemovalStop> HostDrive::removeTree(const Components& path, TreeTop
     bool currentGoes = isBelowOrAt(currentDirectory, target.shortNames) &&
                        (top == TreeTop::Removed || currentDirectory.size() > path.size());
     if (directory && currentGoes) throw Failure(PathFileAccessError);
+    // A link is removed as a link: only the directory holding its name must be the drive's.
+    requireNameInside(target);
     if (!directory || top == TreeTop::Removed) {
         removal.removeEntry(target.hostPath, shown, target.status.st_dev);
     } else {

@@ -361,6 +361,24 @@ TEST(CopyMoveDeleteAttrib, AReadOnlyMatchFailsWith75AndStays) {
     EXPECT_TRUE(std::filesystem::exists(a));
 }
 
+TEST(CopyMoveDeleteAttrib, ACopyIntoALinkOutOfTheDriveIsRefusedAndTheShellGoesOn) {
+    Scenario s;
+    testing::TempTree outside;
+    s.c.file("A.TXT", "alpha");
+    std::filesystem::create_directory_symlink(outside.root(), s.d.root() / "OUT");
+    tagFirstInRoot(s, Copy);
+    s.clickDrive('D');
+    s.clickCell(3, 1);  // [OUT]
+    s.script.click(ActionRow, 1);
+    s.script.click(30, 30);  // the click prompt
+    ASSERT_EQ(s.run(), Scenario::Outcome::WaitingForInput);
+    EXPECT_TRUE(shownAtAWait(s, blanks(19) + "Access denied - D:\\OUT\\A.TXT not copied"))
+        << allScreens(s);
+    EXPECT_TRUE(std::filesystem::is_empty(outside.root()));
+    // On to the target's panel, as after any copy.
+    EXPECT_EQ(s.row(1), blanks(19) + "D:\\OUT 2 FILES/DIRECTORIES.") << s.dump();
+}
+
 TEST(CopyMoveDeleteAttrib, AttribSetsReadOnlyAsTheHostsWritePermission) {
     Scenario s;
     auto a = s.c.file("A.TXT", "a");

@@ -58,14 +58,17 @@ TEST(NewDir, MakesTheTypedDirectoryOrReportsWhyNot) {
         {"an existing directory", "OLD", 75},
         {"an existing file", "NOTE.TXT", 75},
         {"no such parent", "NOPE\\FRESH", 76},
+        {"below a link out of the drive", "OUT\\FRESH", 75},
         {"an empty answer", "", 76},
     };
     for (const Case& test : cases) {
         Scenario scenario;
+        TempTree outside;
         scenario.c.directory("OLD");
         scenario.c.file("NOTE.TXT", "x");
+        std::filesystem::create_directory_symlink(outside.root(), scenario.c.root() / "OUT");
         scenario.clickDrive('C');
-        scenario.clickCommand(NewDir, actionRowFor(2));
+        scenario.clickCommand(NewDir, actionRowFor(3));
         scenario.script.type(test.typed).key(13);
         ASSERT_EQ(scenario.run(), Scenario::Outcome::WaitingForInput) << test.what;
         int promptRow = 15;
@@ -82,6 +85,7 @@ TEST(NewDir, MakesTheTypedDirectoryOrReportsWhyNot) {
             EXPECT_EQ(scenario.row(promptRow + 1), errorRow(test.failure, NewDir))
                 << test.what << scenario.dump();
         }
+        EXPECT_TRUE(std::filesystem::is_empty(outside.root())) << test.what;
     }
 }
 

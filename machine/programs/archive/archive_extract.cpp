@@ -145,11 +145,12 @@ class Extraction {
             }
             if (ask(finalPath) == Answer::No) return true;
         }
+        // Made first: a directory that refuses it is reported on a line of its own.
+        DiskFile file;
+        std::string temporary = temporaryBeside(directory, file);
         screen_.write(
             std::string(stat.comp_method == ZIP_CM_STORE ? "  Extracting: " : "  Inflating: ") +
             padded(printable(stat.name), 14));
-        DiskFile file;
-        std::string temporary = temporaryBeside(directory, file);
         EntryReading reading;
         try {
             reading = readEntry(zip_, index, [&](const char* bytes, std::size_t count) {

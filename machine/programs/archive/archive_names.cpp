@@ -39,7 +39,14 @@ std::string zipErrorText(const zip_error_t& error) {
         case ZIP_ER_NOPASSWD:
             return "encrypted, cannot be unpacked";
         case ZIP_ER_WRITE:
-            return zip_error_code_system(&error) == ENOSPC ? "disk full" : "write failed";
+            switch (zip_error_code_system(&error)) {
+                case ENOSPC:
+                    return "disk full";
+                case EACCES:
+                    return "access denied";
+                default:
+                    return "write failed";
+            }
         case ZIP_ER_READ:
             return "read failed";
         case ZIP_ER_MEMORY:

@@ -5,26 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <utility>
 
 #include "machine/dos/host_errors.h"
 #include "machine/failure.h"
 
 namespace quorvex::archive {
-
-namespace {
-
-// The directory part and the last name of a DOS path.
-std::pair<std::string, std::string> splitLastName(std::string_view path) {
-    std::size_t cut = path.find_last_of('\\');
-    if (cut == std::string_view::npos) throw Failure(FailureCode::BadFileName);
-    std::string directory(path.substr(0, cut));
-    if (directory.size() == 2 && directory[1] == ':') directory += '\\';
-    return {directory, std::string(path.substr(cut + 1))};
-}
-
-}  // namespace
 
 std::string joinPath(std::string_view directory, std::string_view name) {
     std::string path(directory);
@@ -128,20 +113,9 @@ void Disk::remove(std::string_view path) {
 
 void Disk::replace(std::string_view from, std::string_view to) {
     std::lock_guard hold(lock_);
-    // The DOS rename refuses a name in use; taking the old file away first would lose it if
-    // the rename then failed, so the host's rename replaces it in one step. Both names are
-    // the DOS layer's own answers.
-    std::filesystem::path source = dos_.hostPath(from);
-    auto [directory, name] = splitLastName(to);
-    std::filesystem::path target;
-    try {
-        target = dos_.hostPath(to);  // a file there keeps its host name
-    } catch (const Failure& failure) {
-        if (failure.code() != FailureCode::FileNotFound) throw;
-        target = dos_.hostPath(directory) / name;
-    }
-    if (source.empty() || std::rename(source.c_str(), target.c_str()) != 0)
-        dos::throwHostFailure(errno, dos::Service::Rename);
+    // Taking the old file away first would lose it if the rename then failed: the rename
+    // replaces it in one step.
+    dos_.rename(from, to, dos::ExistingName::Replace);
 }
 
 }  // namespace quorvex::archive

@@ -1,0 +1,22 @@
+#pragma once
+// Keeping a drive's changes inside its host directory: a symbolic link may lead a path
+// anywhere on the host, so a change made through one is refused (75) unless the host
+// directory or file it changes, with every link resolved, lies below the drive's own
+// resolved root. Paths that went through no link are inside by their making and cost nothing.
+#include <filesystem>
+
+#include "machine/dos/host_calls.h"
+#include "machine/dos/host_location.h"
+
+namespace quorvex::dos {
+
+// The file or directory `location` names, through a link if its last name is one: for a
+// change of a directory's entries, or of a file's bytes, mode or times.
+void requireInsideDrive(HostCalls& host, const std::filesystem::path& driveRoot,
+                        const HostLocation& location);
+// The directory holding `location`'s own name: for a change of the name itself (a link
+// deleted or renamed as a link).
+void requireNameInsideDrive(HostCalls& host, const std::filesystem::path& driveRoot,
+                            const HostLocation& location);
+
+}  // namespace quorvex::dos
