@@ -128,6 +128,21 @@ void reportCopyFailure(Session& session, FailureCode code, const std::string& fr
     complain(session, message + " - " + shownName(to) + " not copied");
 }
 
+// A failure every file after this one would meet too: a full or write-protected disk, a drive
+// or directory gone. Any other failure is the file's own, and the copy goes on with the rest.
+bool stopsTheCopy(FailureCode code) {
+    switch (code) {
+        case FailureCode::DeviceFault:
+        case FailureCode::PermissionDenied:
+        case FailureCode::DiskNotReady:
+        case FailureCode::DeviceUnavailable:
+        case FailureCode::PathNotFound:
+            return true;
+        default:
+            return false;
+    }
+}
+
 void reportCopied(Session& session, int count) {
     say(session, rightAligned(std::to_string(count), 9) + " file(s) copied");
 }
@@ -197,7 +212,7 @@ void runCopy(Session& session, std::string_view arguments) {
                 complain(session, "File removed while it was copied - " + from + " (not copied)");
         } catch (const Failure& failure) {
             reportCopyFailure(session, failure.code(), from, to);
-            break;
+            if (stopsTheCopy(failure.code())) break;
         }
     }
     reportCopied(session, copied);

@@ -1,6 +1,8 @@
 // COPY at the interpreter: the overwrite question, a copy that fails leaving the destination as
 // it was, patterns, the fast paths, the progress line.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -271,6 +273,47 @@ TEST_F(CopyTest, APatternCopiesEveryOrdinaryMatchWithItsDate) {
     EXPECT_EQ(content("SRC/A.TXT"), "new a");
     run("COPY SRC\\*.XYZ DST");
     EXPECT_TRUE(shows("File not found - SRC\\*.XYZ")) << screen();
+}
+
+// An entry that cannot be copied is named and passed over; the rest are copied and counted.
+TEST_F(CopyTest, APatternCopyGoesOnPastAnEntryItCannotCopy) {
+    tree.file("SRC/LOCKED.TXT", "locked");
+    ::chmod((tree.root() / "SRC" / "LOCKED.TXT").c_str(), 0);
+    ASSERT_EQ(::mkfifo((tree.root() / "SRC" / "PIPE.TXT").c_str(), 0644), 0);
+    tree.file("SRC/Z.TXT", "z");
+    tree.directory("NEW");
+    // Root reads a mode-000 file all the same: the host's refusal then comes from the seam, at
+    // the first open once the file is named on the screen.
+    if (::geteuid() == 0) {
+        host.before = [&](HostCall call) {
+            if (call != HostCall::Open || !shows("C:\\SRC\\LOCKED.TXT")) return;
+            host.faults.failCallOf(HostCall::Open, 0, EACCES);
+            host.before = nullptr;
+        };
+    }
+    run("COPY SRC\\*.* NEW");
+    EXPECT_TRUE(shows("Access denied - C:\\NEW\\LOCKED.TXT not copied")) << screen();
+    EXPECT_TRUE(shows("Access denied - C:\\NEW\\PIPE.TXT not copied")) << screen();
+    EXPECT_TRUE(shows("C:\\SRC\\Z.TXT")) << screen();
+    EXPECT_TRUE(shows("        3 file(s) copied")) << screen();
+    std::string names;
+    for (const auto& entry : std::filesystem::directory_iterator(tree.root() / "NEW"))
+        names += entry.path().filename().string() + " ";
+    EXPECT_EQ(names.size(), std::string("A.TXT B.TXT Z.TXT ").size()) << names;
+    EXPECT_EQ(content("NEW/A.TXT"), "new a");
+    EXPECT_EQ(content("NEW/B.TXT"), "new b");
+    EXPECT_EQ(content("NEW/Z.TXT"), "z");
+}
+
+// A full disk would refuse every file after the first: the copy stops there.
+TEST_F(CopyTest, AFullDiskStopsAPatternCopy) {
+    tree.directory("NEW");
+    host.faults.failEvery(HostCall::Clone, ENOSPC);
+    run("COPY SRC\\*.* NEW");
+    EXPECT_TRUE(shows(" - C:\\NEW\\A.TXT not copied")) << screen();
+    EXPECT_FALSE(shows("C:\\SRC\\B.TXT")) << screen();
+    EXPECT_TRUE(shows("        0 file(s) copied")) << screen();
+    EXPECT_TRUE(std::filesystem::is_empty(tree.root() / "NEW"));
 }
 
 TEST_F(CopyTest, AReadOnlyDestinationIsNeverReplaced) {

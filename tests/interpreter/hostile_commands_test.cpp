@@ -163,10 +163,10 @@ TEST_F(HostileCommandsTest, FifosSocketsAndDevicesAreNeverOpened) {
         run(std::string("TYPE ") + name);
         EXPECT_TRUE(screenIsPrintable(video())) << name;
     }
-    // A walk over them all ends too, with the refusal said.
+    // A walk over them all ends too, each refusal said and the ordinary file copied.
     run("COPY *.* BACK");
-    EXPECT_TRUE(screenShows("Access denied")) << screen();
-    run("COPY REAL.TXT BACK");
+    EXPECT_TRUE(screenShows("Access denied - C:\\BACK\\pipe not copied")) << screen();
+    EXPECT_TRUE(screenShows("        1 file(s) copied")) << screen();
     EXPECT_EQ(hostFile(tree.root() / "BACK" / "real.txt"), "real") << screen();
     ::close(sock);
 }
