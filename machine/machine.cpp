@@ -75,7 +75,7 @@ void Machine::take(const InputEvent& event) {
     switch (event.kind) {
         case InputEvent::Kind::Key:
             if (event.key == std::string(1, ControlC)) break;
-            if (!mouse_.takeKey(event.key)) keyboard_.push(event.key);
+            if (!mouse_.takeKey(event.key)) takeKey(event.key);
             return;
         case InputEvent::Kind::Press:
             mouse_.press(event.button);
@@ -95,6 +95,16 @@ void Machine::take(const InputEvent& event) {
     // itself, which ends Quorvex as a close does.
     if (programDepth_ == 0) throw FrontendClosed{};
     breakPending_ = true;
+}
+
+void Machine::takeKey(const std::string& key) {
+    if (keyboard_.push(key)) {
+        keyboardFull_ = false;
+    } else if (!keyboardFull_) {
+        // A full buffer beeps once for the keys it drops, not once for each.
+        keyboardFull_ = true;
+        frontend_.bell();
+    }
 }
 
 void Machine::gather(std::optional<std::int64_t> untilMs) {

@@ -112,6 +112,7 @@ class Machine {
     // Takes what the front end has until none is left, the first waiting until `untilMs`.
     void gather(std::optional<std::int64_t> untilMs);
     void take(const InputEvent& event);
+    void takeKey(const std::string& key);  // into the keyboard buffer, unless it is full
     void presentIfChanged(std::int64_t now);
     // Shows the screen when it changed and was last shown PaceMs ago or more.
     void presentIfDue(std::int64_t now);
@@ -133,6 +134,7 @@ class Machine {
     std::int64_t lastKeepAlive_ = -(std::int64_t{1} << 40);  // long before the start
     int programDepth_ = 0;                // programs started by exec and not yet ended
     bool breakPending_ = false;           // Ctrl+C or Ctrl+Break seen while a program runs
+    bool keyboardFull_ = false;           // keys were dropped since the buffer last took one
     OutputSink* outputSink_ = nullptr;    // redirected standard output, if any
     InputSource* inputSource_ = nullptr;  // redirected standard input, if any
 };

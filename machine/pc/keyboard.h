@@ -1,6 +1,9 @@
 #pragma once
 // The keyboard buffer: keys as a text of one character (its code), or of two for a key
-// without a character code: code 0 and the scan code.
+// without a character code: code 0 and the scan code. It holds a generous number of keys and
+// drops those beyond (a paste far larger than any program reads), so it never grows without
+// end.
+#include <cstddef>
 #include <deque>
 #include <optional>
 #include <string>
@@ -18,9 +21,13 @@ inline std::string extendedKey(char scanCode) {
 
 class KeyboardBuffer {
   public:
-    void push(std::string key) { keys_.push_back(std::move(key)); }
+    static constexpr std::size_t MostKeys = 16384;
+
+    // False when the buffer is full: the key is dropped.
+    bool push(std::string key);
     std::optional<std::string> pop();
     bool empty() const { return keys_.empty(); }
+    std::size_t size() const { return keys_.size(); }
     void clear() { keys_.clear(); }
 
   private:

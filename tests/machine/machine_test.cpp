@@ -60,6 +60,60 @@ class BusyFrontend final : public Frontend {
     BusyClock clock_{script_.virtualClock(), tick};
 };
 
+// A paste of `pasteLeft` keys, made one by one as the machine takes them, ahead of the script.
+class PasteFrontend final : public Frontend {
+  public:
+    explicit PasteFrontend(ScriptFrontend& script) : script_(script) {}
+
+    pc::Clock& clock() override { return script_.clock(); }
+    void present(const pc::VideoMemory& video, const pc::PointerView& pointer) override {
+        script_.present(video, pointer);
+    }
+    std::optional<InputEvent> waitEvent(std::optional<std::int64_t> untilMs) override {
+        if (pasteLeft == 0) return script_.waitEvent(untilMs);
+        --pasteLeft;
+        InputEvent key;
+        key.key = "a";
+        return key;
+    }
+    void tone(int hertz, int durationMs) override { script_.tone(hertz, durationMs); }
+    void bell() override { script_.bell(); }
+
+    std::size_t pasteLeft = 0;
+
+  private:
+    ScriptFrontend& script_;
+};
+
+int bells(const ScriptFrontend& script) {
+    int count = 0;
+    for (const auto& tone : script.tones()) count += tone.hertz == 0;
+    return count;
+}
+
+// A paste far beyond what any program reads fills the buffer and no more: the keys past it are
+// dropped with one beep, and the machine takes keys again once there is room.
+TEST(MachineKeyboard, AHugePasteIsHeldOnlyAsFarAsTheBufferGoes) {
+    TempTree tree;
+    ScriptFrontend script;
+    PasteFrontend paste(script);
+    Machine machine(paste, dos::defaultDriveConfig(tree.root()));
+    paste.pasteLeft = 1 << 20;
+    machine.pump();
+    EXPECT_EQ(paste.pasteLeft, 0u);
+    EXPECT_EQ(machine.keyboard().size(), pc::KeyboardBuffer::MostKeys);
+    EXPECT_EQ(bells(script), 1);
+    for (std::size_t key = 0; key < pc::KeyboardBuffer::MostKeys; ++key)
+        ASSERT_EQ(machine.pollKey(), "a");
+    EXPECT_EQ(machine.pollKey(), "");
+
+    script.key('b', 0);
+    EXPECT_EQ(machine.waitKey(), "b");
+    paste.pasteLeft = pc::KeyboardBuffer::MostKeys + 1;
+    machine.pump();
+    EXPECT_EQ(bells(script), 2);  // a new overflow beeps again
+}
+
 class MachineTest : public ::testing::Test {
   protected:
     MachineTest() : machine(frontend, dos::defaultDriveConfig(tree.root())) {
