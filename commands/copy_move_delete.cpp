@@ -206,6 +206,7 @@ State runDelete(Shell& shell) {
 State runAttrib(Shell& shell) {
     ShellState& state = shell.state;
     TextScreen& screen = shell.screen;
+    bool refused = false;  // a change ATTRIB could not make, which the Rescan would hide
     for (int i = 1; i <= state.selection.count; ++i) {
         const std::string show = "ATTRIB " + state.selection[i];
         screen.setColour(colour::White);
@@ -216,12 +217,12 @@ State runAttrib(Shell& shell) {
         screen.printText("SET TO READ ONLY (Y/N)?", Ending::EndLine);
         std::string key = keyPrompt(shell);
         state.commandLine = show + (key == "Y" || key == "y" ? " +r" : " -r");
-        shell.commandShell.run(state.commandLine);
+        if (shell.commandShell.run(state.commandLine) != 0) refused = true;
         state.commandLine = show;
         shell.commandShell.run(state.commandLine);
         screen.printText(std::string(RuleLength, HorizontalLine), Ending::EndLine);
     }
-    return State::Rescan;
+    return refused ? State::ClickPrompt : State::Rescan;
 }
 
 }  // namespace quorvex

@@ -12,14 +12,15 @@ namespace {
 const char* const DefaultInterpreter = "\\COMMAND.COM";
 }
 
-void CommandShell::run(std::string_view commandLine) {
+int CommandShell::run(std::string_view commandLine) {
     if (static_cast<int>(commandLine.size()) > CommandLineLimit)
         throw Failure(FailureCode::IllegalFunctionCall);
     std::string interpreter = machine_.environment().get("COMSPEC").value_or(DefaultInterpreter);
     std::string tail = commandLine.empty() ? "" : "/C " + std::string(commandLine);
-    machine_.exec(interpreter, tail);
+    int exitCode = machine_.exec(interpreter, tail);
     // Output that stopped on the last row would otherwise be overprinted by the shell.
     if (machine_.video().cursorRow() == screen_.rows()) screen_.endLine();
+    return exitCode;
 }
 
 }  // namespace quorvex

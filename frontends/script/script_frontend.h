@@ -46,6 +46,7 @@ class ScriptFrontend final : public Frontend {
     ScriptFrontend& add(int afterMs, InputEvent event);
 
     bool finished() const { return steps_.empty(); }
+    std::size_t pending() const { return steps_.size(); }  // the steps not yet taken
 
     struct Tone {
         std::int64_t at;  // virtual milliseconds

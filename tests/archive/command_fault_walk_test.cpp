@@ -22,6 +22,7 @@
 #include "machine/interpreter/interpreter.h"
 #include "machine/machine.h"
 #include "support/fault_host_calls.h"
+#include "support/fault_walk.h"
 #include "support/screen_text.h"
 #include "support/temp_tree.h"
 
@@ -31,14 +32,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string Content = std::string(5000, 'q') + "end";
-
-std::optional<std::string> hostFile(const fs::path& path) {
-    if (!fs::is_regular_file(path)) return std::nullopt;
-    std::ifstream input(path, std::ios::binary);
-    std::stringstream text;
-    text << input.rdbuf();
-    return text.str();
-}
 
 // The names in a directory, to see that nothing half-written was left beside the results.
 std::set<std::string> namesIn(const fs::path& directory) {
@@ -223,52 +216,6 @@ std::vector<Flow> flows() {
     };
 }
 
-// The errnos of the walk that each kind of host call can give (EINTR is retried by the seam
-// itself, and walked apart).
-std::vector<int> errorsOf(dos::HostCall call) {
-    using dos::HostCall;
-    switch (call) {
-        case HostCall::Open:
-            return {ENOENT, EACCES, EROFS, ENOSPC, EIO, EEXIST, ENOTDIR};
-        case HostCall::Close:
-        case HostCall::Write:
-            return {EIO, ENOSPC};
-        case HostCall::CopyRange:
-        case HostCall::Clone:
-            return {EIO, ENOSPC, EXDEV};
-        case HostCall::Read:
-        case HostCall::Seek:
-            return {EIO};
-        case HostCall::Status:
-        case HostCall::OpenDirectory:
-        case HostCall::ResolvePath:
-        case HostCall::SpaceOf:
-        case HostCall::GetAttribute:
-            return {ENOENT, EACCES, ENOTDIR, EIO};
-        case HostCall::ReadDirectory:
-            return {EIO, ENOENT};
-        case HostCall::MakeDirectory:
-            return {ENOENT, EACCES, EROFS, ENOSPC, EIO, EEXIST, ENOTDIR};
-        case HostCall::RemoveDirectory:
-        case HostCall::Unlink:
-        case HostCall::ChangeMode:
-        case HostCall::SetTimes:
-        case HostCall::RemoveAttribute:
-            return {ENOENT, EACCES, EROFS, EIO, ENOTDIR};
-        case HostCall::Rename:
-        case HostCall::Link:
-            return {ENOENT, EACCES, EROFS, ENOSPC, EIO, EXDEV, EEXIST, ENOTDIR};
-        case HostCall::ChangeOwner:
-        case HostCall::Truncate:
-            return {EACCES, EROFS, EIO};
-        case HostCall::Sync:
-            return {EIO, ENOSPC, EROFS};
-        case HostCall::SetAttribute:
-            return {ENOENT, EACCES, EROFS, ENOSPC, EIO};
-    }
-    return {EIO};
-}
-
 // One test for each flow, so that they run side by side.
 class FaultWalk : public ::testing::TestWithParam<std::size_t> {};
 
@@ -282,31 +229,24 @@ TEST_P(FaultWalk, EveryHostCallFailedWithEachErrno) {
         ASSERT_TRUE(flow.done(counting.tree.root())) << screenDump(counting.machine->video());
         made = counting.host.calls;
     }
-    for (std::size_t index = 0; index < made.size(); ++index) {
-        for (int error : errorsOf(made[index])) {
-            FlowRun run(flow.prepare);
-            run.host.failCall(static_cast<int>(index), error);
-            SCOPED_TRACE("call " + std::to_string(index) + " (" + dos::hostCallName(made[index]) +
-                         ") fails with " + std::to_string(error));
-            EXPECT_NO_THROW(run.line(flow.line));
-            fs::path root = run.tree.root();
-            bool done = flow.done(root);
-            EXPECT_TRUE(done || flow.untouched(root))
-                << listing(root) << screenDump(run.machine->video());
-            if (!flow.success.empty() && run.shows(flow.success)) {
-                EXPECT_TRUE(done) << "a success claimed\n" << screenDump(run.machine->video());
-            }
-            // And the machine goes on.
-            run.host.heal();
-            EXPECT_NO_THROW(run.line("DIR"));
-            EXPECT_TRUE(run.shows("bytes free")) << screenDump(run.machine->video());
+    for (const InjectedFault& fault : faultsOver(made)) {
+        FlowRun run(flow.prepare);
+        run.host.failCall(static_cast<int>(fault.index), fault.error);
+        SCOPED_TRACE(fault.text());
+        EXPECT_NO_THROW(run.line(flow.line));
+        fs::path root = run.tree.root();
+        bool done = flow.done(root);
+        EXPECT_TRUE(done || flow.untouched(root))
+            << listing(root) << screenDump(run.machine->video());
+        if (!flow.success.empty() && run.shows(flow.success)) {
+            EXPECT_TRUE(done) << "a success claimed\n" << screenDump(run.machine->video());
         }
+        // And the machine goes on.
+        run.host.heal();
+        EXPECT_NO_THROW(run.line("DIR"));
+        EXPECT_TRUE(run.shows("bytes free")) << screenDump(run.machine->video());
     }
-    std::set<dos::HostCall> kinds(made.begin(), made.end());
-    std::size_t failures = 0;
-    for (dos::HostCall call : made) failures += errorsOf(call).size();
-    std::cout << flow.name << ": " << made.size() << " host calls of " << kinds.size() << " kinds, "
-              << failures << " failures\n";
+    std::cout << flow.name << ": " << walkSummary(made) << "\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(Flows, FaultWalk, ::testing::Range(std::size_t{0}, flows().size()),

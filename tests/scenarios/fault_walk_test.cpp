@@ -15,72 +15,17 @@
 #include <vector>
 
 #include "core/shell.h"
-#include "machine/dos/host_errors.h"
 #include "scenario.h"
+#include "support/fault_walk.h"
 
 namespace quorvex {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::hostFile;
+using testing::Reported;
+using testing::reportedOn;
 using testing::Scenario;
-
-std::string contentOf(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// The failure numbers an errno can become, whichever service met it; a drive whose root
-// cannot be looked at is not ready.
-std::set<int> failuresOf(int error) {
-    std::set<int> numbers{failureNumber(FailureCode::DiskNotReady)};
-    for (dos::Service service :
-         {dos::Service::Directory, dos::Service::Delete, dos::Service::Rename, dos::Service::Open,
-          dos::Service::Read, dos::Service::Write, dos::Service::Attributes, dos::Service::Device})
-        numbers.insert(failureNumber(dos::failureOfHostError(error, service)));
-    return numbers;
-}
-
-// What the screen reports, as the failure numbers its words can stand for.
-struct Reported {
-    std::set<int> numbers;  // every failure the screen's words can mean
-    bool any = false;       // some failure is reported
-};
-
-Reported reportedOn(const std::string& screen) {
-    struct Words {
-        const char* text;
-        std::vector<int> numbers;
-    };
-    static const Words words[] = {
-        {"General failure", {57, 25, 5, 7, 9, 68, 72}},
-        {"Access denied", {75, 70}},
-        {"File not found", {53}},
-        {"Path not found", {76}},
-        {"Invalid directory", {76, 75, 57, 70}},
-        {"Duplicate file name", {58}},
-        {"Invalid filename", {64}},
-        {"Not same device", {74}},
-        {"Data error", {72}},
-        {"Insufficient memory", {7}},
-        {"File creation error", {75, 57}},
-        {"NOT READY", {71}},
-        {"Not ready", {71}},
-    };
-    Reported reported;
-    for (const Words& word : words) {
-        if (screen.find(word.text) == std::string::npos) continue;
-        reported.any = true;
-        reported.numbers.insert(word.numbers.begin(), word.numbers.end());
-    }
-    for (std::size_t at = screen.find("ERROR "); at != std::string::npos;
-         at = screen.find("ERROR ", at + 1)) {
-        reported.any = true;
-        reported.numbers.insert(std::atoi(screen.c_str() + at + 6));
-    }
-    return reported;
-}
 
 struct Session {
     Scenario scenario;
@@ -112,14 +57,13 @@ TEST(FaultWalk, EveryHostCallOfListCopyAndDeleteFailsCleanly) {
     clean.run();
     const std::size_t calls = clean.scenario.host.calls.size();
     ASSERT_GT(calls, 20u);
-    ASSERT_EQ(contentOf(clean.scenario.d.root() / "A.TXT"), "alpha") << clean.screens;
+    ASSERT_EQ(hostFile(clean.scenario.d.root() / "A.TXT"), "alpha") << clean.screens;
     ASSERT_FALSE(fs::exists(clean.scenario.c.root() / "B.TXT")) << clean.screens;
     ASSERT_FALSE(reportedOn(clean.screens).any) << clean.screens;
 
     std::set<std::string> callsFailed;
     std::size_t reportedRuns = 0;  // runs whose screen reported the failure
     for (int error : {EIO, EACCES, ENOSPC}) {
-        std::set<int> allowed = failuresOf(error);
         for (std::size_t index = 0; index < calls; ++index) {
             Session session;
             session.scenario.host.failCall(static_cast<int>(index), error);
@@ -132,25 +76,17 @@ TEST(FaultWalk, EveryHostCallOfListCopyAndDeleteFailsCleanly) {
             EXPECT_EQ(session.outcomes.front(), Scenario::Outcome::WaitingForInput) << what;
             Reported reported = reportedOn(session.screens);
             if (reported.any) ++reportedRuns;
-            for (int number : reported.numbers)
-                if (!allowed.count(number)) {
-                    // A word that can stand for several failures needs one of them allowed.
-                    bool shared = std::any_of(allowed.begin(), allowed.end(),
-                                              [&](int a) { return reported.numbers.count(a); });
-                    EXPECT_TRUE(shared) << what << ": reported " << number << "\n"
-                                        << session.screens;
-                    break;
-                }
+            EXPECT_TRUE(reported.fits(error)) << what << "\n" << session.screens;
             // Nothing lost, nothing half written.
             const Scenario& s = session.scenario;
-            EXPECT_EQ(contentOf(s.c.root() / "A.TXT"), "alpha") << what;
-            EXPECT_EQ(contentOf(s.c.root() / "DOCS" / "C.TXT"), "charlie") << what;
+            EXPECT_EQ(hostFile(s.c.root() / "A.TXT"), "alpha") << what;
+            EXPECT_EQ(hostFile(s.c.root() / "DOCS" / "C.TXT"), "charlie") << what;
             if (fs::exists(s.d.root() / "A.TXT")) {
-                EXPECT_EQ(contentOf(s.d.root() / "A.TXT"), "alpha") << what << "\n"
-                                                                    << session.screens;
+                EXPECT_EQ(hostFile(s.d.root() / "A.TXT"), "alpha") << what << "\n"
+                                                                   << session.screens;
             }
             if (fs::exists(s.c.root() / "B.TXT")) {
-                EXPECT_EQ(contentOf(s.c.root() / "B.TXT"), "bravo") << what;
+                EXPECT_EQ(hostFile(s.c.root() / "B.TXT"), "bravo") << what;
             }
             std::size_t onD = std::distance(fs::directory_iterator(s.d.root()), {});
             EXPECT_LE(onD, 1u) << what << ": something besides A.TXT on D:";

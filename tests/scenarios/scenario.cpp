@@ -26,11 +26,20 @@ std::optional<InputEvent> HookedFrontend::waitEvent(std::optional<std::int64_t> 
         hook = hooks_.erase(hook);
         action();
     }
-    if (video_) {
+    // A look for input already there (untilMs now) is no wait.
+    bool waits = !untilMs || *untilMs > script_.clock().milliseconds();
+    if (video_ && waits && video_->generation() != keptGeneration_) {
+        keptGeneration_ = video_->generation();
         std::string screen = screenDump(*video_);
         if (screens_.empty() || screens_.back() != screen) screens_.push_back(std::move(screen));
     }
-    return script_.waitEvent(untilMs);
+    if (outOfInput_ && script_.finished()) outOfInput_(untilMs);
+    std::optional<InputEvent> event = script_.waitEvent(untilMs);
+    if (!event) return event;
+    for (const Taken& taken : taken_)
+        if (taken.index == eventsTaken_) taken.action();
+    ++eventsTaken_;
+    return event;
 }
 
 Scenario::Scenario() = default;

@@ -29,6 +29,15 @@ class HookedFrontend final : public Frontend {
     explicit HookedFrontend(ScriptFrontend& script) : script_(script) {}
 
     void whenRowShows(int row, std::string text, std::function<void()> action);
+    // Asked at each wait once the script has no more input, with the wait's limit (none: it
+    // waits for input however long it takes); it may give the script more.
+    using OutOfInput = std::function<void(std::optional<std::int64_t> untilMs)>;
+    void whenOutOfInput(OutOfInput action) { outOfInput_ = std::move(action); }
+    // Runs `action` once event `index` (from 0) is taken from the script, before the program
+    // has it.
+    void whenTaken(std::size_t index, std::function<void()> action) {
+        taken_.push_back(Taken{index, std::move(action)});
+    }
     // The screens shown while the program waited for input, each once, in order.
     const std::vector<std::string>& screensAtWaits() const { return screens_; }
     void watch(const pc::VideoMemory& video) { video_ = &video; }
@@ -51,6 +60,14 @@ class HookedFrontend final : public Frontend {
     const pc::VideoMemory* video_ = nullptr;
     std::vector<Hook> hooks_;
     std::vector<std::string> screens_;
+    struct Taken {
+        std::size_t index;
+        std::function<void()> action;
+    };
+    std::vector<Taken> taken_;
+    std::size_t eventsTaken_ = 0;
+    std::uint64_t keptGeneration_ = ~std::uint64_t{0};  // the video's, when screens_ was kept
+    OutOfInput outOfInput_;
 };
 
 class Scenario {
