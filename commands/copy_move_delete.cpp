@@ -188,9 +188,12 @@ State runCopyMove(Shell& shell) {
         if (state.sourceDir == state.currentDir) return refuseCopyOntoItself(shell);
         state.commandLine = "COPY " + state.selection[i] + " " + state.targetDrive;
         screen.tabTo(CopyLineColumn);
-        shell.commandShell.run(state.commandLine);
+        bool copied = shell.commandShell.run(state.commandLine) == 0;
         screen.tabTo(CopiedColumn);
-        screen.printText(state.selection[i] + " copied to " + state.targetDir, Ending::EndLine);
+        // COPY has said why a file was not copied; the line under it must not claim it was.
+        screen.printText(
+            state.selection[i] + (copied ? " copied to " : " not copied to ") + state.targetDir,
+            Ending::EndLine);
     }
     if (state.commandNumber == MoveCommand) return finishMove(shell);
     return State::ClickPrompt;

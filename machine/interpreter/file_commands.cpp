@@ -166,6 +166,8 @@ CopyDestination resolveDestination(const dos::Dos& dos, const std::string& desti
 
 void runCopy(Session& session, std::string_view arguments) {
     dos::Dos& dos = session.machine.dos();
+    // Whoever ran COPY can tell whether every file it named was copied: 1 until they are.
+    session.errorLevel = 1;
     CopyCommand command = parseCopyCommand(arguments);
     std::vector<std::string>& words = command.paths;
     if (words.empty()) {
@@ -216,6 +218,7 @@ void runCopy(Session& session, std::string_view arguments) {
         }
     }
     reportCopied(session, copied);
+    if (copied == static_cast<int>(source.files.size())) session.errorLevel = 0;
 }
 
 void runDelete(Session& session, std::string_view arguments) {

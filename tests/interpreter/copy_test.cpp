@@ -51,10 +51,10 @@ class CopyTest : public ::testing::Test {
     }
 
     Machine& machine() { return *machine_; }
-    void run(std::string_view line) {
+    int run(std::string_view line) {
         machine().video().clear();
         machine().video().setCursor(1, 1);
-        commandInterpreterMain(machine(), "/C " + std::string(line));
+        return commandInterpreterMain(machine(), "/C " + std::string(line));
     }
     std::string content(std::string_view relative) {
         std::ifstream in(tree.root() / relative, std::ios::binary);
@@ -291,7 +291,7 @@ TEST_F(CopyTest, APatternCopyGoesOnPastAnEntryItCannotCopy) {
             host.before = nullptr;
         };
     }
-    run("COPY SRC\\*.* NEW");
+    EXPECT_EQ(run("COPY SRC\\*.* NEW"), 1);  // not every file was copied
     EXPECT_TRUE(shows("Access denied - C:\\NEW\\LOCKED.TXT not copied")) << screen();
     EXPECT_TRUE(shows("Access denied - C:\\NEW\\PIPE.TXT not copied")) << screen();
     EXPECT_TRUE(shows("C:\\SRC\\Z.TXT")) << screen();
@@ -303,6 +303,16 @@ TEST_F(CopyTest, APatternCopyGoesOnPastAnEntryItCannotCopy) {
     EXPECT_EQ(content("NEW/A.TXT"), "new a");
     EXPECT_EQ(content("NEW/B.TXT"), "new b");
     EXPECT_EQ(content("NEW/Z.TXT"), "z");
+}
+
+// The exit status tells whether every file named was copied.
+TEST_F(CopyTest, TheExitStatusIsOneUnlessEveryFileWasCopied) {
+    tree.directory("NEW");
+    EXPECT_EQ(run("COPY SRC\\*.* NEW"), 0) << screen();
+    EXPECT_EQ(run("COPY SRC\\NOPE.TXT NEW"), 1) << screen();
+    script.type("n");
+    EXPECT_EQ(run("COPY SRC\\A.TXT DST"), 1) << screen();  // the overwrite declined
+    EXPECT_EQ(run("COPY SRC\\A.TXT SRC"), 1) << screen();  // onto itself
 }
 
 // A full disk would refuse every file after the first: the copy stops there.

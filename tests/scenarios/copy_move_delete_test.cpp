@@ -374,6 +374,9 @@ TEST(CopyMoveDeleteAttrib, ACopyIntoALinkOutOfTheDriveIsRefusedAndTheShellGoesOn
     ASSERT_EQ(s.run(), Scenario::Outcome::WaitingForInput);
     EXPECT_TRUE(shownAtAWait(s, blanks(19) + "Access denied - D:\\OUT\\A.TXT not copied"))
         << allScreens(s);
+    // The line under COPY's refusal does not claim the file was copied.
+    EXPECT_TRUE(shownAtAWait(s, blanks(14) + "C:\\A.TXT not copied to D:\\OUT")) << allScreens(s);
+    EXPECT_FALSE(shownAtAWait(s, copiedTo("C:\\A.TXT", "D:\\OUT"))) << allScreens(s);
     EXPECT_TRUE(std::filesystem::is_empty(outside.root()));
     // On to the target's panel, as after any copy.
     EXPECT_EQ(s.row(1), blanks(19) + "D:\\OUT 2 FILES/DIRECTORIES.") << s.dump();
