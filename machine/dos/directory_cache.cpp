@@ -1,6 +1,6 @@
 #include "machine/dos/directory_cache.h"
 
-#include <dirent.h>
+#include <fcntl.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -8,6 +8,7 @@
 
 #include "machine/ascii.h"
 #include "machine/dos/host_calls.h"
+#include "machine/dos/host_directory.h"
 #include "machine/dos/host_errors.h"
 #include "machine/dos/host_identity.h"
 
@@ -20,17 +21,10 @@ namespace {
 constexpr std::chrono::seconds SettleTime{1};
 
 // The host names, sorted, each with the file type the directory gives for it.
-void readHostNames(HostCalls& host, const std::filesystem::path& directory, DirectoryNames& names) {
-    DIR* stream = host.openDirectory(directory);
-    if (!stream) throwHostFailure(errno, Service::Directory);
+void readHostNames(HostDirectory& directory, DirectoryNames& names) {
     std::vector<std::pair<std::string, unsigned char>> read;
-    while (dirent* entry = host.readDirectory(stream)) {
-        std::string_view name = entry->d_name;
-        if (name != "." && name != "..") read.emplace_back(name, entry->d_type);
-    }
-    int error = errno;
-    host.closeDirectory(stream);
-    if (error != 0) throwHostFailure(error, Service::Directory);
+    directory.readAllNames(
+        [&](std::string_view name, unsigned char type) { read.emplace_back(name, type); });
     std::sort(read.begin(), read.end());
     names.hostNames.reserve(read.size());
     names.types.reserve(read.size());
@@ -192,20 +186,41 @@ std::shared_ptr<const DirectoryNames> DirectoryCache::names(const std::filesyste
 std::shared_ptr<const DirectoryNames> DirectoryCache::names(const std::filesystem::path& directory,
                                                             const struct stat& status,
                                                             Freshness freshness) {
+    if (std::shared_ptr<const DirectoryNames> kept = keptNames(directory, status, freshness))
+        return kept;
+    HostDirectory open = HostDirectory::opened(host_, AT_FDCWD, directory.c_str(), Follow::Links);
+    return readNames(directory, status, open);
+}
+
+std::shared_ptr<const DirectoryNames> DirectoryCache::names(const std::filesystem::path& directory,
+                                                            HostDirectory& open,
+                                                            Freshness freshness) {
+    const struct stat& status = open.status();
+    if (std::shared_ptr<const DirectoryNames> kept = keptNames(directory, status, freshness))
+        return kept;
+    return readNames(directory, status, open);
+}
+
+std::shared_ptr<const DirectoryNames> DirectoryCache::keptNames(
+    const std::filesystem::path& directory, const struct stat& status, Freshness freshness) {
+    auto found = byPath_.find(directory.native());
+    if (found == byPath_.end()) return nullptr;
+    Cached& cached = *found->second;
+    if (cached.stamp != Stamp{identityOf(status), status.st_mtim, status.st_ctim} ||
+        (!cached.names->settled && freshness == Freshness::Exact))
+        return nullptr;
+    recent_.splice(recent_.begin(), recent_, found->second);  // used last
+    return cached.names;
+}
+
+std::shared_ptr<const DirectoryNames> DirectoryCache::readNames(
+    const std::filesystem::path& directory, const struct stat& status, HostDirectory& open) {
     Stamp stamp{identityOf(status), status.st_mtim, status.st_ctim};
     std::shared_ptr<const DirectoryNames> previous;
-    auto found = byPath_.find(directory.native());
-    if (found != byPath_.end()) {
-        Cached& cached = *found->second;
-        if (cached.stamp == stamp && (cached.names->settled || freshness == Freshness::Quick)) {
-            recent_.splice(recent_.begin(), recent_, found->second);  // used last
-            return cached.names;
-        }
-        previous = cached.names;
-    }
-
+    if (auto found = byPath_.find(directory.native()); found != byPath_.end())
+        previous = found->second->names;
     auto names = std::make_shared<DirectoryNames>();
-    readHostNames(host_, directory, *names);
+    readHostNames(open, *names);
     ShortNames assigned = shortNames_[stamp.identity].assign(
         names->hostNames,
         [&](std::string_view hostName) { return previous && previous->contains(hostName); });

@@ -70,6 +70,7 @@ enum class Freshness {
 };
 
 class HostCalls;
+class HostDirectory;
 
 class DirectoryCache {
   public:
@@ -85,6 +86,9 @@ class DirectoryCache {
     // whenever it has changed since. Throws the directory failures (75 unreadable, 76 missing).
     std::shared_ptr<const DirectoryNames> names(const std::filesystem::path& directory,
                                                 const struct stat& status, Freshness freshness);
+    // The same, read through the open directory `open` (its status from it).
+    std::shared_ptr<const DirectoryNames> names(const std::filesystem::path& directory,
+                                                HostDirectory& open, Freshness freshness);
     // The same, with the directory's status asked of the host first.
     std::shared_ptr<const DirectoryNames> names(const std::filesystem::path& directory,
                                                 Freshness freshness);
@@ -113,6 +117,11 @@ class DirectoryCache {
     };
     using Recent = std::list<Cached>;  // the directory used last first
 
+    // The names kept for `directory` when they may still be used; null otherwise.
+    std::shared_ptr<const DirectoryNames> keptNames(const std::filesystem::path& directory,
+                                                    const struct stat& status, Freshness freshness);
+    std::shared_ptr<const DirectoryNames> readNames(const std::filesystem::path& directory,
+                                                    const struct stat& status, HostDirectory& open);
     void keep(Cached cached);
     // The kept names of `directory` to patch, with its new stamp taken; null when none are
     // kept or someone still holds them (then they are dropped, to be read again).

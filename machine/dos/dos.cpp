@@ -201,6 +201,11 @@ std::vector<DirectoryEntry> Dos::listDirectory(std::string_view directory,
     return drive(parsed.drive).list(parsed.components, options);
 }
 
+std::unique_ptr<WalkedDirectory> Dos::openDirectory(std::string_view directory) const {
+    ParsedPath parsed = parse(directory);
+    return drive(parsed.drive).openDirectory(parsed.components);
+}
+
 std::optional<HostIdentity> Dos::hostIdentity(std::string_view path) const {
     ParsedPath parsed = parse(path);
     return drive(parsed.drive).identity(parsed.components);

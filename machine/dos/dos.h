@@ -69,6 +69,9 @@ enum class AttributeDetail {
 enum class Subdirectories {
     Matching,  // only those whose name matches
     Every,     // every one, whatever its name
+    // Every one, those the pattern leaves out only so far as a walk needs to enter them: their
+    // names, a link's mark, the directory attribute and hidden by name; no size or time.
+    EveryToEnter,
 };
 
 struct ListOptions {
@@ -137,6 +140,20 @@ struct ParsedPath {
     std::string text() const;             // "C:\DOCS\A.TXT"
 };
 
+// A directory held open for a walk of the tree below it (Dos::openDirectory): listed as
+// Dos::listDirectory lists, and each directory of its listing is opened through it rather than
+// looked up again from the drive's root. Each one holds a host descriptor while it lives.
+class WalkedDirectory {
+  public:
+    virtual ~WalkedDirectory() = default;
+    // The host directory, through links; nothing where the drive cannot tell (the system drive).
+    virtual std::optional<HostIdentity> identity() = 0;
+    virtual std::vector<DirectoryEntry> list(const ListOptions& options) = 0;
+    // The directory `entry` of this one's listing, through a symbolic link only when the entry
+    // is one. Throws the failures of listing it (76 when it is no longer a directory there).
+    virtual std::unique_ptr<WalkedDirectory> open(const DirectoryEntry& entry) const = 0;
+};
+
 class Drive;           // one drive of the table: host, removable or system (dos/drive.h)
 class DirectoryCache;  // host directories' names and short names (dos/directory_cache.h)
 class HostCalls;       // every call made to the host (dos/host_calls.h)
@@ -189,6 +206,8 @@ class Dos {
     // listing `directory` itself.
     void walk(std::string_view directory, const std::function<WalkStep(const WalkEvent&)>& visit,
               const ListOptions& options = {}) const;
+    // An existing directory held open for a walk below it; throws the failures of listing it.
+    std::unique_ptr<WalkedDirectory> openDirectory(std::string_view directory) const;
     // The host file or directory behind an existing path (through symbolic links); nothing for
     // the system drive or a path that is not there.
     std::optional<HostIdentity> hostIdentity(std::string_view path) const;

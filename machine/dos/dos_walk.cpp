@@ -1,10 +1,9 @@
 // Walking a directory tree: depth first, never through a symbolic link, never twice into one
-// directory.
+// directory. Each directory is opened through the one above it.
 #include <set>
 
 #include "machine/dos/dos.h"
 #include "machine/dos/drive.h"
-#include "machine/dos/pattern.h"
 #include "machine/failure.h"
 
 namespace quorvex::dos {
@@ -15,45 +14,36 @@ bool isDotEntry(const DirectoryEntry& entry) {
     return entry.name == "." || entry.name == "..";
 }
 
-std::string joined(std::string_view directory, std::string_view name) {
-    std::string path(directory);
-    if (!path.empty() && path.back() != '\\') path += '\\';
-    path += name;
-    return path;
+// `path` with `name` after it, a separator between them.
+void setJoined(std::string& result, std::string_view path, std::string_view name) {
+    result.assign(path);
+    if (!result.empty() && result.back() != '\\') result += '\\';
+    result += name;
 }
 
 struct Walker {
-    const Drive& drive;
-    int driveIndex;
     const std::function<WalkStep(const WalkEvent&)>& visit;
-    const ListOptions& options;
+    ListOptions options;             // the walk's, every directory included
     std::set<HostIdentity> entered;  // the directories walked so far
 
-    std::string dosPath(const Components& components) const {
-        ParsedPath path;
-        path.drive = driveIndex;
-        path.components = components;
-        return path.text();
-    }
-
-    // False when the walk is to stop.
-    bool walkDirectory(const Components& directory, const std::string& longPath, int depth) {
-        if (std::optional<HostIdentity> identity = drive.identity(directory))
+    // False when the walk is to stop. `path` is the directory's DOS path, `longPath` its host
+    // names below the walk's top.
+    bool walkDirectory(WalkedDirectory& directory, const std::string& path,
+                       const std::string& longPath, int depth) {
+        if (std::optional<HostIdentity> identity = directory.identity())
             if (!entered.insert(*identity).second) return true;
-        // Every entry, so the directories are found; files are then held to the pattern.
-        ListOptions everything = options;
-        everything.pattern = "*.*";
-        std::vector<DirectoryEntry> entries = drive.list(directory, everything);
+        std::vector<DirectoryEntry> entries = directory.list(options);
+        WalkEvent event;  // one for every entry, so its texts keep their room
+        event.depth = depth;
         for (DirectoryEntry& entry : entries) {
             if (isDotEntry(entry)) continue;
-            Components path = directory;
-            path.push_back(entry.name);
-            WalkEvent event;
-            event.path = dosPath(path);
-            event.longPath = longPath.empty() ? entry.longName : joined(longPath, entry.longName);
-            event.depth = depth;
+            setJoined(event.path, path, entry.name);
+            if (longPath.empty()) {
+                event.longPath = entry.longName;
+            } else {
+                setJoined(event.longPath, longPath, entry.longName);
+            }
             if (!entry.attributes.directory) {
-                if (!matchesPattern(options.pattern, entry.name)) continue;
                 event.kind = WalkEvent::Kind::File;
                 event.entry = std::move(entry);
                 if (visit(event) == WalkStep::Stop) return false;
@@ -67,7 +57,8 @@ struct Walker {
             if (event.kind == WalkEvent::Kind::LinkedDirectory || step == WalkStep::SkipDirectory)
                 continue;
             try {
-                if (!walkDirectory(path, event.longPath, depth + 1)) return false;
+                std::unique_ptr<WalkedDirectory> below = directory.open(event.entry);
+                if (!walkDirectory(*below, event.path, event.longPath, depth + 1)) return false;
             } catch (const Failure& failure) {
                 WalkEvent unreadable = event;
                 unreadable.kind = WalkEvent::Kind::Unreadable;
@@ -87,8 +78,12 @@ void Dos::walk(std::string_view directory, const std::function<WalkStep(const Wa
                const ListOptions& options) const {
     ParsedPath parsed = parse(directory);
     const Drive& owner = drive(parsed.drive);
-    Walker walker{owner, parsed.drive, visit, options, {}};
-    walker.walkDirectory(owner.directory(parsed.components), "", 0);
+    std::unique_ptr<WalkedDirectory> top = owner.openDirectory(parsed.components);
+    // The paths reported are in short names, whatever names the top was typed in.
+    parsed.components = owner.directory(parsed.components);
+    Walker walker{visit, options, {}};
+    walker.options.subdirectories = Subdirectories::Every;
+    walker.walkDirectory(*top, parsed.text(), "", 0);
 }
 
 }  // namespace quorvex::dos

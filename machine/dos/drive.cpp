@@ -28,7 +28,31 @@ std::time_t systemFileDate() {
 
 constexpr std::uint64_t SystemCluster = 512;
 
+// A directory of a drive with no better way: listed and entered by its path from the root.
+class PathWalkedDirectory final : public WalkedDirectory {
+  public:
+    PathWalkedDirectory(const Drive& drive, Components path)
+        : drive_(drive), path_(std::move(path)) {}
+    std::optional<HostIdentity> identity() override { return drive_.identity(path_); }
+    std::vector<DirectoryEntry> list(const ListOptions& options) override {
+        return drive_.list(path_, options);
+    }
+    std::unique_ptr<WalkedDirectory> open(const DirectoryEntry& entry) const override {
+        Components path = path_;
+        path.push_back(entry.name);
+        return std::make_unique<PathWalkedDirectory>(drive_, drive_.directory(path));
+    }
+
+  private:
+    const Drive& drive_;
+    Components path_;  // short names from the root
+};
+
 }  // namespace
+
+std::unique_ptr<WalkedDirectory> Drive::openDirectory(const Components& path) const {
+    return std::make_unique<PathWalkedDirectory>(*this, directory(path));
+}
 
 std::uint32_t serialOfHostPath(const std::filesystem::path& hostPath) {
     // FNV-1a: stable across runs and builds, unlike std::hash.

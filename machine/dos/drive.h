@@ -40,6 +40,9 @@ class Drive {
     virtual std::optional<HostIdentity> identity(const Components& path) const = 0;
     virtual std::vector<DirectoryEntry> list(const Components& directory,
                                              const ListOptions& options) const = 0;
+    // An existing directory held open for a walk (76 otherwise). Unless a drive has a better
+    // way, each directory below is listed by its path from the root.
+    virtual std::unique_ptr<WalkedDirectory> openDirectory(const Components& path) const;
 
     // --- Services (their failures as Dos documents them)
     virtual void makeDirectory(const Components& path) = 0;
@@ -83,6 +86,7 @@ class HostDrive final : public Drive {
     std::optional<HostIdentity> identity(const Components& path) const override;
     std::vector<DirectoryEntry> list(const Components& directory,
                                      const ListOptions& options) const override;
+    std::unique_ptr<WalkedDirectory> openDirectory(const Components& path) const override;
 
     void makeDirectory(const Components& path) override;
     void removeDirectory(const Components& path) override;

@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <stdio.h>
@@ -107,19 +108,20 @@ int HostCalls::statusOf(int descriptor, struct stat& result) {
     return run(HostCall::Status, -1, [&](std::size_t) { return ::fstat(descriptor, &result); });
 }
 
-DIR* HostCalls::openDirectory(const std::filesystem::path& path) {
-    return run(HostCall::OpenDirectory, static_cast<DIR*>(nullptr),
-               [&](std::size_t) { return ::opendir(path.c_str()); });
+int HostCalls::openDirectory(int directory, const char* name, Follow follow) {
+    int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (follow == Follow::Links ? 0 : O_NOFOLLOW);
+    return run(HostCall::OpenDirectory, -1,
+               [&](std::size_t) { return ::openat(directory, name, flags); });
 }
 
-dirent* HostCalls::readDirectory(DIR* stream) {
-    // errno stays 0 at the end of the directory.
-    return run(HostCall::ReadDirectory, static_cast<dirent*>(nullptr),
-               [&](std::size_t) { return ::readdir(stream); });
+ssize_t HostCalls::readDirectory(int descriptor, void* buffer, std::size_t size) {
+    // Never shortened: a buffer too small for one entry is refused (EINVAL).
+    return run(HostCall::ReadDirectory, ssize_t{-1},
+               [&](std::size_t) { return ::getdents64(descriptor, buffer, size); });
 }
 
-void HostCalls::closeDirectory(DIR* stream) {
-    ::closedir(stream);
+void HostCalls::closeDirectory(int descriptor) {
+    ::close(descriptor);
 }
 
 int HostCalls::makeDirectory(const std::filesystem::path& path, mode_t mode) {

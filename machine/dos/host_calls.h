@@ -4,7 +4,6 @@
 // the host's own call returns (-1 or null with errno set on failure); a call interrupted by a
 // signal (EINTR) is made again here, so callers never see EINTR. Reads and writes may still
 // move fewer bytes than asked: callers go on with the rest.
-#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/types.h>
@@ -23,8 +22,8 @@ enum class HostCall {
     Write,            // write
     Seek,             // lseek
     Status,           // stat, lstat, fstat, fstatat
-    OpenDirectory,    // opendir
-    ReadDirectory,    // readdir
+    OpenDirectory,    // openat of a directory, to read its names
+    ReadDirectory,    // getdents64
     MakeDirectory,    // mkdir
     RemoveDirectory,  // rmdir
     Unlink,           // unlink
@@ -67,9 +66,14 @@ class HostCalls {
     int status(const std::filesystem::path& path, struct stat& result, Follow follow);
     int statusAt(int directory, const char* name, struct stat& result, Follow follow);
     int statusOf(int descriptor, struct stat& result);
-    DIR* openDirectory(const std::filesystem::path& path);
-    dirent* readDirectory(DIR* stream);  // null at the end (errno 0) or on failure
-    void closeDirectory(DIR* stream);
+    // The directory `name` in the open directory `directory` (AT_FDCWD: `name` is a path),
+    // opened to read its names; through a symbolic link only when `follow` says so.
+    int openDirectory(int directory, const char* name, Follow follow);
+    // The next entries of an open directory as the kernel gives them (struct dirent64, one
+    // after the other): the bytes filled, 0 at the end.
+    ssize_t readDirectory(int descriptor, void* buffer, std::size_t size);
+    // Closes a directory from openDirectory: only read, so nothing is lost when it fails.
+    void closeDirectory(int descriptor);
     int makeDirectory(const std::filesystem::path& path, mode_t mode);
     int removeDirectory(const std::filesystem::path& path);
     int unlink(const std::filesystem::path& path);

@@ -1,11 +1,13 @@
 #include "machine/dos/host_location.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 
 #include <algorithm>
 #include <cerrno>
 
 #include "machine/dos/host_calls.h"
+#include "machine/dos/host_directory.h"
 #include "machine/dos/host_errors.h"
 #include "machine/dos/kept_attributes.h"
 #include "machine/dos/pattern.h"
@@ -14,23 +16,6 @@
 namespace quorvex::dos {
 
 namespace {
-
-// A directory's own descriptor, so each entry is looked at relative to it.
-class DirectoryHandle {
-  public:
-    DirectoryHandle(HostCalls& host, const std::filesystem::path& path)
-        : host_(host), descriptor_(host.open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-        if (descriptor_ < 0) throwHostFailure(errno, Service::Directory);
-    }
-    ~DirectoryHandle() { host_.close(descriptor_); }
-    DirectoryHandle(const DirectoryHandle&) = delete;
-    DirectoryHandle& operator=(const DirectoryHandle&) = delete;
-    int descriptor() const { return descriptor_; }
-
-  private:
-    HostCalls& host_;
-    int descriptor_;  // open for the lifetime of one listing
-};
 
 struct EntryStatus {
     struct stat status {};  // through a symbolic link
@@ -83,47 +68,85 @@ std::optional<std::uint32_t> keptBits(HostCalls& host, AttributeDetail detail,
     return readKeptAttributes(host, path);
 }
 
-// Whether a name the pattern leaves out is still looked at, as a directory it may be: by the
-// type the directory gives, a link or an unknown type being looked at to tell.
-bool mayBeSubdirectory(Subdirectories subdirectories, unsigned char type) {
-    if (subdirectories == Subdirectories::Matching) return false;
+// The same for an entry of `directory`, its path made only when it is needed.
+std::optional<std::uint32_t> keptBits(HostCalls& host, AttributeDetail detail,
+                                      const std::filesystem::path& directory,
+                                      const std::string& hostName) {
+    if (detail == AttributeDetail::Host) return std::nullopt;
+    return readKeptAttributes(host, directory / hostName);
+}
+
+bool isDirectoryType(unsigned char type) {
+    return type == DT_DIR;
+}
+
+// Whether the type the directory gives leaves open that the name is a directory: a link or
+// an unknown type is looked at to tell.
+bool mayBeDirectory(unsigned char type) {
     return type == DT_DIR || type == DT_LNK || type == DT_UNKNOWN;
+}
+
+// A directory the pattern leaves out, listed only to be entered: its names, and hidden as its
+// name says.
+DirectoryEntry directoryByName(const std::string& shortName, const std::string& hostName) {
+    DirectoryEntry entry;
+    entry.name = shortName;
+    entry.longName = hostName;
+    entry.attributes.directory = true;
+    entry.attributes.hidden = !hostName.empty() && hostName.front() == '.';
+    return entry;
 }
 
 }  // namespace
 
 std::vector<DirectoryEntry> listHostDirectory(DirectoryCache& cache, const HostLocation& directory,
-                                              DotEntries dots, const ListOptions& options) {
+                                              HostDirectory& open, DotEntries dots,
+                                              const ListOptions& options) {
     HostCalls& host = cache.host();
     std::shared_ptr<const DirectoryNames> names =
-        cache.names(directory.hostPath, directory.status, Freshness::Exact);
-    DirectoryHandle handle(host, directory.hostPath);
+        cache.names(directory.hostPath, open, Freshness::Exact);
     bool everyName = options.pattern == "*.*" || options.pattern == "*";
     std::vector<DirectoryEntry> entries;
     entries.reserve((everyName ? names->hostNames.size() : 0) + 2);
     if (dots == DotEntries::With) {
-        entries.push_back(dotEntry(".", directory.status));
-        entries.push_back(dotEntry("..", directory.status));
+        entries.push_back(dotEntry(".", open.status()));
+        entries.push_back(dotEntry("..", open.status()));
     }
     // In short-name order: the listing needs no sorting of its own.
     for (std::uint32_t index : names->byShortName) {
         const std::string& shortName = names->shortNames[index];
-        if (!everyName && !matchesPattern(options.pattern, shortName) &&
-            !mayBeSubdirectory(options.subdirectories, names->types[index]))
-            continue;
         const std::string& hostName = names->hostNames[index];
-        std::optional<EntryStatus> status = statusAt(host, handle.descriptor(), hostName);
+        bool matches = everyName || matchesPattern(options.pattern, shortName);
+        if (!matches) {
+            unsigned char type = names->types[index];
+            if (options.subdirectories == Subdirectories::Matching || !mayBeDirectory(type))
+                continue;
+            if (options.subdirectories == Subdirectories::EveryToEnter && isDirectoryType(type)) {
+                entries.push_back(directoryByName(shortName, hostName));
+                continue;
+            }
+        }
+        std::optional<EntryStatus> status = statusAt(host, open.descriptor(), hostName);
         if (!status) continue;
-        entries.push_back(entryOf(status->status, shortName, hostName,
-                                  keptBits(host, options.detail, directory.hostPath / hostName)));
-        if (!everyName && !matchesPattern(options.pattern, shortName) &&
-            !entries.back().attributes.directory) {
-            entries.pop_back();  // a link or a name of unknown type that was no directory
+        if (!matches && !S_ISDIR(status->status.st_mode))
+            continue;  // a link or a name of unknown type that was no directory
+        if (!matches && options.subdirectories == Subdirectories::EveryToEnter) {
+            entries.push_back(directoryByName(shortName, hostName));
+            entries.back().link = status->link;
             continue;
         }
+        entries.push_back(entryOf(status->status, shortName, hostName,
+                                  keptBits(host, options.detail, directory.hostPath, hostName)));
         entries.back().link = status->link;
     }
     return entries;
+}
+
+std::vector<DirectoryEntry> listHostDirectory(DirectoryCache& cache, const HostLocation& directory,
+                                              DotEntries dots, const ListOptions& options) {
+    HostDirectory open =
+        HostDirectory::opened(cache.host(), AT_FDCWD, directory.hostPath.c_str(), Follow::Links);
+    return listHostDirectory(cache, directory, open, dots, options);
 }
 
 namespace {

@@ -13,6 +13,8 @@
 
 namespace quorvex::dos {
 
+class HostDirectory;
+
 struct HostLocation {
     std::filesystem::path hostPath;       // the host file or directory
     std::vector<std::string> shortNames;  // its DOS path from the drive's root
@@ -37,8 +39,12 @@ std::optional<HostLocation> locateIn(DirectoryCache& cache, const HostLocation& 
                                      std::string_view typed);
 
 enum class DotEntries { Without, With };  // "." and ".." lead a subdirectory's listing
-// The entries of an existing directory whose short names match the options' pattern, sorted by
-// short name; broken links are left out.
+// The entries of the directory `directory`, open as `open`, whose short names match the
+// options' pattern, sorted by short name; broken links are left out.
+std::vector<DirectoryEntry> listHostDirectory(DirectoryCache& cache, const HostLocation& directory,
+                                              HostDirectory& open, DotEntries dots,
+                                              const ListOptions& options);
+// The same, the directory opened here.
 std::vector<DirectoryEntry> listHostDirectory(DirectoryCache& cache, const HostLocation& directory,
                                               DotEntries dots, const ListOptions& options);
 

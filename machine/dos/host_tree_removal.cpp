@@ -1,6 +1,6 @@
 // Removing a tree from a host drive: depth first, through the host's own names, so hidden
 // entries, broken links and names no short name reaches go too.
-#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 #include "machine/dos/directory_cache.h"
 #include "machine/dos/drive.h"
 #include "machine/dos/host_calls.h"
+#include "machine/dos/host_directory.h"
 #include "machine/dos/host_errors.h"
 #include "machine/dos/host_location.h"
 
@@ -30,19 +31,19 @@ struct TreeRemoval {
         return false;
     }
 
-    // Removes what the directory holds; false once something could not be removed.
-    bool empty(const std::filesystem::path& directory, const std::string& shown, dev_t device) {
-        DIR* stream = host.openDirectory(directory);
-        if (!stream) return stopAt(shown, errno, Service::Directory);
+    // Removes what the directory holds; false once something could not be removed. Only the
+    // top may be reached through a link (a drive's root); a directory below that is a link by
+    // the time it is opened is not emptied.
+    bool empty(const std::filesystem::path& directory, const std::string& shown, dev_t device,
+               Follow follow = Follow::NotLinks) {
+        std::optional<HostDirectory> open =
+            HostDirectory::open(host, AT_FDCWD, directory.c_str(), follow);
+        if (!open) return stopAt(shown, errno, Service::Directory);
         std::vector<std::string> names;
-        errno = 0;
-        while (dirent* entry = host.readDirectory(stream)) {
-            std::string name = entry->d_name;
-            if (name != "." && name != "..") names.push_back(std::move(name));
-        }
-        int readError = errno;
-        host.closeDirectory(stream);
-        if (readError != 0) return stopAt(shown, readError, Service::Directory);
+        if (!open->readNames(
+                [&](std::string_view name, unsigned char) { names.emplace_back(name); }))
+            return stopAt(shown, errno, Service::Directory);
+        open->close();
         for (const std::string& name : names)
             if (!removeEntry(directory / name, shown + "\\" + name, device)) return false;
         return true;
@@ -97,7 +98,7 @@ std::optional<RemovalStop> HostDrive::removeTree(const Components& path, TreeTop
     if (!directory || top == TreeTop::Removed) {
         removal.removeEntry(target.hostPath, shown, target.status.st_dev);
     } else {
-        removal.empty(target.hostPath, shown, target.status.st_dev);
+        removal.empty(target.hostPath, shown, target.status.st_dev, Follow::Links);
     }
     return removal.stop;
 }

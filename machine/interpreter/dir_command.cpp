@@ -1,5 +1,7 @@
 // DIR: the detail, wide and bare listings, with /S, /P, /A and /O.
+#include <algorithm>
 #include <ctime>
+#include <memory>
 #include <set>
 #include <utility>
 
@@ -205,39 +207,49 @@ using VisitedDirectories = std::set<dos::HostIdentity>;
 
 // False when the directory was listed already (a link back up the tree, or two links to one
 // directory); a directory whose identity cannot be told (the system drive) is listed.
-bool firstVisit(const dos::Dos& dos, const std::string& directory, VisitedDirectories& visited) {
-    std::optional<dos::HostIdentity> identity;
-    try {
-        identity = dos.hostIdentity(directory);
-    } catch (const Failure&) {
-        return true;
-    }
+bool firstVisit(dos::WalkedDirectory& directory, VisitedDirectories& visited) {
+    std::optional<dos::HostIdentity> identity = directory.identity();
     return !identity || visited.insert(*identity).second;
 }
 
+// Whether the order of the directories below depends on more than their names.
+bool ordersByDate(const std::vector<SortKey>& order) {
+    return std::any_of(order.begin(), order.end(),
+                       [](const SortKey& key) { return key.field == SortKey::Field::Date; });
+}
+
 struct PendingDirectory {
-    std::string path;         // DOS path, short names
-    std::string displayPath;  // the same with the host's long names, for /B
+    std::shared_ptr<dos::WalkedDirectory> parent;  // opened through it; none for the top
+    dos::DirectoryEntry entry;                     // its entry in the parent's listing
+    std::string path;                              // DOS path, short names
+    std::string displayPath;                       // the same with the host's long names, for /B
 };
 
 void listTree(Listing& listing) {
     VisitedDirectories visited;
-    std::vector<PendingDirectory> pending{{listing.target.directory, listing.target.directory}};
+    // The names shown, and every directory: those below are walked whatever the pattern. Those
+    // that are not shown need no more than their names, unless they are ordered by date.
+    dos::ListOptions question =
+        hostQuestion(listing, listing.target.exactName ? "*.*" : listing.target.pattern);
+    question.subdirectories = ordersByDate(listing.options.order)
+                                  ? dos::Subdirectories::Every
+                                  : dos::Subdirectories::EveryToEnter;
+    std::vector<PendingDirectory> pending;
+    pending.push_back({nullptr, {}, listing.target.directory, listing.target.directory});
     bool top = true;
     while (!pending.empty()) {
         // A walk that finds little to show is still stopped by Ctrl+C.
         listing.session.machine.keepAlive();
-        PendingDirectory directory = std::move(pending.back());
+        PendingDirectory next = std::move(pending.back());
         pending.pop_back();
-        if (!firstVisit(listing.dos, directory.path, visited)) continue;
+        std::shared_ptr<dos::WalkedDirectory> directory;
         Entries entries;
         try {
-            // The names shown, and every directory: those below are walked whatever the
-            // pattern.
-            dos::ListOptions question =
-                hostQuestion(listing, listing.target.exactName ? "*.*" : listing.target.pattern);
-            question.subdirectories = dos::Subdirectories::Every;
-            entries = listing.dos.listDirectory(directory.path, question);
+            directory =
+                next.parent ? next.parent->open(next.entry) : listing.dos.openDirectory(next.path);
+            next.parent.reset();  // the last directory opened through it lets it go
+            if (!firstVisit(*directory, visited)) continue;
+            entries = directory->list(question);
         } catch (const Failure&) {
             if (top) throw;
             continue;  // an unreadable directory below the top is passed over
@@ -249,15 +261,15 @@ void listTree(Listing& listing) {
         }
         Selection selection = selectEntries(entries, listing.target, listing.options);
         if (!selection.entries.empty())
-            writeSection(listing, selection, directory.path, directory.displayPath);
+            writeSection(listing, selection, next.path, next.displayPath);
 
         std::vector<const dos::DirectoryEntry*> children;
         for (const dos::DirectoryEntry& entry : entries)
             if (entry.attributes.directory && !isDotEntry(entry)) children.push_back(&entry);
         sortEntries(children, listing.options.order);
         for (auto child = children.rbegin(); child != children.rend(); ++child) {
-            pending.push_back({joinPath(directory.path, (*child)->name),
-                               joinPath(directory.displayPath, (*child)->longName)});
+            pending.push_back({directory, **child, joinPath(next.path, (*child)->name),
+                               joinPath(next.displayPath, (*child)->longName)});
         }
     }
     if (listing.sections == 0) {

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -103,6 +106,50 @@ TEST_F(WalkTest, UnreadableDirectoriesAreReportedAndPassed) {
     ASSERT_GE(events.size(), 2u);
     EXPECT_EQ(events[events.size() - 2], "unreadable C:\\TOP\\SUB [sub] 0");
     EXPECT_EQ(events.back(), "leave C:\\TOP\\SUB [sub] 0");
+}
+
+// Descriptors open in this process.
+int openDescriptors() {
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) ++count;
+    return count;
+}
+
+TEST_F(WalkTest, ADirectoryIsEnteredThroughTheOneAboveItAndNeverThroughALinkPutThereMeanwhile) {
+    std::unique_ptr<dos::WalkedDirectory> top = dos().openDirectory("C:\\TOP");
+    std::vector<dos::DirectoryEntry> entries = top->list({});
+    auto named = [&](const char* name) {
+        return *std::find_if(entries.begin(), entries.end(),
+                             [&](const dos::DirectoryEntry& entry) { return entry.name == name; });
+    };
+    // Another program puts a link to a directory outside where SUB was.
+    fs::rename(tree.root() / "top" / "sub", tree.root() / "moved");
+    fs::create_directory_symlink(tree.root() / "outside", tree.root() / "top" / "sub");
+    EXPECT_EQ(failureOf([&] { top->open(named("SUB")); }), 76);
+    // A link listed as one is followed.
+    std::unique_ptr<dos::WalkedDirectory> out = top->open(named("OUT"));
+    std::vector<dos::DirectoryEntry> outside = out->list({});
+    ASSERT_EQ(outside.size(), 3u);
+    EXPECT_EQ(outside[2].name, "SECRET.TXT");
+    EXPECT_EQ(out->identity(), dos().hostIdentity("C:\\OUTSIDE"));
+}
+
+TEST_F(WalkTest, ADeepTreeIsWalkedToItsBottomHoldingFewDescriptors) {
+    fs::path deep = tree.root() / "deep";
+    for (int level = 0; level < 300; ++level) deep /= "d";
+    fs::create_directories(deep);
+    std::ofstream(deep / "bottom.txt") << "b";
+    int before = openDescriptors();
+    int most = before;
+    std::optional<int> bottom;
+    dos().walk("C:\\DEEP", [&](const dos::WalkEvent& event) {
+        most = std::max(most, openDescriptors());
+        if (event.entry.longName == "bottom.txt") bottom = event.depth;
+        return dos::WalkStep::Continue;
+    });
+    EXPECT_EQ(bottom, 300);
+    EXPECT_LT(most - before, 150);
+    EXPECT_EQ(openDescriptors(), before);
 }
 
 TEST_F(WalkTest, FailuresOfTheTopAreThrown) {

@@ -1,6 +1,8 @@
 // Internal commands, messages, redirection and program files, on a real tree.
 #include <sys/stat.h>
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -148,6 +150,29 @@ TEST_F(CommandsTest, BareAndRecursiveListings) {
     EXPECT_TRUE(screenShows("TOP      TXT             4 ")) << screen();
     EXPECT_TRUE(screenShows("EMPTY           <DIR>      ")) << screen();
     EXPECT_TRUE(screenShows(" dir(s) "));
+}
+
+// The directories below are walked in the order /O asks for, by date too.
+TEST_F(CommandsTest, RecursiveListingsDescendInTheOrderAsked) {
+    tree.file("ALPHA/A.TXT");
+    tree.file("BRAVO/B.TXT");
+    tree.file("CHARLIE/C.TXT");
+    auto dated = [&](const char* name, int day) {
+        std::filesystem::last_write_time(
+            tree.root() / name,
+            std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * (10 - day)));
+    };
+    dated("ALPHA", 3);
+    dated("BRAVO", 1);
+    dated("CHARLIE", 2);
+    run("DIR /S /B /O:D *.TXT");
+    EXPECT_EQ(rows(1, 4), (std::vector<std::string>{"C:\\BRAVO\\B.TXT", "C:\\CHARLIE\\C.TXT",
+                                                    "C:\\ALPHA\\A.TXT", ""}))
+        << screen();
+    run("DIR /S /B /O:-N *.TXT");
+    EXPECT_EQ(rows(1, 4), (std::vector<std::string>{"C:\\CHARLIE\\C.TXT", "C:\\BRAVO\\B.TXT",
+                                                    "C:\\ALPHA\\A.TXT", ""}))
+        << screen();
 }
 
 TEST_F(CommandsTest, PauseWaitsForAKeyAfterEachScreen) {

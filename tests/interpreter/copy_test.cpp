@@ -133,7 +133,7 @@ TEST_F(CopyTest, AFailingCopyLeavesTheOldDestinationIntact) {
     const std::filesystem::path source = tree.root() / "SRC" / "A.TXT";
     const Case cases[] = {
         {"a destination directory without write permission",
-         [](HookedHostCalls& h) { h.faults.failCallOf(HostCall::Open, 1, EACCES); },
+         [](HookedHostCalls& h) { h.faults.failCallOf(HostCall::Open, 0, EACCES); },
          "Access denied - C:\\DST\\A.TXT not copied"},
         {"a full file system",
          [](HookedHostCalls& h) {
@@ -155,7 +155,7 @@ TEST_F(CopyTest, AFailingCopyLeavesTheOldDestinationIntact) {
          },
          "General failure on drive C - C:\\DST\\A.TXT not copied"},
         {"the new file failing to close",
-         [](HookedHostCalls& h) { h.faults.failCallOf(HostCall::Close, 1, EIO); },
+         [](HookedHostCalls& h) { h.faults.failCallOf(HostCall::Close, 0, EIO); },
          " - C:\\DST\\A.TXT not copied"},
         {"the rename into place refused",
          [](HookedHostCalls& h) { h.faults.failEvery(HostCall::Rename, EACCES); },
@@ -199,7 +199,7 @@ TEST_F(CopyTest, ANewCopyShowsOnlyWhenWhole) {
     const std::filesystem::path fresh = tree.root() / "NEW";
     const Case cases[] = {
         {"the new file refused",
-         [](HookedHostCalls& h) { h.faults.failCallOf(HostCall::Open, 2, EACCES); },
+         [](HookedHostCalls& h) { h.faults.failCallOf(HostCall::Open, 1, EACCES); },
          "Access denied - C:\\NEW\\A.TXT not copied", nullptr},
         {"a full file system",
          [](HookedHostCalls& h) {
@@ -228,7 +228,7 @@ TEST_F(CopyTest, ANewCopyShowsOnlyWhenWhole) {
          },
          " - C:\\NEW\\A.TXT not copied", "other"},
         {"a host without files that have no name",
-         [](HookedHostCalls& h) { h.faults.failCallOf(HostCall::Open, 2, EOPNOTSUPP); },
+         [](HookedHostCalls& h) { h.faults.failCallOf(HostCall::Open, 1, EOPNOTSUPP); },
          "        1 file(s) copied", "new a"},
     };
     for (const Case& test : cases) {

@@ -1,0 +1,50 @@
+#pragma once
+// A host directory held open: its names read through its own descriptor, and the entries in
+// it looked at relative to it, so nothing is looked up again from the root. Every host call
+// goes through the given host calls; the directory is closed when the object goes.
+#include <sys/stat.h>
+
+#include <functional>
+#include <optional>
+#include <string_view>
+
+#include "machine/dos/host_calls.h"
+
+namespace quorvex::dos {
+
+class HostDirectory {
+  public:
+    // The directory `name` in the open directory `parent` (AT_FDCWD: `name` is a path),
+    // through a symbolic link only when `follow` says so; nothing when the host refuses (errno
+    // says why).
+    static std::optional<HostDirectory> open(HostCalls& host, int parent, const char* name,
+                                             Follow follow);
+    // The same, the refusal thrown as a directory failure (75 refused, 76 not there...).
+    static HostDirectory opened(HostCalls& host, int parent, const char* name, Follow follow);
+
+    HostDirectory(HostDirectory&& other) noexcept;
+    HostDirectory& operator=(HostDirectory&& other) noexcept;
+    HostDirectory(const HostDirectory&) = delete;
+    HostDirectory& operator=(const HostDirectory&) = delete;
+    ~HostDirectory();
+
+    int descriptor() const { return descriptor_; }
+    // Its status, asked of the host the first time; throws the directory failures.
+    const struct stat& status();
+    // Each name but "." and "..", in the host's order, with the type the host gives it
+    // (DT_DIR, DT_REG, DT_LNK, DT_UNKNOWN...); false when a read fails (errno says why).
+    bool readNames(const std::function<void(std::string_view name, unsigned char type)>& each);
+    // The same, a failure thrown as a directory failure.
+    void readAllNames(const std::function<void(std::string_view name, unsigned char type)>& each);
+    void close();  // at once, before the object goes
+
+  private:
+    HostDirectory(HostCalls& host, int descriptor) : host_(&host), descriptor_(descriptor) {}
+
+    HostCalls* host_;                    // what reads and closes it
+    int descriptor_ = -1;                // -1 once closed
+    std::optional<struct stat> status_;  // once asked
+    bool read_ = false;                  // its names were read once: the next read starts over
+};
+
+}  // namespace quorvex::dos
