@@ -51,6 +51,7 @@ class HostWalkedDirectory final : public WalkedDirectory {
         child.shortNames = location_.shortNames;
         child.shortNames.push_back(entry.name);
         child.link = entry.link;
+        child.throughLink = location_.throughLink || location_.link;
         Follow follow = entry.link ? Follow::Links : Follow::NotLinks;
         std::optional<HostDirectory> opened =
             open_.descriptor() >= 0
