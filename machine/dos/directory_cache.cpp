@@ -20,17 +20,38 @@ namespace {
 // change again without its time moving, so its names are not kept.
 constexpr std::chrono::seconds SettleTime{1};
 
+// The first bytes of a name as a number that sorts as the name does, so most comparisons
+// in a sort are of numbers.
+std::uint64_t sortKey(const std::string& name) {
+    std::uint64_t key = 0;
+    for (std::size_t index = 0; index < 8; ++index) {
+        key <<= 8;
+        if (index < name.size()) key |= static_cast<unsigned char>(name[index]);
+    }
+    return key;
+}
+
 // The host names, sorted, each with the file type the directory gives for it.
 void readHostNames(HostDirectory& directory, DirectoryNames& names) {
-    std::vector<std::pair<std::string, unsigned char>> read;
-    directory.readAllNames(
-        [&](std::string_view name, unsigned char type) { read.emplace_back(name, type); });
-    std::sort(read.begin(), read.end());
-    names.hostNames.reserve(read.size());
-    names.types.reserve(read.size());
-    for (auto& [name, type] : read) {
-        names.hostNames.push_back(std::move(name));
-        names.types.push_back(type);
+    HostNames read;
+    directory.readAllNames(read);
+    struct Sorted {
+        std::uint64_t key;    // of the name
+        std::uint32_t index;  // into what was read
+    };
+    std::vector<Sorted> order;
+    order.reserve(read.names.size());
+    for (std::uint32_t index = 0; index < read.names.size(); ++index)
+        order.push_back({sortKey(read.names[index]), index});
+    std::sort(order.begin(), order.end(), [&](const Sorted& left, const Sorted& right) {
+        if (left.key != right.key) return left.key < right.key;
+        return read.names[left.index] < read.names[right.index];
+    });
+    names.hostNames.reserve(order.size());
+    names.types.reserve(order.size());
+    for (const Sorted& sorted : order) {
+        names.hostNames.push_back(std::move(read.names[sorted.index]));
+        names.types.push_back(read.types[sorted.index]);
     }
 }
 
@@ -189,16 +210,16 @@ std::shared_ptr<const DirectoryNames> DirectoryCache::names(const std::filesyste
     if (std::shared_ptr<const DirectoryNames> kept = keptNames(directory, status, freshness))
         return kept;
     HostDirectory open = HostDirectory::opened(host_, AT_FDCWD, directory.c_str(), Follow::Links);
-    return readNames(directory, status, open);
+    return readNames(directory, status, open, Keeping::Kept);
 }
 
 std::shared_ptr<const DirectoryNames> DirectoryCache::names(const std::filesystem::path& directory,
                                                             HostDirectory& open,
-                                                            Freshness freshness) {
+                                                            Freshness freshness, Keeping keeping) {
     const struct stat& status = open.status();
     if (std::shared_ptr<const DirectoryNames> kept = keptNames(directory, status, freshness))
         return kept;
-    return readNames(directory, status, open);
+    return readNames(directory, status, open, keeping);
 }
 
 std::shared_ptr<const DirectoryNames> DirectoryCache::keptNames(
@@ -214,21 +235,28 @@ std::shared_ptr<const DirectoryNames> DirectoryCache::keptNames(
 }
 
 std::shared_ptr<const DirectoryNames> DirectoryCache::readNames(
-    const std::filesystem::path& directory, const struct stat& status, HostDirectory& open) {
+    const std::filesystem::path& directory, const struct stat& status, HostDirectory& open,
+    Keeping keeping) {
     Stamp stamp{identityOf(status), status.st_mtim, status.st_ctim};
     std::shared_ptr<const DirectoryNames> previous;
     if (auto found = byPath_.find(directory.native()); found != byPath_.end())
         previous = found->second->names;
     auto names = std::make_shared<DirectoryNames>();
     readHostNames(open, *names);
-    ShortNames assigned = shortNames_[stamp.identity].assign(
-        names->hostNames,
-        [&](std::string_view hostName) { return previous && previous->contains(hostName); });
+    // A directory whose names all keep themselves needs no table of its own.
+    auto table = shortNames_.find(stamp.identity);
+    ShortNameTable fresh;
+    ShortNames assigned = (table != shortNames_.end() ? table->second : fresh)
+                              .assign(names->hostNames, [&](std::string_view hostName) {
+                                  return previous && previous->contains(hostName);
+                              });
+    if (table == shortNames_.end() && !fresh.empty())
+        shortNames_.emplace(stamp.identity, std::move(fresh));
     names->shortNames = std::move(assigned.shortNames);
     names->byShortName = std::move(assigned.byShortName);
     names->settled = settled(status.st_mtim) && settled(status.st_ctim);
     previous.reset();
-    keep(Cached{directory.native(), stamp, names});
+    if (keeping == Keeping::Kept) keep(Cached{directory.native(), stamp, names});
     return names;
 }
 

@@ -69,6 +69,13 @@ enum class Freshness {
     Quick,  // a lookup: the names kept are used while the directory's time is unchanged
 };
 
+// Whether names read are kept for later use.
+enum class Keeping {
+    Kept,
+    // Read for a walk, which passes each directory once: what is kept stays as it was.
+    PassingThrough,
+};
+
 class HostCalls;
 class HostDirectory;
 
@@ -88,7 +95,8 @@ class DirectoryCache {
                                                 const struct stat& status, Freshness freshness);
     // The same, read through the open directory `open` (its status from it).
     std::shared_ptr<const DirectoryNames> names(const std::filesystem::path& directory,
-                                                HostDirectory& open, Freshness freshness);
+                                                HostDirectory& open, Freshness freshness,
+                                                Keeping keeping);
     // The same, with the directory's status asked of the host first.
     std::shared_ptr<const DirectoryNames> names(const std::filesystem::path& directory,
                                                 Freshness freshness);
@@ -121,7 +129,8 @@ class DirectoryCache {
     std::shared_ptr<const DirectoryNames> keptNames(const std::filesystem::path& directory,
                                                     const struct stat& status, Freshness freshness);
     std::shared_ptr<const DirectoryNames> readNames(const std::filesystem::path& directory,
-                                                    const struct stat& status, HostDirectory& open);
+                                                    const struct stat& status, HostDirectory& open,
+                                                    Keeping keeping);
     void keep(Cached cached);
     // The kept names of `directory` to patch, with its new stamp taken; null when none are
     // kept or someone still holds them (then they are dropped, to be read again).
@@ -133,7 +142,8 @@ class DirectoryCache {
     Recent recent_;                                             // what is kept
     std::unordered_map<std::string, Recent::iterator> byPath_;  // into recent_
     std::size_t bytes_ = 0;                                     // held by recent_'s names
-    std::map<HostIdentity, ShortNameTable> shortNames_;         // for the whole run
+    // For the whole run, of each directory that gave a name a short name of its own.
+    std::map<HostIdentity, ShortNameTable> shortNames_;
 };
 
 }  // namespace quorvex::dos

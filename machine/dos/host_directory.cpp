@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
+#include <string_view>
 #include <utility>
 
 #include "machine/dos/host_errors.h"
@@ -67,8 +68,7 @@ const struct stat& HostDirectory::status() {
     return *status_;
 }
 
-bool HostDirectory::readNames(
-    const std::function<void(std::string_view name, unsigned char type)>& each) {
+bool HostDirectory::readNames(HostNames& read) {
     if (read_ && host_->seek(descriptor_, 0, SEEK_SET) != 0) return false;
     read_ = true;
     alignas(dirent64) char buffer[ReadSize];
@@ -83,14 +83,14 @@ bool HostDirectory::readNames(
             std::string_view name(buffer + at + offsetof(dirent64, d_name));
             at += entry.d_reclen;
             if (name == "." || name == "..") continue;
-            each(name, entry.d_type);
+            read.names.emplace_back(name);
+            read.types.push_back(entry.d_type);
         }
     }
 }
 
-void HostDirectory::readAllNames(
-    const std::function<void(std::string_view name, unsigned char type)>& each) {
-    if (!readNames(each)) throwHostFailure(errno, Service::Directory);
+void HostDirectory::readAllNames(HostNames& read) {
+    if (!readNames(read)) throwHostFailure(errno, Service::Directory);
 }
 
 }  // namespace quorvex::dos

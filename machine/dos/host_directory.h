@@ -4,13 +4,19 @@
 // goes through the given host calls; the directory is closed when the object goes.
 #include <sys/stat.h>
 
-#include <functional>
 #include <optional>
-#include <string_view>
+#include <string>
+#include <vector>
 
 #include "machine/dos/host_calls.h"
 
 namespace quorvex::dos {
+
+// A directory's names as the host reads them, in its order.
+struct HostNames {
+    std::vector<std::string> names;    // every name but "." and ".."
+    std::vector<unsigned char> types;  // of each name: DT_DIR, DT_REG, DT_LNK, DT_UNKNOWN...
+};
 
 class HostDirectory {
   public:
@@ -31,11 +37,10 @@ class HostDirectory {
     int descriptor() const { return descriptor_; }
     // Its status, asked of the host the first time; throws the directory failures.
     const struct stat& status();
-    // Each name but "." and "..", in the host's order, with the type the host gives it
-    // (DT_DIR, DT_REG, DT_LNK, DT_UNKNOWN...); false when a read fails (errno says why).
-    bool readNames(const std::function<void(std::string_view name, unsigned char type)>& each);
+    // Its names, added to `read`; false when a read fails (errno says why).
+    bool readNames(HostNames& read);
     // The same, a failure thrown as a directory failure.
-    void readAllNames(const std::function<void(std::string_view name, unsigned char type)>& each);
+    void readAllNames(HostNames& read);
     void close();  // at once, before the object goes
 
   private:

@@ -101,10 +101,10 @@ DirectoryEntry directoryByName(const std::string& shortName, const std::string& 
 
 std::vector<DirectoryEntry> listHostDirectory(DirectoryCache& cache, const HostLocation& directory,
                                               HostDirectory& open, DotEntries dots,
-                                              const ListOptions& options) {
+                                              const ListOptions& options, Keeping keeping) {
     HostCalls& host = cache.host();
     std::shared_ptr<const DirectoryNames> names =
-        cache.names(directory.hostPath, open, Freshness::Exact);
+        cache.names(directory.hostPath, open, Freshness::Exact, keeping);
     bool everyName = options.pattern == "*.*" || options.pattern == "*";
     std::vector<DirectoryEntry> entries;
     entries.reserve((everyName ? names->hostNames.size() : 0) + 2);
@@ -146,7 +146,7 @@ std::vector<DirectoryEntry> listHostDirectory(DirectoryCache& cache, const HostL
                                               DotEntries dots, const ListOptions& options) {
     HostDirectory open =
         HostDirectory::opened(cache.host(), AT_FDCWD, directory.hostPath.c_str(), Follow::Links);
-    return listHostDirectory(cache, directory, open, dots, options);
+    return listHostDirectory(cache, directory, open, dots, options, Keeping::Kept);
 }
 
 namespace {

@@ -43,7 +43,7 @@ enum class DotEntries { Without, With };  // "." and ".." lead a subdirectory's 
 // options' pattern, sorted by short name; broken links are left out.
 std::vector<DirectoryEntry> listHostDirectory(DirectoryCache& cache, const HostLocation& directory,
                                               HostDirectory& open, DotEntries dots,
-                                              const ListOptions& options);
+                                              const ListOptions& options, Keeping keeping);
 // The same, the directory opened here.
 std::vector<DirectoryEntry> listHostDirectory(DirectoryCache& cache, const HostLocation& directory,
                                               DotEntries dots, const ListOptions& options);

@@ -39,12 +39,10 @@ struct TreeRemoval {
         std::optional<HostDirectory> open =
             HostDirectory::open(host, AT_FDCWD, directory.c_str(), follow);
         if (!open) return stopAt(shown, errno, Service::Directory);
-        std::vector<std::string> names;
-        if (!open->readNames(
-                [&](std::string_view name, unsigned char) { names.emplace_back(name); }))
-            return stopAt(shown, errno, Service::Directory);
+        HostNames read;
+        if (!open->readNames(read)) return stopAt(shown, errno, Service::Directory);
         open->close();
-        for (const std::string& name : names)
+        for (const std::string& name : read.names)
             if (!removeEntry(directory / name, shown + "\\" + name, device)) return false;
         return true;
     }

@@ -37,9 +37,10 @@ class HostWalkedDirectory final : public WalkedDirectory {
 
     std::vector<DirectoryEntry> list(const ListOptions& options) override {
         if (open_.descriptor() < 0) reopen();
-        std::vector<DirectoryEntry> entries = listHostDirectory(
-            cache_, location_, open_,
-            location_.shortNames.empty() ? DotEntries::Without : DotEntries::With, options);
+        std::vector<DirectoryEntry> entries =
+            listHostDirectory(cache_, location_, open_,
+                              location_.shortNames.empty() ? DotEntries::Without : DotEntries::With,
+                              options, Keeping::PassingThrough);
         if (held > MostHeld) release();
         return entries;
     }

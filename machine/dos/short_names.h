@@ -38,6 +38,8 @@ class ShortNameTable {
     // else the next free base~N.EXT.
     std::string giveOne(const std::string& hostName,
                         const std::function<bool(const std::string&)>& inUse);
+    // Whether it remembers nothing: every name so far kept itself.
+    bool empty() const { return given_.empty(); }
 
   private:
     std::unordered_map<std::string, std::string> given_;    // host name -> generated short name

@@ -1,11 +1,14 @@
 // The directory cache: bounded memory, and short names that outlive what it lets go.
 #include "machine/dos/directory_cache.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "machine/dos/host_calls.h"
+#include "machine/dos/host_directory.h"
 #include "support/fault_host_calls.h"
 #include "support/temp_tree.h"
 
@@ -36,6 +39,28 @@ TEST(DirectoryCache, HoldsABoundedAmountAndKeepsShortNamesPastIt) {
     EXPECT_EQ(again->shortNames[1], first);
     EXPECT_EQ(again->shortNames.front(), "ALONGF~1");
     EXPECT_EQ(again->shortNames.back(), "LONG~201");  // the next number of its stem
+}
+
+// A walk reads each directory once: what it reads is not kept, so what the cache holds stays,
+// and the short names it was shown keep their files.
+TEST(DirectoryCache, NamesReadPassingThroughLeaveWhatIsKeptAndKeepTheirShortNames) {
+    TempTree tree;
+    tree.file("kept/a.txt");
+    for (int file = 0; file < 3; ++file) tree.file("walked/long file name " + std::to_string(file));
+    FaultHostCalls host;
+    dos::DirectoryCache cache(host);
+    cache.names(tree.root() / "kept", dos::Freshness::Quick);
+    dos::HostDirectory open = dos::HostDirectory::opened(
+        host, AT_FDCWD, (tree.root() / "walked").c_str(), dos::Follow::Links);
+    auto passing = cache.names(tree.root() / "walked", open, dos::Freshness::Exact,
+                               dos::Keeping::PassingThrough);
+    EXPECT_EQ(passing->shortNames, (std::vector<std::string>{"LONGFI~1", "LONGFI~2", "LONGFI~3"}));
+    EXPECT_EQ(cache.directoriesHeld(), 1u);
+    // A name sorting among them takes the next number; read afresh it would take ~2.
+    tree.file("walked/long file name 00");
+    auto later = cache.names(tree.root() / "walked", dos::Freshness::Exact);
+    EXPECT_EQ(later->shortNames,
+              (std::vector<std::string>{"LONGFI~1", "LONGFI~4", "LONGFI~2", "LONGFI~3"}));
 }
 
 }  // namespace
