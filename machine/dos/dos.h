@@ -62,7 +62,10 @@ struct AttributeChange {
 
 // How much a listing finds out about each entry.
 enum class AttributeDetail {
-    Host,  // from the host's file status and name alone: one host call per entry
+    // From the name and the type the host's directory gives it alone: no host call for an
+    // entry but a link or one of unknown type; no size, time or read-only.
+    Name,
+    Host,  // from the host's file status and name: one host call per entry
     Kept,  // and the kept attributes: hidden, system and archive as set by ATTRIB
 };
 

@@ -22,23 +22,31 @@ struct EntryStatus {
     bool link = false;      // the name is a symbolic link
 };
 
-// A name that is gone, a broken link or a link loop: nothing there to show. Every other
-// failure to look at an entry is the host's, and is reported.
-std::nullopt_t nothingThere() {
+// A failure to look at an entry: a name that is gone, a broken link or a link loop is nothing
+// there to show; every other failure is the host's, and is thrown.
+void throwUnlessNothingThere() {
     int error = errno;
-    if (error == ENOENT || error == ELOOP || error == ENOTDIR) return std::nullopt;
+    if (error == ENOENT || error == ELOOP || error == ENOTDIR) return;
     throwHostFailure(error, Service::Directory);
 }
 
-// The entry's status through a symbolic link; nothing for a broken link or a loop.
-std::optional<EntryStatus> statusAt(HostCalls& host, int directory, const std::string& name) {
-    EntryStatus entry;
-    if (host.statusAt(directory, name.c_str(), entry.status, Follow::NotLinks) != 0)
-        return nothingThere();
+std::nullopt_t nothingThere() {
+    throwUnlessNothingThere();
+    return std::nullopt;
+}
+
+// The entry's status through a symbolic link, into `entry`; false for a broken link or a loop.
+bool statusAt(HostCalls& host, int directory, const std::string& name, EntryStatus& entry) {
+    if (host.statusAt(directory, name.c_str(), entry.status, Follow::NotLinks) != 0) {
+        throwUnlessNothingThere();
+        return false;
+    }
     entry.link = S_ISLNK(entry.status.st_mode);
-    if (entry.link && host.statusAt(directory, name.c_str(), entry.status, Follow::Links) != 0)
-        return nothingThere();
-    return entry;
+    if (entry.link && host.statusAt(directory, name.c_str(), entry.status, Follow::Links) != 0) {
+        throwUnlessNothingThere();
+        return false;
+    }
+    return true;
 }
 
 DirectoryEntry dotEntry(std::string name, const struct stat& status) {
@@ -64,7 +72,7 @@ DirectoryEntry entryOf(const struct stat& status, std::string shortName, std::st
 
 std::optional<std::uint32_t> keptBits(HostCalls& host, AttributeDetail detail,
                                       const std::filesystem::path& path) {
-    if (detail == AttributeDetail::Host) return std::nullopt;
+    if (detail != AttributeDetail::Kept) return std::nullopt;
     return readKeptAttributes(host, path);
 }
 
@@ -72,7 +80,7 @@ std::optional<std::uint32_t> keptBits(HostCalls& host, AttributeDetail detail,
 std::optional<std::uint32_t> keptBits(HostCalls& host, AttributeDetail detail,
                                       const std::filesystem::path& directory,
                                       const std::string& hostName) {
-    if (detail == AttributeDetail::Host) return std::nullopt;
+    if (detail != AttributeDetail::Kept) return std::nullopt;
     return readKeptAttributes(host, directory / hostName);
 }
 
@@ -86,14 +94,21 @@ bool mayBeDirectory(unsigned char type) {
     return type == DT_DIR || type == DT_LNK || type == DT_UNKNOWN;
 }
 
-// A directory the pattern leaves out, listed only to be entered: its names, and hidden as its
-// name says.
-DirectoryEntry directoryByName(const std::string& shortName, const std::string& hostName) {
+// Whether the type the directory gives tells all a listing by name needs: a directory, or
+// an entry that is none (a link or an unknown type is looked at).
+bool typeTells(unsigned char type) {
+    return type != DT_LNK && type != DT_UNKNOWN;
+}
+
+// An entry described by its names and type alone: a directory or not, hidden as its name says.
+DirectoryEntry entryByName(const std::string& shortName, const std::string& hostName,
+                           bool directory) {
     DirectoryEntry entry;
     entry.name = shortName;
     entry.longName = hostName;
-    entry.attributes.directory = true;
+    entry.attributes.directory = directory;
     entry.attributes.hidden = !hostName.empty() && hostName.front() == '.';
+    entry.attributes.archive = !directory;
     return entry;
 }
 
@@ -112,6 +127,7 @@ std::vector<DirectoryEntry> listHostDirectory(DirectoryCache& cache, const HostL
         entries.push_back(dotEntry(".", open.status()));
         entries.push_back(dotEntry("..", open.status()));
     }
+    EntryStatus status;  // of each entry in turn
     // In short-name order: the listing needs no sorting of its own.
     for (std::uint32_t index : names->byShortName) {
         const std::string& shortName = names->shortNames[index];
@@ -122,22 +138,25 @@ std::vector<DirectoryEntry> listHostDirectory(DirectoryCache& cache, const HostL
             if (options.subdirectories == Subdirectories::Matching || !mayBeDirectory(type))
                 continue;
             if (options.subdirectories == Subdirectories::EveryToEnter && isDirectoryType(type)) {
-                entries.push_back(directoryByName(shortName, hostName));
+                entries.push_back(entryByName(shortName, hostName, true));
                 continue;
             }
-        }
-        std::optional<EntryStatus> status = statusAt(host, open.descriptor(), hostName);
-        if (!status) continue;
-        if (!matches && !S_ISDIR(status->status.st_mode))
-            continue;  // a link or a name of unknown type that was no directory
-        if (!matches && options.subdirectories == Subdirectories::EveryToEnter) {
-            entries.push_back(directoryByName(shortName, hostName));
-            entries.back().link = status->link;
+        } else if (options.detail == AttributeDetail::Name && typeTells(names->types[index])) {
+            entries.push_back(
+                entryByName(shortName, hostName, isDirectoryType(names->types[index])));
             continue;
         }
-        entries.push_back(entryOf(status->status, shortName, hostName,
+        if (!statusAt(host, open.descriptor(), hostName, status)) continue;
+        if (!matches && !S_ISDIR(status.status.st_mode))
+            continue;  // a link or a name of unknown type that was no directory
+        if (!matches && options.subdirectories == Subdirectories::EveryToEnter) {
+            entries.push_back(entryByName(shortName, hostName, true));
+            entries.back().link = status.link;
+            continue;
+        }
+        entries.push_back(entryOf(status.status, shortName, hostName,
                                   keptBits(host, options.detail, directory.hostPath, hostName)));
-        entries.back().link = status->link;
+        entries.back().link = status.link;
     }
     return entries;
 }

@@ -1,6 +1,7 @@
 #include "machine/dos/short_names.h"
 
 #include <algorithm>
+#include <array>
 #include <numeric>
 #include <string>
 #include <unordered_map>
@@ -16,12 +17,19 @@ constexpr std::size_t BaseLength = 8;
 constexpr std::size_t ExtensionLength = 3;
 constexpr std::size_t GeneratedBaseLength = 6;
 
+// Letters, digits and the punctuation DOS allows in a name, by byte.
+constexpr std::array<bool, 256> LegalCharacters = [] {
+    std::array<bool, 256> legal{};
+    for (int character = 'A'; character <= 'Z'; ++character) legal[character] = true;
+    for (int character = 'a'; character <= 'z'; ++character) legal[character] = true;
+    for (int character = '0'; character <= '9'; ++character) legal[character] = true;
+    for (char character : std::string_view("!#$%&'()-@^_`{}~"))
+        legal[static_cast<unsigned char>(character)] = true;
+    return legal;
+}();
+
 bool isLegalCharacter(unsigned char character) {
-    if (character >= 'A' && character <= 'Z') return true;
-    if (character >= 'a' && character <= 'z') return true;
-    if (character >= '0' && character <= '9') return true;
-    return std::string_view("!#$%&'()-@^_`{}~").find(static_cast<char>(character)) !=
-           std::string_view::npos;
+    return LegalCharacters[character];
 }
 
 bool isLegalField(std::string_view field, std::size_t longest) {

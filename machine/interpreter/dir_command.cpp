@@ -175,14 +175,25 @@ void writeSection(Listing& listing, const Selection& selection, std::string_view
     listing.grandTotals.directories += selection.totals.directories;
 }
 
+// Whether /O orders by more than names: by sizes or dates, which the host's status gives.
+bool ordersByStatus(const std::vector<SortKey>& order) {
+    return std::any_of(order.begin(), order.end(), [](const SortKey& key) {
+        return key.field == SortKey::Field::Size || key.field == SortKey::Field::Date;
+    });
+}
+
 // What DOS is asked to look at on the host: only the names that can be shown, and the kept
-// attributes only when /A asks about attributes (one more host call for every entry).
+// attributes only when /A asks about attributes (one more host call for every entry). A bare
+// listing shows names alone: unless it is ordered by size or date, the type each name has in
+// its directory tells all it needs.
 dos::ListOptions hostQuestion(const Listing& listing, std::string pattern) {
     dos::ListOptions question;
     question.pattern = std::move(pattern);
-    question.detail = listing.options.attributes.rule == AttributeFilter::Rule::Visible
-                          ? dos::AttributeDetail::Host
-                          : dos::AttributeDetail::Kept;
+    bool visible = listing.options.attributes.rule == AttributeFilter::Rule::Visible;
+    question.detail = visible ? dos::AttributeDetail::Host : dos::AttributeDetail::Kept;
+    if (visible && listing.options.style == ListingStyle::Bare &&
+        !ordersByStatus(listing.options.order))
+        question.detail = dos::AttributeDetail::Name;
     return question;
 }
 
@@ -212,12 +223,6 @@ bool firstVisit(dos::WalkedDirectory& directory, VisitedDirectories& visited) {
     return !identity || visited.insert(*identity).second;
 }
 
-// Whether the order of the directories below depends on more than their names.
-bool ordersByDate(const std::vector<SortKey>& order) {
-    return std::any_of(order.begin(), order.end(),
-                       [](const SortKey& key) { return key.field == SortKey::Field::Date; });
-}
-
 struct PendingDirectory {
     std::shared_ptr<dos::WalkedDirectory> parent;  // opened through it; none for the top
     dos::DirectoryEntry entry;                     // its entry in the parent's listing
@@ -231,7 +236,7 @@ void listTree(Listing& listing) {
     // that are not shown need no more than their names, unless they are ordered by date.
     dos::ListOptions question =
         hostQuestion(listing, listing.target.exactName ? "*.*" : listing.target.pattern);
-    question.subdirectories = ordersByDate(listing.options.order)
+    question.subdirectories = ordersByStatus(listing.options.order)
                                   ? dos::Subdirectories::Every
                                   : dos::Subdirectories::EveryToEnter;
     std::vector<PendingDirectory> pending;

@@ -1,0 +1,56 @@
+// How much a listing looks at on the host: by name and type alone, only links and names of
+// unknown type are looked at, and what is listed is still right.
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "dos/dos_fixture.h"
+
+namespace quorvex::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+int statusCalls(const FaultHostCalls& host) {
+    return static_cast<int>(
+        std::count(host.calls.begin(), host.calls.end(), dos::HostCall::Status));
+}
+
+TEST_F(DosFixture, AListingByNameLooksOnlyAtLinks) {
+    for (int index = 0; index < 40; ++index) tree.file("many/f" + std::to_string(index) + ".txt");
+    tree.directory("many/sub");
+    fs::create_symlink(tree.root() / "missing", tree.root() / "many" / "broken.txt");
+    fs::create_directory_symlink(tree.root() / "many" / "sub", tree.root() / "many" / "link.txt");
+    ASSERT_EQ(::mkfifo((tree.root() / "many" / "pipe.txt").c_str(), 0600), 0);
+    dos().listDirectory("C:\\MANY");  // its names read once
+
+    dos::ListOptions byName;
+    byName.detail = dos::AttributeDetail::Name;
+    host.failCall(-1, 0);  // count from here
+    std::vector<dos::DirectoryEntry> entries = dos().listDirectory("C:\\MANY", byName);
+    // The drive's root and the directory on the way, the directory itself, and each link
+    // twice; never the 40 files.
+    EXPECT_LE(statusCalls(host), 8);
+
+    std::vector<std::string> names;
+    for (const dos::DirectoryEntry& entry : entries) names.push_back(entry.name);
+    EXPECT_EQ(names.size(), 2u + 40 + 3);  // "." and "..", the files, LINK, PIPE and SUB
+    EXPECT_EQ(std::count(names.begin(), names.end(), "BROKEN.TXT"), 0);
+    auto named = [&](const char* name) {
+        return *std::find_if(entries.begin(), entries.end(),
+                             [&](const dos::DirectoryEntry& entry) { return entry.name == name; });
+    };
+    EXPECT_TRUE(named("SUB").attributes.directory);
+    EXPECT_TRUE(named("LINK.TXT").attributes.directory);
+    EXPECT_TRUE(named("LINK.TXT").link);
+    EXPECT_FALSE(named("PIPE.TXT").attributes.directory);
+    EXPECT_FALSE(named("F7.TXT").attributes.directory);
+}
+
+}  // namespace
+}  // namespace quorvex::testing
