@@ -260,12 +260,15 @@ std::shared_ptr<const DirectoryNames> DirectoryCache::readNames(
     return names;
 }
 
-DirectoryNames* DirectoryCache::toPatch(const std::filesystem::path& directory) {
+DirectoryNames* DirectoryCache::toPatch(const std::filesystem::path& directory,
+                                        const struct stat* now) {
     auto found = byPath_.find(directory.native());
     if (found == byPath_.end()) return nullptr;
     Cached& cached = *found->second;
     struct stat status {};
-    if (cached.names.use_count() != 1 || host_.status(directory, status, Follow::Links) != 0) {
+    if (now) status = *now;
+    if (cached.names.use_count() != 1 ||
+        (!now && host_.status(directory, status, Follow::Links) != 0)) {
         bytes_ -= cached.bytes;
         recent_.erase(found->second);
         byPath_.erase(found);
@@ -278,7 +281,17 @@ DirectoryNames* DirectoryCache::toPatch(const std::filesystem::path& directory) 
 }
 
 void DirectoryCache::added(const std::filesystem::path& directory, const std::string& hostName) {
-    DirectoryNames* names = toPatch(directory);
+    patchAdded(directory, hostName, nullptr);
+}
+
+void DirectoryCache::added(const std::filesystem::path& directory, const std::string& hostName,
+                           const struct stat& now) {
+    patchAdded(directory, hostName, &now);
+}
+
+void DirectoryCache::patchAdded(const std::filesystem::path& directory, const std::string& hostName,
+                                const struct stat* now) {
+    DirectoryNames* names = toPatch(directory, now);
     if (!names || names->contains(hostName)) return;
     const Cached& cached = *byPath_.at(directory.native());
     std::string shortName =
@@ -290,7 +303,7 @@ void DirectoryCache::added(const std::filesystem::path& directory, const std::st
 }
 
 void DirectoryCache::removed(const std::filesystem::path& directory, const std::string& hostName) {
-    if (DirectoryNames* names = toPatch(directory)) names->remove(hostName);
+    if (DirectoryNames* names = toPatch(directory, nullptr)) names->remove(hostName);
 }
 
 void DirectoryCache::keep(Cached cached) {

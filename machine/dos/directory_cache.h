@@ -107,6 +107,9 @@ class DirectoryCache {
     // renamed or deleted): the names kept are patched rather than read again, so a copy of
     // many files into one directory does not read it once for each file.
     void added(const std::filesystem::path& directory, const std::string& hostName);
+    // The same, the directory's status after the change `now` (asked of its own descriptor).
+    void added(const std::filesystem::path& directory, const std::string& hostName,
+               const struct stat& now);
     void removed(const std::filesystem::path& directory, const std::string& hostName);
 
   private:
@@ -134,7 +137,10 @@ class DirectoryCache {
     void keep(Cached cached);
     // The kept names of `directory` to patch, with its new stamp taken; null when none are
     // kept or someone still holds them (then they are dropped, to be read again).
-    DirectoryNames* toPatch(const std::filesystem::path& directory);
+    // `now`: the directory's status after the change, null to ask the host.
+    DirectoryNames* toPatch(const std::filesystem::path& directory, const struct stat* now);
+    void patchAdded(const std::filesystem::path& directory, const std::string& hostName,
+                    const struct stat* now);
     void trim();
 
     HostCalls& host_;                                           // how directories are read

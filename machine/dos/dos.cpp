@@ -281,6 +281,11 @@ std::optional<File> Dos::openUnnamed(std::string_view directory) {
     return drive(parsed.drive).openUnnamed(parsed.components);
 }
 
+std::unique_ptr<HeldDirectory> Dos::holdDirectory(std::string_view directory) {
+    ParsedPath parsed = parse(directory);
+    return drive(parsed.drive).holdDirectory(parsed.components);
+}
+
 void Dos::nameAndClose(File& file, std::string_view path) {
     if (hasWildcards(lastName(path))) throw Failure(FailureCode::BadFileName);
     ParsedPath parsed = parse(path);

@@ -49,7 +49,8 @@ struct DirectoryEntry {
     Attributes attributes;
     std::uint64_t size = 0;
     std::time_t modified = 0;
-    bool link = false;  // the host name is a symbolic link (to what the attributes describe)
+    bool link = false;     // the host name is a symbolic link (to what the attributes describe)
+    bool special = false;  // a FIFO, device or socket: listed as an empty file, never opened
 };
 
 // A change of attributes: each one set, cleared or left as it is.
@@ -157,6 +158,24 @@ class WalkedDirectory {
     virtual std::unique_ptr<WalkedDirectory> open(const DirectoryEntry& entry) const = 0;
 };
 
+// A directory held open while many files are read from it or made in it (a copy of many files,
+// Dos::holdDirectory): found once, each file then reached through it rather than looked up
+// again from the drive's root. Names are of files directly in it, typed short or long. Each
+// one may hold a host descriptor while it lives.
+class HeldDirectory {
+  public:
+    virtual ~HeldDirectory() = default;
+    // As Dos::stat of the name in here.
+    virtual std::optional<DirectoryEntry> stat(std::string_view name) = 0;
+    // The file `entry` of this directory's listing, opened to be read as the listing found it,
+    // not looked up again: 75 for a directory, FIFO or device (never opened), 53 once it is
+    // gone.
+    virtual File openListed(const DirectoryEntry& entry) = 0;
+    // As Dos::openUnnamed and Dos::nameAndClose in here.
+    virtual std::optional<File> openUnnamed() = 0;
+    virtual void nameAndClose(File& file, std::string_view name) = 0;
+};
+
 class Drive;           // one drive of the table: host, removable or system (dos/drive.h)
 class DirectoryCache;  // host directories' names and short names (dos/directory_cache.h)
 class HostCalls;       // every call made to the host (dos/host_calls.h)
@@ -248,6 +267,8 @@ class Dos {
     // so nothing shows there before every byte is written and a failure leaves nothing behind;
     // nothing where the host offers no such file (the caller makes a named one instead).
     std::optional<File> openUnnamed(std::string_view directory);
+    // An existing directory held open for many files in it (76 otherwise).
+    std::unique_ptr<HeldDirectory> holdDirectory(std::string_view directory);
     // Gives the file from openUnnamed the new name `path` and closes it: 58 when the name is in
     // use (never replaced); a failing close takes the name away again.
     void nameAndClose(File& file, std::string_view path);

@@ -7,9 +7,11 @@
 
 #include "machine/dos/directory_cache.h"
 #include "machine/dos/drive.h"
+#include "machine/dos/drive_bounds.h"
 #include "machine/dos/host_calls.h"
 #include "machine/dos/host_errors.h"
 #include "machine/dos/host_file.h"
+#include "machine/dos/host_files.h"
 #include "machine/dos/host_location.h"
 #include "machine/dos/new_name.h"
 #include "machine/failure.h"
@@ -25,38 +27,57 @@ bool noUnnamedFiles(int error) {
 
 }  // namespace
 
-std::optional<File> HostDrive::openUnnamed(const Components& directoryPath) {
-    HostLocation directory = locateDirectory(cache_, root(), directoryPath);
-    requireInside(directory);
-    int descriptor = host_.open(directory.hostPath, O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+std::optional<File> openUnnamedIn(HostCalls& host, const ReachedDirectory& directory) {
+    int descriptor = host.openAt(directory.descriptor, directory.at(".").c_str(),
+                                 O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (descriptor < 0) {
         if (noUnnamedFiles(errno)) return std::nullopt;
         throwHostFailure(errno, Service::Open);
     }
-    return File(hostFileStream(host_, descriptor));
+    return File(hostFileStream(host, descriptor));
+}
+
+void nameAndCloseIn(HostCalls& host, DirectoryCache& cache, const ReachedDirectory& directory,
+                    File& file, const std::string& name,
+                    const std::function<void()>& requireInside) {
+    if (!isValidNewName(name)) throw Failure(FailureCode::BadFileName);
+    if (locateIn(cache, directory.location, name, directory.descriptor))
+        throw Failure(FailureCode::FileAlreadyExists);
+    requireInside();
+    std::string target = directory.at(name);
+    if (host.linkAt(file.descriptor(), directory.descriptor, target.c_str()) != 0) {
+        if (errno == EEXIST) throw Failure(FailureCode::FileAlreadyExists);
+        throwHostFailure(errno, Service::Open);
+    }
+    const std::filesystem::path& hostPath = directory.location.hostPath;
+    struct stat now {};
+    if (directory.descriptor != AT_FDCWD && host.statusOf(directory.descriptor, now) == 0) {
+        directory.location.status = now;  // so the names kept still count as fresh
+        cache.added(hostPath, name, now);
+    } else {
+        cache.added(hostPath, name);
+    }
+    try {
+        file.close();
+    } catch (const Failure&) {
+        // The bytes may not have reached the disk: the name goes again.
+        if (host.unlinkAt(directory.descriptor, target.c_str()) == 0) cache.removed(hostPath, name);
+        throw;
+    }
+}
+
+std::optional<File> HostDrive::openUnnamed(const Components& directoryPath) {
+    HostLocation directory = locateDirectory(cache_, root(), directoryPath);
+    requireInside(directory);
+    return openUnnamedIn(host_, ReachedDirectory{directory});
 }
 
 void HostDrive::nameAndClose(File& file, const Components& path) {
     if (path.empty()) throw Failure(FailureCode::PathFileAccessError);  // the root
     Components directoryPath(path.begin(), path.end() - 1);
-    const std::string& name = path.back();
     HostLocation directory = locateDirectory(cache_, root(), directoryPath);
-    if (!isValidNewName(name)) throw Failure(FailureCode::BadFileName);
-    if (locateIn(cache_, directory, name)) throw Failure(FailureCode::FileAlreadyExists);
-    requireInside(directory);
-    std::filesystem::path target = directory.hostPath / name;
-    if (host_.link(file.descriptor(), target) != 0) {
-        if (errno == EEXIST) throw Failure(FailureCode::FileAlreadyExists);
-        throwHostFailure(errno, Service::Open);
-    }
-    cache_.added(directory.hostPath, name);
-    try {
-        file.close();
-    } catch (const Failure&) {
-        // The bytes may not have reached the disk: the name goes again.
-        if (host_.unlink(target) == 0) cache_.removed(directory.hostPath, name);
-        throw;
-    }
+    nameAndCloseIn(host_, cache_, ReachedDirectory{directory}, file, path.back(),
+                   [&] { requireInside(directory); });
 }
 
 }  // namespace quorvex::dos

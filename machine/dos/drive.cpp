@@ -48,7 +48,38 @@ class PathWalkedDirectory final : public WalkedDirectory {
     Components path_;  // short names from the root
 };
 
+// A directory of a drive with no better way: each file reached by its path from the root.
+class PathHeldDirectory final : public HeldDirectory {
+  public:
+    PathHeldDirectory(Drive& drive, Components path) : drive_(drive), path_(std::move(path)) {}
+    std::optional<DirectoryEntry> stat(std::string_view name) override {
+        return drive_.stat(pathOf(name));
+    }
+    File openListed(const DirectoryEntry& entry) override {
+        return drive_.open(pathOf(entry.name), OpenMode::Read);
+    }
+    std::optional<File> openUnnamed() override { return drive_.openUnnamed(path_); }
+    void nameAndClose(File& file, std::string_view name) override {
+        if (hasWildcards(name)) throw Failure(FailureCode::BadFileName);
+        drive_.nameAndClose(file, pathOf(name));
+    }
+
+  private:
+    Components pathOf(std::string_view name) const {
+        Components path = path_;
+        path.emplace_back(name);
+        return path;
+    }
+
+    Drive& drive_;
+    Components path_;  // short names from the root
+};
+
 }  // namespace
+
+std::unique_ptr<HeldDirectory> Drive::holdDirectory(const Components& path) {
+    return std::make_unique<PathHeldDirectory>(*this, directory(path));
+}
 
 std::unique_ptr<WalkedDirectory> Drive::openDirectory(const Components& path) const {
     return std::make_unique<PathWalkedDirectory>(*this, directory(path));

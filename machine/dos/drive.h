@@ -63,6 +63,9 @@ class Drive {
     virtual void nameAndClose(File&, const Components&) {
         throw Failure(FailureCode::IllegalFunctionCall);
     }
+    // An existing directory held open for many files (76 otherwise). Unless a drive has a
+    // better way, each file is reached by its path from the root.
+    virtual std::unique_ptr<HeldDirectory> holdDirectory(const Components& path);
 
     // The current directory, as short names from the root.
     Components currentDirectory;
@@ -101,6 +104,7 @@ class HostDrive final : public Drive {
     void setModified(const Components& path, std::timespec time) override;
     std::optional<File> openUnnamed(const Components& directory) override;
     void nameAndClose(File& file, const Components& path) override;
+    std::unique_ptr<HeldDirectory> holdDirectory(const Components& path) override;
 
   private:
     // The host directory behind the root, with its status; 71 when not ready.

@@ -1,6 +1,7 @@
 #include "machine/dos/drive_bounds.h"
 
 #include <algorithm>
+#include <string>
 
 #include "machine/failure.h"
 
@@ -29,6 +30,13 @@ void requireInsideDrive(HostCalls& host, const std::filesystem::path& driveRoot,
                         const HostLocation& location) {
     if (location.throughLink || location.link)
         requireResolvedInside(host, driveRoot, location.hostPath);
+}
+
+void requireOpenDirectoryInsideDrive(HostCalls& host, const std::filesystem::path& driveRoot,
+                                     const HostLocation& directory, int descriptor) {
+    // The directory the descriptor holds, wherever its path leads now.
+    if (directory.throughLink || directory.link)
+        requireResolvedInside(host, driveRoot, "/proc/self/fd/" + std::to_string(descriptor));
 }
 
 void requireNameInsideDrive(HostCalls& host, const std::filesystem::path& driveRoot,

@@ -14,6 +14,10 @@ namespace quorvex::dos {
 // change of a directory's entries, or of a file's bytes, mode or times.
 void requireInsideDrive(HostCalls& host, const std::filesystem::path& driveRoot,
                         const HostLocation& location);
+// The same for a directory held open as `descriptor`: the directory it holds, whatever its
+// path names by now.
+void requireOpenDirectoryInsideDrive(HostCalls& host, const std::filesystem::path& driveRoot,
+                                     const HostLocation& directory, int descriptor);
 // The directory holding `location`'s own name: for a change of the name itself (a link
 // deleted or renamed as a link).
 void requireNameInsideDrive(HostCalls& host, const std::filesystem::path& driveRoot,

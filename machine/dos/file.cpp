@@ -76,6 +76,10 @@ std::timespec File::modified() {
     return stream().modified();
 }
 
+OpenedFacts File::opened() {
+    return stream().opened();
+}
+
 void File::setModified(std::timespec time) {
     stream().setModified(time);
 }

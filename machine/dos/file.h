@@ -13,6 +13,12 @@ namespace quorvex::dos {
 
 enum class SeekOrigin { Start, Current, End };
 
+// What a file was when it was opened.
+struct OpenedFacts {
+    std::uint64_t size = 0;
+    std::timespec modified{};
+};
+
 // What an open file is made of: a host file, or the bytes of a system-drive file.
 class FileStream {
   public:
@@ -23,6 +29,8 @@ class FileStream {
     virtual std::uint64_t seek(std::int64_t offset, SeekOrigin origin) = 0;
     virtual std::uint64_t size() = 0;
     virtual std::timespec modified() = 0;
+    // Its size and time as the open found them; asked now where the open did not look.
+    virtual OpenedFacts opened() { return {size(), modified()}; }
     virtual void setModified(std::timespec time) = 0;
     virtual void sync() = 0;
     virtual void truncate(std::uint64_t length) = 0;
@@ -69,6 +77,9 @@ class File {
     std::uint64_t position();
     std::uint64_t size();
     std::timespec modified();
+    // The size and modification time as the file was when opened (no host call where the open
+    // looked at them already).
+    OpenedFacts opened();
     void setModified(std::timespec time);
     void setModified(std::time_t time) { setModified(std::timespec{time, 0}); }
     void sync();  // the bytes written so far are on the disk

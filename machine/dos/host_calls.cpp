@@ -137,6 +137,10 @@ int HostCalls::unlink(const std::filesystem::path& path) {
     return run(HostCall::Unlink, -1, [&](std::size_t) { return ::unlink(path.c_str()); });
 }
 
+int HostCalls::unlinkAt(int directory, const char* name) {
+    return run(HostCall::Unlink, -1, [&](std::size_t) { return ::unlinkat(directory, name, 0); });
+}
+
 int HostCalls::rename(const std::filesystem::path& from, const std::filesystem::path& to,
                       unsigned flags) {
     return run(HostCall::Rename, -1, [&](std::size_t) {
@@ -192,10 +196,21 @@ int HostCalls::clone(int from, int to) {
 }
 
 int HostCalls::link(int descriptor, const std::filesystem::path& to) {
-    // Through the descriptor's name in /proc: AT_EMPTY_PATH would need a privilege.
-    std::string own = "/proc/self/fd/" + std::to_string(descriptor);
+    return linkAt(descriptor, AT_FDCWD, to.c_str());
+}
+
+int HostCalls::linkAt(int descriptor, int directory, const char* name) {
     return run(HostCall::Link, -1, [&](std::size_t) {
-        return ::linkat(AT_FDCWD, own.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW);
+        // The descriptor itself where the kernel lets its opener name it; else (older kernels
+        // ask for a privilege there) through its name in /proc.
+        if (linksByDescriptor_) {
+            if (::linkat(descriptor, "", directory, name, AT_EMPTY_PATH) == 0) return 0;
+            if (errno != ENOENT) return -1;
+        }
+        std::string own = "/proc/self/fd/" + std::to_string(descriptor);
+        int result = ::linkat(AT_FDCWD, own.c_str(), directory, name, AT_SYMLINK_FOLLOW);
+        if (result == 0) linksByDescriptor_ = false;
+        return result;
     });
 }
 

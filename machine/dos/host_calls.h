@@ -77,6 +77,7 @@ class HostCalls {
     int makeDirectory(const std::filesystem::path& path, mode_t mode);
     int removeDirectory(const std::filesystem::path& path);
     int unlink(const std::filesystem::path& path);
+    int unlinkAt(int directory, const char* name);
     // `flags` as renameat2 takes them (RENAME_NOREPLACE).
     int rename(const std::filesystem::path& from, const std::filesystem::path& to, unsigned flags);
     int changeMode(const std::filesystem::path& path, mode_t mode);
@@ -93,6 +94,8 @@ class HostCalls {
     // Gives the open file `descriptor` (one made without a name, O_TMPFILE) the name `to`;
     // fails with EEXIST when the name is in use.
     int link(int descriptor, const std::filesystem::path& to);
+    // The same, the name `name` in the open directory `directory`.
+    int linkAt(int descriptor, int directory, const char* name);
     int sync(int descriptor);
     int truncate(int descriptor, off_t length);
     ssize_t getAttribute(const std::filesystem::path& path, const char* name, void* value,
@@ -109,6 +112,8 @@ class HostCalls {
     // Makes `call` (given the most bytes it may move) until it is not interrupted.
     template <typename Result, typename Call>
     Result run(HostCall which, Result failed, Call call);
+
+    bool linksByDescriptor_ = true;  // linkat with AT_EMPTY_PATH has not been refused yet
 };
 
 // The host as it is, shared by every Dos that is given no other.

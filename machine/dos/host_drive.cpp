@@ -13,6 +13,7 @@
 #include "machine/dos/host_calls.h"
 #include "machine/dos/host_errors.h"
 #include "machine/dos/host_file.h"
+#include "machine/dos/host_files.h"
 #include "machine/dos/host_location.h"
 #include "machine/dos/kept_attributes.h"
 #include "machine/dos/new_name.h"
@@ -39,6 +40,24 @@ mode_t currentUmask() {
     return mask;
 }
 
+// The bits a file would keep if it kept none: what its status and name say.
+std::uint32_t defaultBits(const Attributes& attributes) {
+    std::uint32_t bits = 0;
+    if (attributes.readOnly) bits |= dos_bits::ReadOnly;
+    if (attributes.hidden) bits |= dos_bits::Hidden;
+    if (attributes.system) bits |= dos_bits::System;
+    if (attributes.directory) bits |= dos_bits::Directory;
+    if (attributes.archive) bits |= dos_bits::Archive;
+    return bits;
+}
+
+void applyBit(std::uint32_t& bits, std::uint32_t bit, std::optional<bool> wanted) {
+    if (!wanted) return;
+    bits = *wanted ? bits | bit : bits & ~bit;
+}
+
+}  // namespace
+
 int hostFlags(OpenMode mode) {
     // O_NONBLOCK: a FIFO swapped in at the last moment never blocks the open (regular files
     // ignore the flag).
@@ -58,43 +77,23 @@ int hostFlags(OpenMode mode) {
     return flags;
 }
 
-// Opens a host file that must stay a regular file; a FIFO or device swapped in at the last
-// moment is refused rather than read.
-File openRegularFile(HostCalls& host, const std::filesystem::path& path, int flags) {
-    int descriptor = host.open(path, flags, 0666);
+File openRegularFile(HostCalls& host, int directory, const char* name, int flags) {
+    int descriptor = host.openAt(directory, name, flags, 0666);
     if (descriptor < 0) {
         if ((flags & O_EXCL) && errno == EEXIST) throw Failure(FileAlreadyExists);
         throwHostFailure(errno, Service::Open);
     }
-    File file(hostFileStream(host, descriptor));
     struct stat status {};
     bool checked = host.statusOf(descriptor, status) == 0;
     int error = errno;
+    File file(hostFileStream(host, descriptor, checked ? &status : nullptr));
     if (checked && S_ISREG(status.st_mode)) return file;
     // A file this open made (O_EXCL) is taken away again: a failed open leaves nothing behind.
     file = File();
-    if (flags & O_EXCL) host.unlink(path);
+    if (flags & O_EXCL) host.unlinkAt(directory, name);
     if (!checked) throwHostFailure(error, Service::Open);
     throw Failure(PathFileAccessError);
 }
-
-// The bits a file would keep if it kept none: what its status and name say.
-std::uint32_t defaultBits(const Attributes& attributes) {
-    std::uint32_t bits = 0;
-    if (attributes.readOnly) bits |= dos_bits::ReadOnly;
-    if (attributes.hidden) bits |= dos_bits::Hidden;
-    if (attributes.system) bits |= dos_bits::System;
-    if (attributes.directory) bits |= dos_bits::Directory;
-    if (attributes.archive) bits |= dos_bits::Archive;
-    return bits;
-}
-
-void applyBit(std::uint32_t& bits, std::uint32_t bit, std::optional<bool> wanted) {
-    if (!wanted) return;
-    bits = *wanted ? bits | bit : bits & ~bit;
-}
-
-}  // namespace
 
 HostDrive::HostDrive(DriveMapping::Kind kind, std::filesystem::path hostPath, HostCalls& host,
                      DirectoryCache& cache)
@@ -279,13 +278,13 @@ File HostDrive::open(const Components& path, OpenMode mode) {
         if (mode != OpenMode::Read && isReadOnly(existing->status))
             throw Failure(PathFileAccessError);
         if (mode != OpenMode::Read) requireInside(*existing);
-        return openRegularFile(host_, existing->hostPath, hostFlags(mode));
+        return openRegularFile(host_, AT_FDCWD, existing->hostPath.c_str(), hostFlags(mode));
     }
     if (mode == OpenMode::Read || mode == OpenMode::Update) throw Failure(FileNotFound);
     if (!isValidNewName(name)) throw Failure(BadFileName);
     requireInside(directory);
-    File created =
-        openRegularFile(host_, directory.hostPath / name, hostFlags(mode) | O_CREAT | O_EXCL);
+    File created = openRegularFile(host_, AT_FDCWD, (directory.hostPath / name).c_str(),
+                                   hostFlags(mode) | O_CREAT | O_EXCL);
     cache_.added(directory.hostPath, name);
     return created;
 }

@@ -37,7 +37,11 @@ bool noInKernelCopy(int error) {
 
 class HostFileStream final : public FileStream {
   public:
-    HostFileStream(HostCalls& host, int descriptor) : host_(host), descriptor_(descriptor) {}
+    HostFileStream(HostCalls& host, int descriptor, const struct stat* opened)
+        : host_(host), descriptor_(descriptor) {
+        if (opened)
+            opened_ = OpenedFacts{static_cast<std::uint64_t>(opened->st_size), opened->st_mtim};
+    }
     ~HostFileStream() override {
         if (descriptor_ >= 0) host_.close(descriptor_);
     }
@@ -68,6 +72,12 @@ class HostFileStream final : public FileStream {
     std::uint64_t size() override { return static_cast<std::uint64_t>(status().st_size); }
 
     std::timespec modified() override { return status().st_mtim; }
+
+    OpenedFacts opened() override {
+        if (opened_) return *opened_;
+        struct stat now = status();
+        return {static_cast<std::uint64_t>(now.st_size), now.st_mtim};
+    }
 
     void setModified(std::timespec time) override {
         // The access time is left as it is.
@@ -134,9 +144,10 @@ class HostFileStream final : public FileStream {
     }
 
     HostCalls& host_;
-    int descriptor_;            // owned; -1 once closed
-    bool inKernelCopy_ = true;  // the host has not yet refused copy_file_range here
-    bool clone_ = true;         // nor a clone
+    int descriptor_;                     // owned; -1 once closed
+    bool inKernelCopy_ = true;           // the host has not yet refused copy_file_range here
+    bool clone_ = true;                  // nor a clone
+    std::optional<OpenedFacts> opened_;  // as the open found the file
 };
 
 class MemoryFileStream final : public FileStream {
@@ -176,8 +187,9 @@ class MemoryFileStream final : public FileStream {
 
 }  // namespace
 
-std::unique_ptr<FileStream> hostFileStream(HostCalls& host, int descriptor) {
-    return std::make_unique<HostFileStream>(host, descriptor);
+std::unique_ptr<FileStream> hostFileStream(HostCalls& host, int descriptor,
+                                           const struct stat* opened) {
+    return std::make_unique<HostFileStream>(host, descriptor, opened);
 }
 
 std::unique_ptr<FileStream> memoryFileStream(std::string bytes, std::timespec modified) {

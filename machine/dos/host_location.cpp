@@ -66,6 +66,7 @@ DirectoryEntry entryOf(const struct stat& status, std::string shortName, std::st
     entry.longName = std::move(hostName);
     // FIFOs and devices count as empty files: their size means nothing to DOS.
     entry.size = S_ISREG(status.st_mode) ? static_cast<std::uint64_t>(status.st_size) : 0;
+    entry.special = !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode);
     entry.modified = status.st_mtime;
     return entry;
 }
@@ -171,7 +172,8 @@ std::vector<DirectoryEntry> listHostDirectory(DirectoryCache& cache, const HostL
 namespace {
 
 std::optional<HostLocation> locateAmong(HostCalls& host, const DirectoryNames& names,
-                                        const HostLocation& directory, std::string_view typed) {
+                                        const HostLocation& directory, int descriptor,
+                                        std::string_view typed) {
     std::optional<DirectoryNames::Found> found = names.lookUp(typed);
     if (!found) return std::nullopt;
     HostLocation location;
@@ -180,11 +182,13 @@ std::optional<HostLocation> locateAmong(HostCalls& host, const DirectoryNames& n
     location.shortNames = directory.shortNames;
     location.shortNames.push_back(std::move(found->shortName));
     location.throughLink = directory.throughLink || directory.link;
+    const char* name =
+        descriptor == AT_FDCWD ? location.hostPath.c_str() : location.longName.c_str();
     struct stat own {};
-    if (host.status(location.hostPath, own, Follow::NotLinks) != 0) return nothingThere();
+    if (host.statusAt(descriptor, name, own, Follow::NotLinks) != 0) return nothingThere();
     location.link = S_ISLNK(own.st_mode);
     location.status = own;
-    if (location.link && host.status(location.hostPath, location.status, Follow::Links) != 0)
+    if (location.link && host.statusAt(descriptor, name, location.status, Follow::Links) != 0)
         return nothingThere();
     return location;
 }
@@ -192,14 +196,15 @@ std::optional<HostLocation> locateAmong(HostCalls& host, const DirectoryNames& n
 }  // namespace
 
 std::optional<HostLocation> locateIn(DirectoryCache& cache, const HostLocation& directory,
-                                     std::string_view typed) {
+                                     std::string_view typed, int descriptor) {
     std::shared_ptr<const DirectoryNames> names =
         cache.names(directory.hostPath, directory.status, Freshness::Quick);
-    std::optional<HostLocation> location = locateAmong(cache.host(), *names, directory, typed);
+    std::optional<HostLocation> location =
+        locateAmong(cache.host(), *names, directory, descriptor, typed);
     // Names kept from a directory that changed a moment ago may lack the newest ones.
     if (!location && !names->settled && !names->ownChangesOnly) {
         names = cache.names(directory.hostPath, directory.status, Freshness::Exact);
-        location = locateAmong(cache.host(), *names, directory, typed);
+        location = locateAmong(cache.host(), *names, directory, descriptor, typed);
     }
     return location;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Finding typed DOS names on the host: each name of a path is looked up among the short and
 // long names of its host directory. Every host call goes through the cache's host calls.
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -34,9 +35,10 @@ std::optional<HostLocation> locate(DirectoryCache& cache, HostLocation root,
 // An existing directory; 76 otherwise.
 HostLocation locateDirectory(DirectoryCache& cache, HostLocation root,
                              const std::vector<std::string>& components);
-// The entry `typed` inside an existing directory, if there is one.
+// The entry `typed` inside an existing directory, if there is one; looked at through
+// `descriptor` when the directory is held open (AT_FDCWD: by its path).
 std::optional<HostLocation> locateIn(DirectoryCache& cache, const HostLocation& directory,
-                                     std::string_view typed);
+                                     std::string_view typed, int descriptor = AT_FDCWD);
 
 enum class DotEntries { Without, With };  // "." and ".." lead a subdirectory's listing
 // The entries of the directory `directory`, open as `open`, whose short names match the

@@ -1,4 +1,5 @@
 // COPY, DEL, REN and TYPE.
+#include <memory>
 #include <optional>
 
 #include "machine/ascii.h"
@@ -152,6 +153,62 @@ struct CopyDestination {
     std::string file;       // copy to this one file
 };
 
+// Where a file goes: the name in its directory, held once found.
+struct CopyTarget {
+    dos::HeldDirectory* into = nullptr;  // null while the directory cannot be found
+    std::string name;                    // as the destination's last name parses
+};
+
+// The source and destination directories of one COPY, each held open from its first file on
+// so every file is reached through them; a directory not found is looked for again at the
+// next file, and its copy reports why.
+class HeldDirectories {
+  public:
+    HeldDirectories(dos::Dos& dos, std::string source)
+        : dos_(dos), sourcePath_(std::move(source)) {}
+
+    dos::HeldDirectory& from() {
+        if (!source_) source_ = dos_.holdDirectory(sourcePath_);
+        return *source_;
+    }
+
+    // The directory of the destination `to`, held when it can be found.
+    CopyTarget target(const std::string& to) {
+        dos::ParsedPath parsed = dos_.parse(to);
+        CopyTarget target;
+        if (!parsed.components.empty()) {
+            target.name = std::move(parsed.components.back());
+            parsed.components.pop_back();
+        }
+        std::string directory = parsed.text();
+        if (!destination_ || directory != destinationPath_) {
+            destination_.reset();
+            destinationPath_ = directory;
+            try {
+                destination_ = dos_.holdDirectory(directory);
+            } catch (const Failure& failure) {
+                if (failure.code() != FailureCode::PathNotFound) throw;
+            }
+        }
+        target.into = destination_.get();
+        return target;
+    }
+
+    // The same, its failure to be found thrown.
+    dos::HeldDirectory& into(const std::string& to) {
+        CopyTarget found = target(to);
+        if (!found.into) throw Failure(FailureCode::PathNotFound);
+        return *found.into;
+    }
+
+  private:
+    dos::Dos& dos_;
+    std::string sourcePath_;
+    std::unique_ptr<dos::HeldDirectory> source_;
+    std::string destinationPath_;  // of destination_
+    std::unique_ptr<dos::HeldDirectory> destination_;
+};
+
 CopyDestination resolveDestination(const dos::Dos& dos, const std::string& destination) {
     if (destination.empty()) return {currentPath(dos, dos.currentDrive()), ""};
     if (destination.size() == 2 && destination[1] == ':')
@@ -194,12 +251,15 @@ void runCopy(Session& session, std::string_view arguments) {
         return;
     }
     CopyProgress progress(session.machine, session.screen);
+    HeldDirectories held(dos, source.directory);
     int copied = 0;
     for (const dos::DirectoryEntry& file : source.files) {
         std::string from = joinPath(source.directory, file.name);
         std::string to = destination.file.empty() ? joinPath(destination.directory, file.longName)
                                                   : destination.file;
-        std::optional<dos::DirectoryEntry> existing = dos.stat(to);
+        CopyTarget target = held.target(to);
+        std::optional<dos::DirectoryEntry> existing =
+            target.into ? target.into->stat(target.name) : std::nullopt;
         if (existing && sameHostFile(dos, from, to)) {
             complain(session, "File cannot be copied onto itself");
             continue;
@@ -208,7 +268,8 @@ void runCopy(Session& session, std::string_view arguments) {
         if (existing && !mayReplace(session, command.overwrite, to, *existing)) continue;
         try {
             DestinationFile kind = existing ? DestinationFile::Existing : DestinationFile::New;
-            if (copyOneFile(session.machine, from, to, kind, progress) == CopyResult::Copied)
+            CopyEnds ends{held.from(), file, held.into(to), target.name, to};
+            if (copyOneFile(session.machine, ends, kind, progress) == CopyResult::Copied)
                 ++copied;
             else
                 complain(session, "File removed while it was copied - " + from + " (not copied)");

@@ -126,32 +126,32 @@ namespace {
 // The bytes and date of the open `source` into `target`; false when the source's host file was
 // deleted while it was read, so the copy must not be kept.
 bool copyContent(dos::File& source, dos::File& target, CopyProgress& progress) {
-    std::uint64_t size = source.size();
-    std::timespec modified = source.modified();
-    copyBytes(source, target, size, progress);
+    dos::OpenedFacts opened = source.opened();
+    copyBytes(source, target, opened.size, progress);
     progress.finish();
-    target.setModified(modified);
+    target.setModified(opened.modified);
     return source.named();
 }
 
-CopyResult copyToUnnamedFile(dos::Dos& dos, dos::File& source, dos::File& target,
-                             const std::string& to, CopyProgress& progress) {
+CopyResult copyToUnnamedFile(dos::File& source, dos::File& target, const CopyEnds& ends,
+                             CopyProgress& progress) {
     bool named = copyContent(source, target, progress);
     source.close();
     if (!named) return CopyResult::SourceRemoved;
-    dos.nameAndClose(target, to);
+    ends.into.nameAndClose(target, ends.name);
     return CopyResult::Copied;
 }
 }  // namespace
 
-CopyResult copyOneFile(Machine& machine, const std::string& from, const std::string& to,
-                       DestinationFile destination, CopyProgress& progress) {
+CopyResult copyOneFile(Machine& machine, const CopyEnds& ends, DestinationFile destination,
+                       CopyProgress& progress) {
     dos::Dos& dos = machine.dos();
-    dos::File source = dos.openFile(from, dos::OpenMode::Read);
+    dos::File source = ends.from.openListed(ends.file);
     if (destination == DestinationFile::New) {
-        if (std::optional<dos::File> unnamed = dos.openUnnamed(directoryPart(to)))
-            return copyToUnnamedFile(dos, source, *unnamed, to, progress);
+        if (std::optional<dos::File> unnamed = ends.into.openUnnamed())
+            return copyToUnnamedFile(source, *unnamed, ends, progress);
     }
+    const std::string& to = ends.to;
     TemporaryFile temporary(dos, directoryPart(to));
     bool named = copyContent(source, temporary.file, progress);
     temporary.file.close();

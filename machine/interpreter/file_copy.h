@@ -12,6 +12,11 @@ namespace quorvex {
 class Machine;
 }
 
+namespace quorvex::dos {
+class HeldDirectory;
+struct DirectoryEntry;
+}  // namespace quorvex::dos
+
 namespace quorvex::interpreter {
 
 class Output;
@@ -54,9 +59,18 @@ enum class DestinationFile {
     Existing,  // replaced as a whole by a rename
 };
 
-// Copies the file `from` to `to` (DOS paths). Failures are thrown as Failure after the new file
-// is removed.
-CopyResult copyOneFile(Machine& machine, const std::string& from, const std::string& to,
-                       DestinationFile destination, CopyProgress& progress);
+// One copy: the file `file` of the listing of `from`, to the name `name` in `into`; `to` is the
+// destination's DOS path.
+struct CopyEnds {
+    dos::HeldDirectory& from;
+    const dos::DirectoryEntry& file;
+    dos::HeldDirectory& into;
+    std::string name;
+    std::string to;
+};
+
+// Copies one file. Failures are thrown as Failure after the new file is removed.
+CopyResult copyOneFile(Machine& machine, const CopyEnds& ends, DestinationFile destination,
+                       CopyProgress& progress);
 
 }  // namespace quorvex::interpreter

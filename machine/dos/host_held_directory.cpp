@@ -1,0 +1,89 @@
+// A host directory held open for many files: found once from the drive's root, then each file
+// looked at, opened and named through the directory's own descriptor.
+#include <fcntl.h>
+
+#include <memory>
+
+#include "machine/dos/directory_cache.h"
+#include "machine/dos/drive.h"
+#include "machine/dos/drive_bounds.h"
+#include "machine/dos/host_directory.h"
+#include "machine/dos/host_files.h"
+#include "machine/dos/host_location.h"
+#include "machine/dos/pattern.h"
+#include "machine/failure.h"
+
+namespace quorvex::dos {
+
+namespace {
+
+class HostHeldDirectory final : public HeldDirectory {
+  public:
+    HostHeldDirectory(HostCalls& host, DirectoryCache& cache, std::filesystem::path driveRoot,
+                      HostLocation location, HostDirectory open)
+        : host_(host),
+          cache_(cache),
+          driveRoot_(std::move(driveRoot)),
+          location_(std::move(location)),
+          open_(std::move(open)) {}
+
+    std::optional<DirectoryEntry> stat(std::string_view name) override {
+        std::optional<HostLocation> found = locateIn(cache_, location_, name, open_.descriptor());
+        if (!found) return std::nullopt;
+        return entryOf(*found, AttributeDetail::Kept, host_);
+    }
+
+    File openListed(const DirectoryEntry& entry) override {
+        // Known from the listing: a FIFO is never opened, a device never touched.
+        if (entry.attributes.directory || entry.special)
+            throw Failure(FailureCode::PathFileAccessError);
+        return openRegularFile(host_, open_.descriptor(), entry.longName.c_str(),
+                               hostFlags(OpenMode::Read));
+    }
+
+    std::optional<File> openUnnamed() override {
+        requireInside();
+        return openUnnamedIn(host_, reached());
+    }
+
+    void nameAndClose(File& file, std::string_view name) override {
+        if (hasWildcards(name)) throw Failure(FailureCode::BadFileName);
+        nameAndCloseIn(host_, cache_, reached(), file, std::string(name), [&] { requireInside(); });
+    }
+
+  private:
+    ReachedDirectory reached() { return ReachedDirectory{location_, open_.descriptor()}; }
+
+    // Checked once for the directory the descriptor holds; a refusal stands for every file.
+    void requireInside() {
+        if (!inside_) {
+            try {
+                requireOpenDirectoryInsideDrive(host_, driveRoot_, location_, open_.descriptor());
+                inside_ = true;
+            } catch (const Failure&) {
+                inside_ = false;
+            }
+        }
+        if (!*inside_) throw Failure(FailureCode::PathFileAccessError);
+    }
+
+    HostCalls& host_;
+    DirectoryCache& cache_;            // names and short names of the directories seen
+    std::filesystem::path driveRoot_;  // the drive's host directory
+    HostLocation location_;            // the directory, its status kept up with our changes
+    HostDirectory open_;               // its descriptor
+    std::optional<bool> inside_;       // whether it lies inside the drive, once asked
+};
+
+}  // namespace
+
+std::unique_ptr<HeldDirectory> HostDrive::holdDirectory(const Components& path) {
+    HostLocation location = locateDirectory(cache_, root(), path);
+    HostDirectory open =
+        HostDirectory::opened(host_, AT_FDCWD, location.hostPath.c_str(), Follow::Links);
+    location.status = open.status();
+    return std::make_unique<HostHeldDirectory>(host_, cache_, hostPath_, std::move(location),
+                                               std::move(open));
+}
+
+}  // namespace quorvex::dos

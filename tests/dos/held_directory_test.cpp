@@ -1,0 +1,69 @@
+// A directory held open for many files: each file reached through the directory it holds, and
+// a change through a link refused by where that directory is, whatever the link names later.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "dos/dos_fixture.h"
+#include "support/fault_walk.h"
+
+namespace quorvex::testing {
+
+namespace fs = std::filesystem;
+
+TEST_F(DosFixture, AHeldDirectoryReadsListedFilesAndNamesNewOnes) {
+    tree.file("IN/A.TXT", "alpha");
+    tree.directory("OUT");
+    std::unique_ptr<dos::HeldDirectory> from = dos().holdDirectory("IN");
+    std::unique_ptr<dos::HeldDirectory> into = dos().holdDirectory("OUT");
+    dos::DirectoryEntry listed = dos().listDirectory("IN", {.pattern = "A.TXT"}).at(2);
+    dos::File source = from->openListed(listed);
+    std::optional<dos::File> made = into->openUnnamed();
+    ASSERT_TRUE(made);
+    made->write(source.read(100));
+    EXPECT_FALSE(into->stat("A.TXT"));
+    into->nameAndClose(*made, "A.TXT");
+    EXPECT_EQ(hostFile(tree.root() / "OUT/A.TXT"), "alpha");
+    ASSERT_TRUE(into->stat("A.TXT"));
+    EXPECT_EQ(into->stat("a.txt")->size, 5u);
+    // Never replaced, nor named with a wildcard.
+    std::optional<dos::File> again = into->openUnnamed();
+    EXPECT_EQ(failureOf([&] { into->nameAndClose(*again, "A.TXT"); }), 58);
+    EXPECT_EQ(failureOf([&] { into->nameAndClose(*again, "B*.TXT"); }), 64);
+    EXPECT_EQ(hostFile(tree.root() / "OUT/A.TXT"), "alpha");
+}
+
+TEST_F(DosFixture, AHeldDirectoryNeverOpensAFifoAndRefusesAFileGone) {
+    tree.file("IN/A.TXT", "alpha");
+    ASSERT_EQ(::mkfifo((tree.root() / "IN/PIPE").c_str(), 0644), 0);
+    std::unique_ptr<dos::HeldDirectory> from = dos().holdDirectory("IN");
+    std::vector<dos::DirectoryEntry> listed = dos().listDirectory("IN");
+    ASSERT_EQ(listed.size(), 4u);
+    EXPECT_EQ(listed[3].name, "PIPE");
+    EXPECT_EQ(failureOf([&] { from->openListed(listed[3]); }), 75);
+    fs::remove(tree.root() / "IN/A.TXT");
+    EXPECT_EQ(failureOf([&] { from->openListed(listed[2]); }), 53);
+}
+
+TEST_F(DosFixture, AHeldDirectoryBehindALinkIsJudgedByWhereItIs) {
+    tree.directory("DOCS");
+    fs::path outside = other.directory("OUTSIDE");
+    fs::create_directory_symlink(outside, tree.root() / "LINK");
+    std::unique_ptr<dos::HeldDirectory> held = dos().holdDirectory("LINK");
+    // The link now names a directory inside the drive; the one held is still outside.
+    fs::remove(tree.root() / "LINK");
+    fs::create_directory_symlink(tree.root() / "DOCS", tree.root() / "LINK");
+    EXPECT_EQ(failureOf([&] { held->openUnnamed(); }), 75);
+    EXPECT_TRUE(fs::is_empty(outside));
+    EXPECT_TRUE(fs::is_empty(tree.root() / "DOCS"));
+    // Held while it leads inside, it is written.
+    std::unique_ptr<dos::HeldDirectory> inside = dos().holdDirectory("LINK");
+    std::optional<dos::File> made = inside->openUnnamed();
+    ASSERT_TRUE(made);
+    inside->nameAndClose(*made, "NEW.TXT");
+    EXPECT_TRUE(fs::exists(tree.root() / "DOCS/NEW.TXT"));
+}
+
+}  // namespace quorvex::testing
