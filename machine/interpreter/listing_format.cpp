@@ -13,10 +13,10 @@ std::string leftAligned(std::string_view text, std::size_t width) {
     return result;
 }
 
+// The last two digits, "07" for 2007: one for every date field of every line of a listing.
 std::string twoDigits(int number) {
-    char text[4];
-    std::snprintf(text, sizeof text, "%02d", (number % 100 + 100) % 100);
-    return text;
+    int digits = (number % 100 + 100) % 100;
+    return {static_cast<char>('0' + digits / 10), static_cast<char>('0' + digits % 10)};
 }
 
 // "9:05p", "12:00a".

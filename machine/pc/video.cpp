@@ -13,6 +13,7 @@ void VideoMemory::setMode(VideoMode mode) {
     mode_ = mode;
     geometry_ = geometryOf(mode);
     cells_.assign(static_cast<std::size_t>(rows()) * static_cast<std::size_t>(columns()), Cell{});
+    top_ = 0;
     cursorRow_ = 1;
     cursorColumn_ = 1;
     cursorVisible_ = false;
@@ -38,10 +39,16 @@ void VideoMemory::clear() {
 
 void VideoMemory::scrollUp(int firstRow, int lastRow) {
     assert(firstRow >= 1 && lastRow <= rows() && firstRow <= lastRow);
-    auto begin = cells_.begin() + static_cast<std::ptrdiff_t>(index(firstRow, 1));
-    auto end = cells_.begin() + static_cast<std::ptrdiff_t>(index(lastRow, 1)) + columns();
-    std::move(begin + columns(), end, begin);
-    std::fill(end - columns(), end, Cell{});
+    auto rowStart = [&](int row) {
+        return cells_.begin() + static_cast<std::ptrdiff_t>(index(row, 1));
+    };
+    if (firstRow == 1 && lastRow == rows()) {
+        top_ = top_ + 1 == rows() ? 0 : top_ + 1;  // the first row comes round as the last
+    } else {
+        for (int row = firstRow; row < lastRow; ++row)
+            std::copy(rowStart(row + 1), rowStart(row + 1) + columns(), rowStart(row));
+    }
+    std::fill(rowStart(lastRow), rowStart(lastRow) + columns(), Cell{});
     changed();
 }
 

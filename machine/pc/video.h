@@ -58,8 +58,12 @@ class VideoMemory {
   private:
     void changed();
 
+    // The rows are kept as a ring: screen row 1 is stored row top_, so a scroll of the whole
+    // screen moves no cells.
     std::size_t index(int row, int column) const {
-        return static_cast<std::size_t>((row - 1) * columns() + column - 1);
+        int stored = top_ + row - 1;
+        if (stored >= rows()) stored -= rows();
+        return static_cast<std::size_t>(stored * columns() + column - 1);
     }
 
     VideoMode mode_ = VideoMode::Text80x25;
@@ -68,6 +72,7 @@ class VideoMemory {
     int cursorColumn_ = 1;
     bool cursorVisible_ = false;
     std::vector<Cell> cells_;
+    int top_ = 0;  // the stored row shown as row 1
     std::uint64_t generation_ = 0;
     std::function<void()> modeSetListener_;
     std::function<void()> changesObserver_;

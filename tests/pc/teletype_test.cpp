@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "support/screen_text.h"
 
 namespace quorvex::pc {
@@ -33,6 +35,25 @@ TEST_F(TeletypeTest, ScrollsEveryRowTheLastIncluded) {
     EXPECT_EQ(trimmedRow(video, 59), "last");
     EXPECT_EQ(trimmedRow(video, 60), "");
     EXPECT_EQ(video.cursorRow(), 60);
+}
+
+// Many scrolls of the whole screen, then a scroll of all but the last row, as the shell's
+// printing makes: every row holds what was written there.
+TEST_F(TeletypeTest, RowsStayInOrderThroughWholeAndPartialScrolls) {
+    video.setCursor(60, 1);
+    for (int line = 1; line <= 150; ++line) teletype.write(std::to_string(line) + "\r\n");
+    EXPECT_EQ(trimmedRow(video, 1), "92");
+    EXPECT_EQ(trimmedRow(video, 59), "150");
+    EXPECT_EQ(trimmedRow(video, 60), "");
+    video.setCell(60, 1, Cell{'L', 7});
+    video.scrollUp(1, 59);
+    EXPECT_EQ(trimmedRow(video, 1), "93");
+    EXPECT_EQ(trimmedRow(video, 58), "150");
+    EXPECT_EQ(trimmedRow(video, 59), "");
+    EXPECT_EQ(trimmedRow(video, 60), "L");
+    video.scrollUp(1, 60);
+    EXPECT_EQ(trimmedRow(video, 59), "L");
+    EXPECT_EQ(trimmedRow(video, 1), "94");
 }
 
 TEST_F(TeletypeTest, ControlCharacters) {
