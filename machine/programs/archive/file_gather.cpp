@@ -36,12 +36,27 @@ struct Walker {
             std::optional<dos::HostIdentity> identity = disk.identity(path);
             if (identity && identity == exclude.identity) return;
         }
+        // A FIFO, socket or device lists as an empty file: it is left out, never read, and
+        // the open refuses it without opening it.
+        if (entry.size == 0 && !opens(path)) {
+            result.skipped.push_back(name + " is not a file that can be read, left out");
+            return;
+        }
         if (!storedNames.insert(name).second) {
             result.skipped.push_back(name + " is already in the list, left out");
             return;
         }
         result.files.push_back({path, hostDirectory, entry.longName, name, entry.size,
                                 entry.modified, entry.attributes.readOnly});
+    }
+
+    bool opens(const std::string& path) {
+        try {
+            disk.openRead(path).close();
+            return true;
+        } catch (const Failure&) {
+            return false;
+        }
     }
 
     // The files of `directory` that match `pattern`, and with recursion its subdirectories'.

@@ -91,7 +91,8 @@ class ZipRun {
         Gathered gathered = gatherFiles(disk_, command.names, command.gather, exclude);
         for (const std::string& name : gathered.unmatched)
             screen_.line("PKZIP: No file(s) found for " + name);
-        for (const std::string& message : gathered.skipped) screen_.line("PKZIP: " + message);
+        for (const std::string& message : gathered.skipped)
+            screen_.line("PKZIP: " + printable(message));
         if (gathered.files.empty()) {
             screen_.line("PKZIP: Nothing to do!");
             return 1;
@@ -181,8 +182,8 @@ class ZipRun {
         progress_.idle = [&] { screen_.keepAlive(); };
         for (std::size_t position = 0; position < order.size(); ++position) {
             if (!addEntry(zip, pipeline, position, files_[order[position]])) {
-                screen_.line("PKZIP: cannot add " + files_[order[position]].storedName + ": " +
-                             zipErrorText(*zip_get_error(zip)));
+                screen_.line("PKZIP: cannot add " + printable(files_[order[position]].storedName) +
+                             ": " + zipErrorText(*zip_get_error(zip)));
                 zip_discard(zip);
                 return 1;
             }
