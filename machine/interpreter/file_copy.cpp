@@ -157,7 +157,10 @@ CopyResult copyOneFile(Machine& machine, const CopyEnds& ends, DestinationFile d
     temporary.file.close();
     source.close();
     if (!named) return CopyResult::SourceRemoved;
-    dos.rename(temporary.path(), to, dos::ExistingName::Replace);
+    // A new file never replaces one that appeared under its name meanwhile.
+    dos.rename(temporary.path(), to,
+               destination == DestinationFile::New ? dos::ExistingName::Refuse
+                                                   : dos::ExistingName::Replace);
     temporary.keep();
     return CopyResult::Copied;
 }

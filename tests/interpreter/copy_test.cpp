@@ -230,6 +230,16 @@ TEST_F(CopyTest, ANewCopyShowsOnlyWhenWhole) {
         {"a host without files that have no name",
          [](HookedHostCalls& h) { h.faults.failCallOf(HostCall::Open, 1, EOPNOTSUPP); },
          "        1 file(s) copied", "new a"},
+        {"without files that have no name, another file of that name made meanwhile",
+         [fresh](HookedHostCalls& h) {
+             h.faults.failCallOf(HostCall::Open, 1, EOPNOTSUPP);
+             h.before = [fresh, &h](HostCall call) {
+                 if (call != HostCall::Rename) return;
+                 std::ofstream(fresh / "A.TXT") << "other";
+                 h.before = nullptr;
+             };
+         },
+         " - C:\\NEW\\A.TXT not copied", "other"},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
