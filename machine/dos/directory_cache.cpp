@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
+#include <utility>
 
 #include "machine/ascii.h"
 #include "machine/dos/host_calls.h"
@@ -37,8 +39,9 @@ void readHostNames(HostDirectory& directory, DirectoryNames& names) {
     directory.readAllNames(read);
     struct Sorted {
         std::uint64_t key;    // of the name
-        std::uint32_t index;  // into what was read
+        std::uint32_t index;  // into what was read; Placed once it is in its sorted place
     };
+    constexpr std::uint32_t Placed = UINT32_MAX;
     std::vector<Sorted> order;
     order.reserve(read.names.size());
     for (std::uint32_t index = 0; index < read.names.size(); ++index)
@@ -47,12 +50,26 @@ void readHostNames(HostDirectory& directory, DirectoryNames& names) {
         if (left.key != right.key) return left.key < right.key;
         return read.names[left.index] < read.names[right.index];
     });
-    names.hostNames.reserve(order.size());
-    names.types.reserve(order.size());
-    for (const Sorted& sorted : order) {
-        names.hostNames.push_back(std::move(read.names[sorted.index]));
-        names.types.push_back(read.types[sorted.index]);
+    // Each name moved to its sorted place in the names read, one cycle of places at a time, so
+    // a huge directory's names are never held twice.
+    for (std::uint32_t start = 0; start < order.size(); ++start) {
+        if (order[start].index == Placed) continue;
+        std::string first = std::move(read.names[start]);
+        unsigned char firstType = read.types[start];
+        for (std::uint32_t at = start;;) {
+            std::uint32_t from = std::exchange(order[at].index, Placed);
+            if (from == start) {
+                read.names[at] = std::move(first);
+                read.types[at] = firstType;
+                break;
+            }
+            read.names[at] = std::move(read.names[from]);
+            read.types[at] = read.types[from];
+            at = from;
+        }
     }
+    names.hostNames = std::move(read.names);
+    names.types = std::move(read.types);
 }
 
 bool settled(const std::timespec& time) {
