@@ -59,7 +59,9 @@ bool TerminalInput::readWaiting(int waitMs) {
 
 std::optional<InputEvent> TerminalInput::takeDecoded() {
     if (!pending_.empty()) {
-        bool delayPassed = escapeDelayLeft(clock_.milliseconds()) == 0;
+        // Bytes the terminal sent while the program was busy elsewhere follow the ones held,
+        // however long ago they came: they are read before an Esc is taken alone.
+        bool delayPassed = escapeDelayLeft(clock_.milliseconds()) == 0 && nothingMoreWaiting();
         DecodedInput input = decodeTerminalInput(
             pending_, delayPassed ? Arrival::NothingFollows : Arrival::MoreMayFollow);
         pending_.erase(0, input.consumed);
@@ -69,6 +71,13 @@ std::optional<InputEvent> TerminalInput::takeDecoded() {
     InputEvent event = std::move(decoded_.front());
     decoded_.pop_front();
     return event;
+}
+
+bool TerminalInput::nothingMoreWaiting() {
+    pollfd watched{STDIN_FILENO, POLLIN, 0};
+    if (poll(&watched, 1, 0) <= 0 || !(watched.revents & POLLIN)) return true;
+    closed_ = !readBytes();
+    return closed_;
 }
 
 bool TerminalInput::readBytes() {

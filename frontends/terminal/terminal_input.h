@@ -28,6 +28,9 @@ class TerminalInput {
     bool readWaiting(int waitMs);
     // Reads what the terminal has sent; false when it has gone away.
     bool readBytes();
+    // Reads what the terminal has already sent, if anything; true when nothing was waiting
+    // (or the terminal has gone away).
+    bool nothingMoreWaiting();
     int escapeDelayLeft(std::int64_t now) const;
 
     const pc::Clock& clock_;          // for the deadline and the escape delay
