@@ -73,7 +73,9 @@ State runProgram(Shell& shell) {
     std::string parameters = shell.console.lineInputText(RunParametersPrompt, QuestionMark::With);
     // One blank between them, so that a parameter is never joined to the program's name.
     if (!parameters.empty()) state.commandLine += " " + parameters;
-    shell.commandShell.run(state.commandLine);
+    // A program that failed, or could not be started, leaves its words on the screen until a
+    // click.
+    if (shell.commandShell.run(state.commandLine) != 0) return State::ClickPrompt;
     return State::RestoreScreen;
 }
 

@@ -137,6 +137,7 @@ void runProgramWord(Session& session, std::string_view name, std::string_view ar
     auto program = findProgramFile(machine.dos(), machine.environment(), name);
     if (!program) {
         complain(session, "Bad command or file name");
+        session.errorLevel = NotRun;
         return;
     }
     std::string tail = trimmed(arguments);
@@ -150,9 +151,11 @@ void runProgramWord(Session& session, std::string_view name, std::string_view ar
             return;
         case ProgramKind::DosProgram:
             complain(session, "Cannot run " + program->path + ": a DOS program, which needs DOS");
+            session.errorLevel = NotRun;
             return;
         case ProgramKind::Foreign:
             complain(session, "Cannot run " + program->path + ": not a program for this machine");
+            session.errorLevel = NotRun;
             return;
     }
 }
@@ -170,10 +173,13 @@ void executeLine(Session& session, std::string_view line) {
         }
     } catch (const Failure& failure) {
         reportFailure(session, failure.code());
+        session.errorLevel = NotRun;
     } catch (const std::bad_alloc&) {
         complain(session, "Insufficient memory");
+        session.errorLevel = NotRun;
     } catch (const std::system_error&) {
         complain(session, "General failure");
+        session.errorLevel = NotRun;
     } catch (const Interrupted&) {
         // Ctrl+C: the batch files running stop with the line they were on.
         if (session.batch) throw;

@@ -16,6 +16,8 @@ enum class Echo { On, Off };
 
 struct BatchFrame;
 
+inline constexpr int NotRun = 1;
+
 struct Session {
     explicit Session(Machine& machineToRun) : machine(machineToRun), screen(machineToRun) {}
 
@@ -27,8 +29,10 @@ struct Session {
     int failureDrive = -1;        // the drive a failure of this line concerns; -1 the current one
     BatchFrame* batch = nullptr;  // the batch file running now, if any
     int batchDepth = 0;           // batch files in progress, CALLs included
-    int errorLevel = 0;           // ERRORLEVEL: the exit code of the last program run
-    CommandHistory history;       // the lines typed at the prompt, for Up and Down
+    // ERRORLEVEL: the exit code of the last program run, NotRun after a line that could not be
+    // carried out (a program not found or not startable, a failure reported).
+    int errorLevel = 0;
+    CommandHistory history;  // the lines typed at the prompt, for Up and Down
 };
 
 // Writes `text` and a line end where the running command's output goes.

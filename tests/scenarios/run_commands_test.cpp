@@ -216,6 +216,32 @@ TEST(Run, AHostProgramRunsWithItsParameterOnTheTextScreen) {
     EXPECT_EQ(scenario.machine().video().mode(), pc::VideoMode::Grid80x60);
 }
 
+// A program that fails, or cannot be started, leaves what it said on the 80x25 screen until a
+// click.
+TEST(Run, AFailureStaysOnTheScreenUntilAClick) {
+    struct Case {
+        const char* what;
+        const char* program;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"a program ending with status 3", "#!/bin/sh\necho FAILED HERE\nexit 3\n", "FAILED HERE"},
+        {"a DOS program", "MZ\x90\x00\x03", "Cannot run C:\\GO.COM: a DOS program"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        Scenario scenario;
+        std::filesystem::path program = scenario.c.file("GO.COM", test.program);
+        std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+        tagAndRun(scenario, {1}, RunButton, 1);
+        scenario.script.key(13);
+        ASSERT_EQ(scenario.run(), Scenario::Outcome::WaitingForInput);
+        EXPECT_EQ(scenario.machine().video().mode(), pc::VideoMode::Text80x25) << scenario.dump();
+        EXPECT_NE(scenario.findRow(test.shown), 0) << scenario.dump();
+        EXPECT_NE(scenario.findRow("LEFT CLICK TO CONTINUE"), 0) << scenario.dump();
+    }
+}
+
 // LIST comes from the start directory and EDIT from the interpreter's search; here both are
 // batch files that log the name they were given.
 class ViewerAndEditorRuns : public ::testing::Test {
