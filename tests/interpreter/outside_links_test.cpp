@@ -19,6 +19,7 @@
 #include "machine/machine.h"
 #include "support/failure_of.h"
 #include "support/fault_host_calls.h"
+#include "support/hostile_tree.h"
 #include "support/screen_text.h"
 #include "support/temp_tree.h"
 
@@ -32,29 +33,6 @@ std::string hostFile(const fs::path& path) {
     std::stringstream text;
     text << input.rdbuf();
     return text.str();
-}
-
-// Everything below `top` as the host holds it: each name with its type, mode, times, bytes,
-// link target and kept attributes.
-std::map<std::string, std::string> snapshot(const fs::path& top) {
-    std::map<std::string, std::string> entries;
-    auto add = [&](const fs::path& path) {
-        struct stat status {};
-        if (::lstat(path.c_str(), &status) != 0) return;
-        std::ostringstream text;
-        text << std::oct << status.st_mode << std::dec << " " << status.st_mtim.tv_sec << "."
-             << status.st_mtim.tv_nsec;
-        if (S_ISREG(status.st_mode)) text << " [" << hostFile(path) << "]";
-        if (S_ISLNK(status.st_mode)) text << " -> " << fs::read_symlink(path).string();
-        char kept[64] = {};
-        if (::lgetxattr(path.c_str(), "user.DOSATTRIB", kept, sizeof kept - 1) > 0)
-            text << " kept " << kept;
-        entries[fs::relative(path, top).string()] = text.str();
-    };
-    add(top);
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(top))
-        add(entry.path());
-    return entries;
 }
 
 bool writable(const fs::path& path) {
@@ -254,27 +232,27 @@ TEST(OutsideLinks, NothingOutsideChangesThroughALinkAndInsideLinksWork) {
         SCOPED_TRACE(write.what);
         {
             LinkedDrive drive;
-            std::map<std::string, std::string> before = snapshot(drive.outside.root());
+            std::map<std::string, std::string> before = hostSnapshot(drive.outside.root());
             std::string shown = write.act(drive, Outside);
             EXPECT_NE(shown.find(lineFor(write.refusal, Outside)), std::string::npos) << shown;
-            EXPECT_EQ(snapshot(drive.outside.root()), before) << shown;
+            EXPECT_EQ(hostSnapshot(drive.outside.root()), before) << shown;
             // The shell goes on.
             EXPECT_NE(drive.run("TYPE OUTFILE.TXT").find("file"), std::string::npos);
         }
         {
             LinkedDrive drive;
-            std::map<std::string, std::string> before = snapshot(drive.outside.root());
+            std::map<std::string, std::string> before = hostSnapshot(drive.outside.root());
             std::string shown = write.act(drive, Inside);
             EXPECT_TRUE(write.did(drive.tree.root() / "DOCS")) << shown;
             EXPECT_EQ(shown.find("Access denied"), std::string::npos) << shown;
-            EXPECT_EQ(snapshot(drive.outside.root()), before);
+            EXPECT_EQ(hostSnapshot(drive.outside.root()), before);
         }
     }
 }
 
 TEST(OutsideLinks, ReadsGoThroughAndTheLinksThemselvesMayGo) {
     LinkedDrive drive;
-    std::map<std::string, std::string> before = snapshot(drive.outside.root());
+    std::map<std::string, std::string> before = hostSnapshot(drive.outside.root());
     EXPECT_NE(drive.run("DIR OUT").find("DATA     TXT"), std::string::npos);
     EXPECT_NE(drive.run("TYPE OUTFILE.TXT").find("file"), std::string::npos);
     drive.run("COPY OUT\\DATA.TXT C:\\");
@@ -289,21 +267,21 @@ TEST(OutsideLinks, ReadsGoThroughAndTheLinksThemselvesMayGo) {
     EXPECT_FALSE(fs::exists(fs::symlink_status(drive.tree.root() / "OUTFILE.TXT")));
     drive.run("DELTREE /Y AWAY");
     EXPECT_FALSE(fs::exists(fs::symlink_status(drive.tree.root() / "AWAY")));
-    EXPECT_EQ(snapshot(drive.outside.root()), before);
+    EXPECT_EQ(hostSnapshot(drive.outside.root()), before);
 }
 
 TEST(OutsideLinks, ABrokenLinkLeadsNoWriteOutside) {
     LinkedDrive drive;
-    std::map<std::string, std::string> before = snapshot(drive.outside.root());
+    std::map<std::string, std::string> before = hostSnapshot(drive.outside.root());
     for (const char* line :
          {"COPY A.TXT BROKEN", "MD BROKEN", "MD BROKEN\\NEW", "COPY A.TXT BROKEN\\A.TXT",
           "ATTRIB +R BROKEN", "PKZIP BROKEN A.TXT", "PKUNZIP IN.ZIP BROKEN"}) {
         drive.run(line);
-        EXPECT_EQ(snapshot(drive.outside.root()), before) << line;
+        EXPECT_EQ(hostSnapshot(drive.outside.root()), before) << line;
     }
     EXPECT_NE(failureOf([&] { drive.dos().openFile("BROKEN", dos::OpenMode::Write); }), 0);
     EXPECT_NE(failureOf([&] { drive.dos().openFile("BROKEN", dos::OpenMode::Append); }), 0);
-    EXPECT_EQ(snapshot(drive.outside.root()), before);
+    EXPECT_EQ(hostSnapshot(drive.outside.root()), before);
     EXPECT_FALSE(fs::exists(drive.outside.root() / "missing"));
 }
 

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -45,6 +46,9 @@ std::map<std::string, std::string> hostSnapshot(const fs::path& top) {
              << status.st_mtim.tv_nsec;
         if (S_ISREG(status.st_mode)) text << " [" << bytesOf(path) << "]";
         if (S_ISLNK(status.st_mode)) text << " -> " << fs::read_symlink(path).string();
+        char kept[64] = {};
+        if (::lgetxattr(path.c_str(), "user.DOSATTRIB", kept, sizeof kept - 1) > 0)
+            text << " kept " << kept;
         entries[fs::relative(path, top).string()] = text.str();
     };
     add(top);

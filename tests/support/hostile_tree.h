@@ -21,8 +21,8 @@ struct OutsideTree {
     TempTree tree;
 };
 
-// Everything below `top` as the host holds it (each name's type, mode, times, bytes and link
-// target), to compare before and after.
+// Everything below `top` as the host holds it (each name's type, mode, times, bytes, link
+// target and kept attributes), to compare before and after.
 std::map<std::string, std::string> hostSnapshot(const std::filesystem::path& top);
 
 class HostileTree {
