@@ -7,16 +7,10 @@
 #include <sstream>
 
 #include "interpreter/interpreter_fixture.h"
+#include "support/temp_tree.h"
 
 namespace quorvex::testing {
 namespace {
-
-std::string hostFile(const std::filesystem::path& path) {
-    std::ifstream input(path, std::ios::binary);
-    std::stringstream text;
-    text << input.rdbuf();
-    return text.str();
-}
 
 using CommandsTest = InterpreterTest;
 
@@ -103,11 +97,11 @@ TEST_F(CommandsTest, RedirectionWritesFilesThroughDos) {
     tree.file("a long name.txt");
     run("ECHO first> OUT.TXT");
     run("ECHO second >>OUT.TXT");
-    EXPECT_EQ(hostFile(tree.root() / "OUT.TXT"), "first\r\nsecond\r\n");
+    EXPECT_EQ(hostBytes(tree.root() / "OUT.TXT"), "first\r\nsecond\r\n");
     EXPECT_EQ(row(1), "");  // nothing on the screen
 
     run("DIR /o:n /b > NAMES.LST");
-    EXPECT_EQ(hostFile(tree.root() / "NAMES.LST"),
+    EXPECT_EQ(hostBytes(tree.root() / "NAMES.LST"),
               "a long name.txt\r\nB.TXT\r\nNAMES.LST\r\nOUT.TXT\r\n");
 
     run("ECHO x > NODIR\\OUT.TXT");
@@ -190,12 +184,12 @@ TEST_F(CommandsTest, CopyDeleteRenameMakeAndRemove) {
     tree.file("A.TXT", "alpha");
     tree.directory("BACK");
     run("COPY A.TXT BACK");
-    EXPECT_EQ(hostFile(tree.root() / "BACK" / "A.TXT"), "alpha");
+    EXPECT_EQ(hostBytes(tree.root() / "BACK" / "A.TXT"), "alpha");
     EXPECT_EQ(row(1), "        1 file(s) copied") << screen();
 
     run("COPY A.TXT A.TXT");
     EXPECT_EQ(row(1), "File cannot be copied onto itself");
-    EXPECT_EQ(hostFile(tree.root() / "A.TXT"), "alpha");
+    EXPECT_EQ(hostBytes(tree.root() / "A.TXT"), "alpha");
 
     run("COPY NONE.TXT BACK");
     EXPECT_EQ(row(1), "File not found - NONE.TXT");
@@ -204,7 +198,7 @@ TEST_F(CommandsTest, CopyDeleteRenameMakeAndRemove) {
 
     run("CD BACK");
     run("COPY C:\\A.TXT B.TXT");
-    EXPECT_EQ(hostFile(tree.root() / "BACK" / "B.TXT"), "alpha");
+    EXPECT_EQ(hostBytes(tree.root() / "BACK" / "B.TXT"), "alpha");
     run("CD \\");
 
     run("REN A.TXT Z.TXT");

@@ -13,18 +13,12 @@
 
 #include "interpreter/interpreter_fixture.h"
 #include "machine/dos/short_names.h"
+#include "support/temp_tree.h"
 
 namespace quorvex::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string hostFile(const fs::path& path) {
-    std::ifstream input(path, std::ios::binary);
-    std::stringstream text;
-    text << input.rdbuf();
-    return text.str();
-}
 
 // No cell of the screen holds a control character: nothing a name carried was kept raw.
 bool screenIsPrintable(const pc::VideoMemory& video) {
@@ -77,13 +71,13 @@ TEST_F(HostileCommandsTest, OddNamesAreListedCopiedOrRefusedRenamedAndDeleted) {
             EXPECT_FALSE(fs::exists(tree.root() / "BACK" / name)) << shortName;
         } else {
             EXPECT_EQ(row(1), "        1 file(s) copied") << screen();
-            EXPECT_EQ(hostFile(tree.root() / "BACK" / name), "content " + std::to_string(at));
+            EXPECT_EQ(hostBytes(tree.root() / "BACK" / name), "content " + std::to_string(at));
         }
     }
     EXPECT_EQ(shortNames.size(), std::size(names));
 
     run("REN " + shortNameOf(machine().dos(), names[0]) + " PLAIN.TXT");
-    EXPECT_EQ(hostFile(tree.root() / "PLAIN.TXT"), "content 0") << screen();
+    EXPECT_EQ(hostBytes(tree.root() / "PLAIN.TXT"), "content 0") << screen();
     run("DEL " + shortNameOf(machine().dos(), names[1]));
     EXPECT_FALSE(fs::exists(tree.root() / names[1])) << screen();
     for (std::size_t at = 2; at < std::size(names); ++at)
@@ -109,8 +103,8 @@ TEST_F(HostileCommandsTest, TenThousandNamesAlikeEachKeepTheirOwnShortName) {
     for (std::size_t at : {std::size_t{0}, std::size_t{1}, std::size_t{4321}, entries.size() - 1}) {
         const dos::DirectoryEntry& entry = entries[at];
         run("COPY " + entry.name + " OUT");
-        EXPECT_EQ(hostFile(tree.root() / "OUT" / entry.longName),
-                  hostFile(tree.root() / entry.longName))
+        EXPECT_EQ(hostBytes(tree.root() / "OUT" / entry.longName),
+                  hostBytes(tree.root() / entry.longName))
             << entry.name;
     }
     run("DEL " + entries[77].name);
@@ -167,7 +161,7 @@ TEST_F(HostileCommandsTest, FifosSocketsAndDevicesAreNeverOpened) {
     run("COPY *.* BACK");
     EXPECT_TRUE(screenShows("Access denied - C:\\BACK\\pipe not copied")) << screen();
     EXPECT_TRUE(screenShows("        1 file(s) copied")) << screen();
-    EXPECT_EQ(hostFile(tree.root() / "BACK" / "real.txt"), "real") << screen();
+    EXPECT_EQ(hostBytes(tree.root() / "BACK" / "real.txt"), "real") << screen();
     ::close(sock);
 }
 

@@ -28,13 +28,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string hostFile(const fs::path& path) {
-    std::ifstream input(path, std::ios::binary);
-    std::stringstream text;
-    text << input.rdbuf();
-    return text.str();
-}
-
 bool writable(const fs::path& path) {
     return (fs::status(path).permissions() & fs::perms::owner_write) != fs::perms::none;
 }
@@ -141,7 +134,7 @@ TEST(OutsideLinks, NothingOutsideChangesThroughALinkAndInsideLinksWork) {
         return [name](const fs::path& place) { return !fs::exists(place / name); };
     };
     auto holds = [](const char* name, const char* bytes) {
-        return [=](const fs::path& place) { return hostFile(place / name) == bytes; };
+        return [=](const fs::path& place) { return hostBytes(place / name) == bytes; };
     };
     const std::timespec Time{1000000000, 0};
     const Write writes[] = {
@@ -256,7 +249,7 @@ TEST(OutsideLinks, ReadsGoThroughAndTheLinksThemselvesMayGo) {
     EXPECT_NE(drive.run("DIR OUT").find("DATA     TXT"), std::string::npos);
     EXPECT_NE(drive.run("TYPE OUTFILE.TXT").find("file"), std::string::npos);
     drive.run("COPY OUT\\DATA.TXT C:\\");
-    EXPECT_EQ(hostFile(drive.tree.root() / "DATA.TXT"), "data");
+    EXPECT_EQ(hostBytes(drive.tree.root() / "DATA.TXT"), "data");
     drive.run("PKZIP -r C:\\READ.ZIP OUT\\*.*");
     EXPECT_NE(drive.run("PKUNZIP -v READ.ZIP").find("DEEP.TXT"), std::string::npos);
 

@@ -24,13 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string hostText(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 // C: is `tree`, A: the removable drive `diskette`, B: a removable drive with no disk.
 class DiskProgramTest : public ::testing::Test {
   protected:
@@ -108,7 +101,7 @@ TEST_F(DiskProgramTest, DeltreeRemovesALinkAsALinkAndNeverWhatItPointsAt) {
     fs::create_symlink(tree.root() / "nowhere", tree.root() / "OLD" / "BROKEN");
     run("DELTREE /Y OLD");
     EXPECT_FALSE(fs::exists(fs::symlink_status(tree.root() / "OLD"))) << screen();
-    EXPECT_EQ(hostText(outside.root() / "PRECIOUS/DATA.TXT"), "precious");
+    EXPECT_EQ(hostBytes(outside.root() / "PRECIOUS/DATA.TXT"), "precious");
 }
 
 TEST_F(DiskProgramTest, DeltreeRefusesWhatItCannotOrMustNotRemove) {
@@ -195,7 +188,7 @@ TEST_F(DiskProgramTest, AProgramsInputAndOutputRedirected) {
     tree.file("YES.TXT", "y\r\n");
     run("DELTREE OLD < YES.TXT > LOG.TXT");
     EXPECT_FALSE(fs::exists(tree.root() / "OLD")) << screen();
-    EXPECT_EQ(hostText(tree.root() / "LOG.TXT"),
+    EXPECT_EQ(hostBytes(tree.root() / "LOG.TXT"),
               "Delete directory \"OLD\" and all its subdirectories? [yn] y\r\nDeleting OLD...\r\n");
     EXPECT_EQ(row(1), "") << screen();
 
@@ -203,7 +196,7 @@ TEST_F(DiskProgramTest, AProgramsInputAndOutputRedirected) {
     tree.file("NO.TXT", "n");
     run("DELTREE OLD <NO.TXT >>LOG.TXT");
     EXPECT_TRUE(fs::exists(tree.root() / "OLD"));
-    EXPECT_NE(hostText(tree.root() / "LOG.TXT").find("[yn] n\r\n"), std::string::npos);
+    EXPECT_NE(hostBytes(tree.root() / "LOG.TXT").find("[yn] n\r\n"), std::string::npos);
 
     // NUL gives nothing to read and keeps nothing written: the question goes unanswered.
     run("DELTREE OLD < NUL > NUL");
@@ -261,7 +254,7 @@ TEST_F(DiskProgramTest, FormatEmptiesAMappedDisketteAndGivesTheSizeAsked) {
         run(test.line);
         EXPECT_TRUE(fs::is_directory(diskette.root())) << test.line;
         EXPECT_TRUE(fs::is_empty(diskette.root())) << test.line << screen();
-        EXPECT_EQ(hostText(outside.root() / "SAFE.TXT"), "safe");
+        EXPECT_EQ(hostBytes(outside.root() / "SAFE.TXT"), "safe");
         EXPECT_TRUE(shows("Insert new diskette for drive A:")) << screen();
         EXPECT_TRUE(shows("and press ENTER when ready..."));
         EXPECT_TRUE(shows(std::string("Formatting ") + test.size)) << screen();

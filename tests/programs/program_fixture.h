@@ -111,12 +111,7 @@ class ProgramTest : public ::testing::Test {
         return count;
     }
 
-    std::string hostFile(std::string_view relative) {
-        std::ifstream stream(tree.root() / relative, std::ios::binary);
-        std::stringstream bytes;
-        bytes << stream.rdbuf();
-        return bytes.str();
-    }
+    std::string hostFile(std::string_view relative) { return hostBytes(tree.root() / relative); }
 
     TempTree tree;
     FaultHostCalls host;  // every host call of the machine's DOS, failed where a test says

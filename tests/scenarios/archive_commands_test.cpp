@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "scenario.h"
+#include "support/temp_tree.h"
 
 namespace quorvex {
 namespace {
 
+using testing::hostBytes;
 using testing::Scenario;
 
 constexpr int ArchiveButton = 5, TagAllButton = 13;
@@ -24,13 +26,6 @@ constexpr int ZipColumn = 18, UnzipColumn = 27, DisplayColumn = 36, VerifyColumn
 // are on row 5.
 constexpr int ActionRow = 5;
 const char* const DriveScreenTitle = "Quorvex.";
-
-std::string hostText(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 // A real archive made by PKZIP of the machine itself, so the scenarios read real ones.
 void makeArchive(Scenario& scenario, const std::string& dosDirectory, const std::string& archive,
@@ -124,7 +119,7 @@ TEST(Archive, TheExampleGivesItsFourCommandLines) {
         } else if (test.column == UnzipColumn) {
             EXPECT_EQ(row, 10) << message;
             EXPECT_EQ(scenario.colour(10, 15), 15);
-            EXPECT_EQ(hostText(scenario.d.root() / "ARC/OLD.TXT"), "old text") << message;
+            EXPECT_EQ(hostBytes(scenario.d.root() / "ARC/OLD.TXT"), "old text") << message;
             EXPECT_EQ(scenario.state().selection[1], "C:\\DATA\\OLD.ZIP");
         } else {
             EXPECT_NE(
@@ -253,8 +248,8 @@ TEST(Archive, AnArchiveAtTheRootAndATypedPatternUnpackInOneRun) {
     ASSERT_EQ(scenario.run(), Scenario::Outcome::WaitingForInput);
     EXPECT_EQ(whereShown(scenario, "Z:\\PKUNZIP -d C:\\*.ZIP D:\\"), std::make_pair(10, 15))
         << scenario.dump();
-    EXPECT_EQ(hostText(scenario.d.root() / "A.TXT"), "a");
-    EXPECT_EQ(hostText(scenario.d.root() / "B.TXT"), "b");
+    EXPECT_EQ(hostBytes(scenario.d.root() / "A.TXT"), "a");
+    EXPECT_EQ(hostBytes(scenario.d.root() / "B.TXT"), "b");
 }
 
 TEST(Archive, ACancelledChooserGoesToTheDriveScreenAndWritesNothing) {

@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "scenario.h"
+#include "support/temp_tree.h"
 
 namespace quorvex {
 namespace {
 
+using testing::hostBytes;
 using testing::Scenario;
 using testing::TempTree;
 
@@ -21,13 +23,6 @@ constexpr int DelDir = 11, NewDir = 12, Shell = 14, Search = 15, Format = 16, Ch
 
 int actionRowFor(int entries) {
     return 4 + (entries + 5) / 6;
-}
-
-std::string hostText(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
 }
 
 // Runs `action` once, the first time any row shows `text` before an event is taken.
@@ -98,7 +93,7 @@ TEST(FilesList, YesWritesTheLongNamesToTheTypedFile) {
     scenario.clickCommand(FilesList, actionRowFor(3));
     scenario.script.key('y').type("D:\\LIST.TXT").key(13);
     ASSERT_EQ(scenario.run(), Scenario::Outcome::WaitingForInput);
-    EXPECT_EQ(hostText(scenario.d.root() / "LIST.TXT"),
+    EXPECT_EQ(hostBytes(scenario.d.root() / "LIST.TXT"),
               "A.TXT\r\nb second file.txt\r\nSome Folder\r\n");
     EXPECT_NE(scenario.findRow("[DELDIR][NEWDIR]"), 0) << scenario.dump();
 }

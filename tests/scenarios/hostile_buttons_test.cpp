@@ -20,6 +20,7 @@
 
 #include "scenario.h"
 #include "support/hostile_tree.h"
+#include "support/temp_tree.h"
 
 namespace quorvex::testing {
 namespace {
@@ -30,13 +31,6 @@ constexpr int Copy = 1, Move = 2, Delete = 3, Attrib = 4, Archive = 5, Rename = 
               Run = 8, List = 9, Edit = 10, DelDir = 11, TagAll = 13, Search = 15, Chkdsk = 17,
               FilesPlus = 18, Reset = 19;
 constexpr int SubBarRow = 12, ZipColumn = 18, UnzipColumn = 27;
-
-std::string bytesOf(const fs::path& path) {
-    std::ifstream input(path, std::ios::binary);
-    std::stringstream text;
-    text << input.rdbuf();
-    return text.str();
-}
 
 // The row's world: C: holds the hostile tree (in its root, or in C:\HOSTILE), its links out
 // lead into `outside`.
@@ -271,7 +265,7 @@ fs::path onC(World& w, const std::string& name) {
 
 void expectOrdinaryFilesOnC(World& w) {
     for (const std::string& name : HostileTree::OrdinaryNames)
-        EXPECT_EQ(bytesOf(onC(w, name)), "ordinary " + name) << name;
+        EXPECT_EQ(hostBytes(onC(w, name)), "ordinary " + name) << name;
 }
 
 const Row Rows[] = {
@@ -281,7 +275,7 @@ const Row Rows[] = {
          chooseD(user);
      },
      [](World& w) {
-         EXPECT_EQ(bytesOf(w.scenario.d.root() / "A.TXT"), "ordinary A.TXT");
+         EXPECT_EQ(hostBytes(w.scenario.d.root() / "A.TXT"), "ordinary A.TXT");
          expectOrdinaryFilesOnC(w);
      }},
     {"MOVE to D:", true,
@@ -291,9 +285,9 @@ const Row Rows[] = {
          user.then(keys("y"));
      },
      [](World& w) {
-         EXPECT_EQ(bytesOf(w.scenario.d.root() / "A.TXT"), "ordinary A.TXT");
+         EXPECT_EQ(hostBytes(w.scenario.d.root() / "A.TXT"), "ordinary A.TXT");
          EXPECT_FALSE(fs::exists(onC(w, "A.TXT")));
-         EXPECT_EQ(bytesOf(onC(w, "B.TXT")), "ordinary B.TXT");
+         EXPECT_EQ(hostBytes(onC(w, "B.TXT")), "ordinary B.TXT");
      }},
     {"DELETE", true,
      [](User& user, World&) {
@@ -301,7 +295,7 @@ const Row Rows[] = {
      },
      [](World& w) {
          EXPECT_FALSE(fs::exists(onC(w, "A.TXT")));
-         EXPECT_EQ(bytesOf(onC(w, "B.TXT")), "ordinary B.TXT");
+         EXPECT_EQ(hostBytes(onC(w, "B.TXT")), "ordinary B.TXT");
      }},
     {"ATTRIB", true,
      [](User& user, World&) {
@@ -334,7 +328,7 @@ const Row Rows[] = {
          chooseD(user);
      },
      [](World& w) {
-         EXPECT_EQ(bytesOf(w.scenario.d.root() / "plain.txt"), "plain");
+         EXPECT_EQ(hostBytes(w.scenario.d.root() / "plain.txt"), "plain");
          EXPECT_FALSE(fs::exists(w.scenario.d.root().parent_path() / "climbed.txt"));
          EXPECT_FALSE(fs::is_symlink(w.scenario.d.root() / "out"));
      }},
@@ -343,7 +337,7 @@ const Row Rows[] = {
          user.then(tag({HostileTree::oddNames()[6]})).then(press(Rename)).then(keys("PLAIN.TXT\r"));
      },
      [](World& w) {
-         EXPECT_EQ(bytesOf(onC(w, "PLAIN.TXT")), "odd");
+         EXPECT_EQ(hostBytes(onC(w, "PLAIN.TXT")), "odd");
          EXPECT_FALSE(fs::exists(onC(w, HostileTree::oddNames()[6])));
      }},
     {"SCAN", true,
@@ -395,7 +389,8 @@ const Row Rows[] = {
          user.then(press(FilesPlus)).then(keys("y")).then(keys("D:\\LIST.TXT\r"));
      },
      [](World& w) {
-         EXPECT_NE(bytesOf(w.scenario.d.root() / "LIST.TXT").find("A.TXT\r\n"), std::string::npos);
+         EXPECT_NE(hostBytes(w.scenario.d.root() / "LIST.TXT").find("A.TXT\r\n"),
+                   std::string::npos);
      }},
     {"FILES+ shown", true, [](User& user, World&) { user.then(press(FilesPlus)).then(keys("n")); },
      [](World& w) { expectOrdinaryFilesOnC(w); }},

@@ -8,10 +8,12 @@
 
 #include "commands/run_commands.h"
 #include "scenario.h"
+#include "support/temp_tree.h"
 
 namespace quorvex {
 namespace {
 
+using testing::hostBytes;
 using testing::Scenario;
 
 // The command bar's first row for a panel of `entries` names, six to a row from row 3.
@@ -20,13 +22,6 @@ int actionRowFor(int entries) {
 }
 
 constexpr int TagAll = 13;
-
-std::string hostText(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 int bells(Scenario& scenario) {
     int count = 0;
@@ -59,7 +54,7 @@ TEST(Rename, AsksFromRowTenColumnTenAndRenamesTheFile) {
     EXPECT_EQ(scenario.row(10), std::string(9, ' ') + "Enter NEW NAME for file NOTE.TXT? NEW.TXT");
     EXPECT_NE(scenario.findRow("LEFT CLICK TO CONTINUE"), 0) << scenario.dump();
     EXPECT_FALSE(std::filesystem::exists(scenario.c.root() / "NOTE.TXT"));
-    EXPECT_EQ(hostText(scenario.c.root() / "NEW.TXT"), "note");
+    EXPECT_EQ(hostBytes(scenario.c.root() / "NEW.TXT"), "note");
 }
 
 // Refusals and failures: nothing is renamed or replaced.
@@ -98,8 +93,8 @@ TEST(Rename, RefusesTwoNamesAndTagAllAndReportsTheRenameFailures) {
                       "ERROR  " + std::to_string(test.failure) + "   AT LINE  6")
                 << test.what;
         }
-        EXPECT_EQ(hostText(scenario.c.root() / "NOTE.TXT"), "note") << test.what;
-        EXPECT_EQ(hostText(scenario.c.root() / "OTHER.TXT"), "other") << test.what;
+        EXPECT_EQ(hostBytes(scenario.c.root() / "NOTE.TXT"), "note") << test.what;
+        EXPECT_EQ(hostBytes(scenario.c.root() / "OTHER.TXT"), "other") << test.what;
     }
 }
 
@@ -131,7 +126,7 @@ TEST(Run, ABatchFileRunsThroughCallWithAndWithoutParameters) {
         std::string expected = test.parameters[0] ? std::string("CALL GO.BAT ") + test.parameters
                                                   : std::string("CALL GO.BAT");
         EXPECT_EQ(scenario.state().commandLine, expected);
-        EXPECT_EQ(hostText(scenario.c.root() / "RESULT.TXT"), std::string(test.result) + "\r\n")
+        EXPECT_EQ(hostBytes(scenario.c.root() / "RESULT.TXT"), std::string(test.result) + "\r\n")
             << test.parameters;
         // Back on the panel, which shows what the batch file made.
         EXPECT_EQ(scenario.machine().video().mode(), pc::VideoMode::Grid80x60);
@@ -255,7 +250,7 @@ class ViewerAndEditorRuns : public ::testing::Test {
         scenario.frontend.whenRowShows(8, "Quorvex.",
                                        [this] { scenario.state().startDir = "C:\\TOOLS\\"; });
     }
-    std::string log() { return hostText(scenario.c.root() / "LOG"); }
+    std::string log() { return hostBytes(scenario.c.root() / "LOG"); }
 
     Scenario scenario;
 };

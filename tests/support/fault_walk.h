@@ -15,6 +15,7 @@
 #include "machine/dos/host_calls.h"
 #include "machine/dos/host_errors.h"
 #include "machine/failure.h"
+#include "support/temp_tree.h"
 
 namespace quorvex::testing {
 
@@ -118,10 +119,7 @@ inline std::string walkSummary(const std::vector<dos::HostCall>& made) {
 // A host file's bytes; none when it is not a regular file.
 inline std::optional<std::string> hostFile(const std::filesystem::path& path) {
     if (!std::filesystem::is_regular_file(path)) return std::nullopt;
-    std::ifstream input(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << input.rdbuf();
-    return bytes.str();
+    return hostBytes(path);
 }
 
 // The failure numbers an errno can become, whichever service met it; a drive whose root

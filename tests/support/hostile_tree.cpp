@@ -1,4 +1,5 @@
 #include "support/hostile_tree.h"
+#include "support/temp_tree.h"
 
 #include <sys/inotify.h>
 #include <sys/socket.h>
@@ -18,13 +19,6 @@ namespace quorvex::testing {
 namespace fs = std::filesystem;
 
 namespace {
-std::string bytesOf(const fs::path& path) {
-    std::ifstream input(path, std::ios::binary);
-    std::stringstream text;
-    text << input.rdbuf();
-    return text.str();
-}
-
 void write(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
@@ -44,7 +38,7 @@ std::map<std::string, std::string> hostSnapshot(const fs::path& top) {
         std::ostringstream text;
         text << std::oct << status.st_mode << std::dec << " " << status.st_mtim.tv_sec << "."
              << status.st_mtim.tv_nsec;
-        if (S_ISREG(status.st_mode)) text << " [" << bytesOf(path) << "]";
+        if (S_ISREG(status.st_mode)) text << " [" << hostBytes(path) << "]";
         if (S_ISLNK(status.st_mode)) text << " -> " << fs::read_symlink(path).string();
         char kept[64] = {};
         if (::lgetxattr(path.c_str(), "user.DOSATTRIB", kept, sizeof kept - 1) > 0)

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <system_error>
 
@@ -38,6 +39,13 @@ std::filesystem::path TempTree::directory(std::string_view relative) {
     auto path = root_ / relative;
     std::filesystem::create_directories(path);
     return path;
+}
+
+std::string hostBytes(const std::filesystem::path& path) {
+    std::ifstream input(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << input.rdbuf();
+    return bytes.str();
 }
 
 }  // namespace quorvex::testing

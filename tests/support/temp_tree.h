@@ -22,4 +22,7 @@ class TempTree {
     std::filesystem::path root_;
 };
 
+// Every byte of a host file; empty when it cannot be read.
+std::string hostBytes(const std::filesystem::path& path);
+
 }  // namespace quorvex::testing
