@@ -13,6 +13,7 @@
 #include "frontends/window/window_frontend.h"
 #include "machine/dos/drive_config.h"
 #include "machine/machine.h"
+#include "machine/programs/registry.h"
 #include "shell/run_program.h"
 
 namespace {
@@ -45,7 +46,7 @@ std::unique_ptr<quorvex::Frontend> makeFrontend(const quorvex::app::CommandLine&
 int run(const quorvex::app::CommandLine& line, const quorvex::dos::DriveConfig& drives) {
     try {
         std::unique_ptr<quorvex::Frontend> frontend = makeFrontend(line);
-        quorvex::Machine machine(*frontend, drives);
+        quorvex::Machine machine(*frontend, drives, quorvex::standInPrograms());
         quorvex::runProgram(machine);
     } catch (const quorvex::FrontendClosed&) {
         // The terminal went away or the window was closed: nothing is left to show on.

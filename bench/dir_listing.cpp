@@ -14,6 +14,7 @@
 
 #include "machine/dos/drive_config.h"
 #include "machine/machine.h"
+#include "machine/programs/registry.h"
 #include "support.h"
 
 namespace {
@@ -61,7 +62,8 @@ double timeOurs(const std::filesystem::path& root, const std::string& line, int*
 double timeDirectoryRead(const std::filesystem::path& root) {
     return quorvex::bench::bestOf(Runs, [&] {
         NullFrontend frontend;
-        quorvex::Machine machine(frontend, quorvex::dos::defaultDriveConfig(root));
+        quorvex::Machine machine(frontend, quorvex::dos::defaultDriveConfig(root),
+                                 quorvex::standInPrograms());
         // As DIR /W asks: the attributes the host's status gives.
         quorvex::dos::ListOptions question;
         question.detail = quorvex::dos::AttributeDetail::Host;

@@ -14,6 +14,7 @@
 #include "machine/machine.h"
 #include "machine/pc/keyboard.h"
 #include "machine/programs/edit/edit_program.h"
+#include "machine/programs/registry.h"
 #include "scripted_keys.h"
 #include "support.h"
 
@@ -52,7 +53,7 @@ int main() {
     for (int run = 0; run < Runs; ++run) {
         // A typed key and F2: the whole text is written back; then Esc leaves.
         bench::ScriptedKeys frontend({"x", pc::extendedKey(F2), "\x1b"});
-        Machine machine(frontend, dos::defaultDriveConfig(directory));
+        Machine machine(frontend, dos::defaultDriveConfig(directory), standInPrograms());
         machine.dos().setCurrentDrive(dos::DriveC);
         auto start = Clock::now();
         programs::editProgramMain(machine, "BIG.TXT");

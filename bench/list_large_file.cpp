@@ -21,6 +21,7 @@
 #include "machine/machine.h"
 #include "machine/pc/keyboard.h"
 #include "machine/programs/list/list_program.h"
+#include "machine/programs/registry.h"
 #include "scripted_keys.h"
 #include "support.h"
 
@@ -70,7 +71,7 @@ Timings runOnce(const std::filesystem::path& directory, const char* name, double
         keys.insert(keys.end(), {"\r", "\x1b"});
         std::size_t enter = keys.size() - 2;
         bench::ScriptedKeys frontend(std::move(keys));
-        Machine machine(frontend, dos::defaultDriveConfig(directory));
+        Machine machine(frontend, dos::defaultDriveConfig(directory), standInPrograms());
         machine.dos().setCurrentDrive(dos::DriveC);
         auto start = Clock::now();
         programs::listProgramMain(machine, name);

@@ -14,6 +14,7 @@
 #include "machine/dos/drive_config.h"
 #include "machine/interpreter/interpreter.h"
 #include "machine/machine.h"
+#include "machine/programs/registry.h"
 
 namespace quorvex::bench {
 
@@ -28,7 +29,7 @@ std::filesystem::path makeTemporaryDirectory(const std::string& prefix) {
 
 void runLine(Frontend& frontend, const std::filesystem::path& root, const std::string& line,
              const std::string& directory) {
-    Machine machine(frontend, dos::defaultDriveConfig(root));
+    Machine machine(frontend, dos::defaultDriveConfig(root), standInPrograms());
     machine.video().setMode(pc::VideoMode::Grid80x60);
     machine.dos().setCurrentDrive(dos::DriveC);
     if (!directory.empty()) machine.dos().changeDirectory(directory);

@@ -5,7 +5,6 @@
 
 #include "machine/failure.h"
 #include "machine/host/host_program.h"
-#include "machine/programs/registry.h"
 
 namespace quorvex {
 
@@ -15,9 +14,9 @@ namespace {
 constexpr std::int64_t PaceMs = 30;
 constexpr char ControlC = 3;
 
-std::vector<std::string> systemFileNames() {
+std::vector<std::string> systemFileNames(const dos::ProgramTable& programs) {
     std::vector<std::string> names;
-    for (const Program& program : standInPrograms()) names.push_back(program.fileName);
+    for (const dos::Program& program : programs) names.push_back(program.fileName);
     return names;
 }
 }  // namespace
@@ -37,11 +36,13 @@ class Machine::ProgramRun {
     Machine& machine_;
 };
 
-Machine::Machine(Frontend& frontend, const dos::DriveConfig& drives, dos::HostCalls& host)
+Machine::Machine(Frontend& frontend, const dos::DriveConfig& drives,
+                 const dos::ProgramTable& programs, dos::HostCalls& host)
     : frontend_(frontend),
+      programs_(programs),
       teletype_(video_),
       mouse_(video_),
-      dos_(std::make_unique<dos::Dos>(drives, systemFileNames(), host)) {
+      dos_(std::make_unique<dos::Dos>(drives, systemFileNames(programs), host)) {
     environment_.set("COMSPEC", "Z:\\COMMAND.COM");
     environment_.set("PATH", "Z:\\");
     teletype_.onBell([this] { bell(); });
@@ -174,32 +175,6 @@ void Machine::keepAlive() {
     }
 }
 
-void Machine::writeOutput(std::string_view text) {
-    if (outputSink_) {
-        outputSink_->write(text);
-    } else {
-        teletype_.write(text);
-    }
-}
-
-std::string Machine::readInput() {
-    if (!inputSource_) return waitKey();
-    keepAlive();
-    std::optional<char> character = inputSource_->read();
-    return character ? std::string(1, *character) : std::string();
-}
-
-Machine::Redirection::Redirection(Machine& machine, OutputSink* output, InputSource* input)
-    : machine_(machine), savedOutput_(machine.outputSink_), savedInput_(machine.inputSource_) {
-    if (output) machine.outputSink_ = output;
-    if (input) machine.inputSource_ = input;
-}
-
-Machine::Redirection::~Redirection() {
-    machine_.outputSink_ = savedOutput_;
-    machine_.inputSource_ = savedInput_;
-}
-
 void Machine::playTone(int hertz, double ticks) {
     sleepUntil(speaker_.busyUntil());
     std::int64_t duration = pc::ticksToMilliseconds(ticks);
@@ -213,13 +188,13 @@ void Machine::bell() {
 }
 
 int Machine::exec(std::string_view program, std::string_view tail) {
-    const Program* standIn = nullptr;
+    const dos::Program* standIn = nullptr;
     try {
         dos::ParsedPath path = dos_->parse(program);
         if (dos_->driveExists(path.drive) &&
             dos_->driveKind(path.drive) == dos::DriveMapping::Kind::System &&
             path.components.size() == 1 && dos_->stat(program)) {
-            standIn = findStandInProgram(path.components.front());
+            standIn = dos::findProgram(programs_, path.components.front());
         }
     } catch (const Failure&) {
         standIn = nullptr;

@@ -1,6 +1,6 @@
 #pragma once
 // The machine Quorvex runs on: the PC (video, teletype, keyboard, mouse, speaker, clock),
-// DOS with its environment, and the stand-in programs, over one front end.
+// DOS with its environment, and the programs of its system drive, over one front end.
 // This is the one narrow interface between the shell and everything beneath it.
 #include <cstdint>
 #include <memory>
@@ -11,36 +11,33 @@
 #include "machine/dos/dos.h"
 #include "machine/dos/environment.h"
 #include "machine/dos/host_calls.h"
+#include "machine/dos/process.h"
 #include "machine/frontend.h"
 #include "machine/pc/keyboard.h"
 #include "machine/pc/mouse.h"
 #include "machine/pc/speaker.h"
 #include "machine/pc/teletype.h"
 #include "machine/pc/video.h"
-#include "machine/standard_streams.h"
 
 namespace quorvex {
 
-// Thrown out of the keep-alive and the key waits of a running program after Ctrl+C or
-// Ctrl+Break. Everything between unwinds; the interpreter reports ^C and takes the next line.
-struct Interrupted {};
-
-class Machine {
+// The machine is the process context of what it runs: exec gives a program the machine as
+// its process, and the program sees no more of it than that.
+class Machine final : public dos::Process {
   public:
-    // The environment starts with COMSPEC=Z:\COMMAND.COM and PATH=Z:\; Z:\ is current. DOS
-    // makes every host call through `host`.
-    Machine(Frontend& frontend, const dos::DriveConfig& drives,
+    // The system drive Z: holds the files of `programs`, which exec runs. The environment
+    // starts with COMSPEC=Z:\COMMAND.COM and PATH=Z:\; Z:\ is current. DOS makes every host
+    // call through `host`.
+    Machine(Frontend& frontend, const dos::DriveConfig& drives, const dos::ProgramTable& programs,
             dos::HostCalls& host = dos::realHostCalls());
-    Machine(const Machine&) = delete;
-    Machine& operator=(const Machine&) = delete;
 
-    pc::VideoMemory& video() { return video_; }
-    pc::Teletype& teletype() { return teletype_; }
-    pc::KeyboardBuffer& keyboard() { return keyboard_; }
-    pc::MouseDriver& mouse() { return mouse_; }
-    const pc::Clock& clock() const { return frontend_.clock(); }
-    dos::Dos& dos() { return *dos_; }
-    dos::Environment& environment() { return environment_; }
+    pc::VideoMemory& video() override { return video_; }
+    pc::Teletype& teletype() override { return teletype_; }
+    pc::KeyboardBuffer& keyboard() override { return keyboard_; }
+    pc::MouseDriver& mouse() override { return mouse_; }
+    const pc::Clock& clock() const override { return frontend_.clock(); }
+    dos::Dos& dos() override { return *dos_; }
+    dos::Environment& environment() override { return environment_; }
     Frontend& frontend() { return frontend_; }
 
     // Move the front end's input into the keyboard buffer and the mouse driver (keys that
@@ -50,13 +47,13 @@ class Machine {
     // Sleep on the front end until input comes or the clock reaches `untilMs` (none: no
     // limit), showing the screen first. Input already waiting (a key, a press no mouse query
     // has seen) ends it at once. This is where an idle shell sleeps. Throws FrontendClosed.
-    void waitForInput(std::optional<std::int64_t> untilMs = std::nullopt);
+    void waitForInput(std::optional<std::int64_t> untilMs = std::nullopt) override;
     // Let time pass, input still gathered, until the monotonic clock reaches `milliseconds`.
     void sleepUntil(std::int64_t milliseconds);
     // The next key, waiting for it (the shell's key prompts, DIR /P, the interpreter's
     // prompt). A click made meanwhile was meant for no one and is dropped; a button still held
     // stays down. In a running program, Ctrl+C or Ctrl+Break throws Interrupted.
-    std::string waitKey();
+    std::string waitKey() override;
     // The key poll: the oldest waiting key or "". Never waits.
     std::string pollKey();
     // Mouse driver function 3 after gathering input. Never waits.
@@ -67,12 +64,12 @@ class Machine {
     // drew (a progress line, say) and takes the front end's input; it throws FrontendClosed
     // when the user closed the front end, and Interrupted once Ctrl+C or Ctrl+Break was
     // pressed. Cheap between those moments.
-    void keepAlive();
+    void keepAlive() override;
 
     // Speaker: returns at once; a tone still playing is waited out first.
     void playTone(int hertz, double ticks);
     // The console bell: waits out a playing tone, then the front end's beep.
-    void bell();
+    void bell() override;
 
     // DOS exec: run the program file `program` (a DOS path) with its command tail to its end
     // and give its exit code (the interpreter's ERRORLEVEL): a stand-in program of the system
@@ -81,30 +78,9 @@ class Machine {
     // machine can start fails with 5. A program stopped by Ctrl+C or Ctrl+Break passes
     // Interrupted on to the program that started it; the shell, which is not one, gets the
     // exit code 0 back.
-    int exec(std::string_view program, std::string_view tail);
+    int exec(std::string_view program, std::string_view tail) override;
     // Whether a program started by exec is running now.
     bool programRunning() const { return programDepth_ > 0; }
-
-    // Standard output: the redirection's sink, else the teletype.
-    void writeOutput(std::string_view text);
-    bool outputRedirected() const { return outputSink_ != nullptr; }
-    // Standard input: the next key, or the next character of redirected input ("" at its
-    // end). Keys wait as waitKey does.
-    std::string readInput();
-    bool inputRedirected() const { return inputSource_ != nullptr; }
-    // Standard output and input of what runs while it lives; null keeps the one in force.
-    class Redirection {
-      public:
-        Redirection(Machine& machine, OutputSink* output, InputSource* input);
-        ~Redirection();
-        Redirection(const Redirection&) = delete;
-        Redirection& operator=(const Redirection&) = delete;
-
-      private:
-        Machine& machine_;
-        OutputSink* savedOutput_;
-        InputSource* savedInput_;
-    };
 
   private:
     class ProgramRun;
@@ -121,6 +97,7 @@ class Machine {
     bool inputWaiting() const;
 
     Frontend& frontend_;
+    const dos::ProgramTable& programs_;
     pc::VideoMemory video_;
     pc::Teletype teletype_;
     pc::KeyboardBuffer keyboard_;
@@ -132,11 +109,9 @@ class Machine {
     pc::PointerView presentedPointer_;
     std::int64_t lastPresent_ = 0;
     std::int64_t lastKeepAlive_ = -(std::int64_t{1} << 40);  // long before the start
-    int programDepth_ = 0;                // programs started by exec and not yet ended
-    bool breakPending_ = false;           // Ctrl+C or Ctrl+Break seen while a program runs
-    bool keyboardFull_ = false;           // keys were dropped since the buffer last took one
-    OutputSink* outputSink_ = nullptr;    // redirected standard output, if any
-    InputSource* inputSource_ = nullptr;  // redirected standard input, if any
+    int programDepth_ = 0;       // programs started by exec and not yet ended
+    bool breakPending_ = false;  // Ctrl+C or Ctrl+Break seen while a program runs
+    bool keyboardFull_ = false;  // keys were dropped since the buffer last took one
 };
 
 }  // namespace quorvex

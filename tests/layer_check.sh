@@ -2,6 +2,9 @@
 # The folders stand in layers. The shell's, lowest first, each include only their own layer,
 # the layers beneath and the machine, and name nothing of the host's terminal, window or
 # errno; the machine includes only itself; a front end includes only front ends and the machine.
+# Inside the machine, pc < dos < host < interpreter < programs the same way, beneath them the
+# few headers of its root that everything shares; the rest of its root (the machine itself and
+# its front-end interface) stands on pc, dos and host, and nothing inside includes it.
 root=${1:-$(dirname "$0")/..}
 shellLayers="console core input listing commands shell"
 
@@ -28,6 +31,47 @@ checkFolder() {
     done
 }
 
+machineLayers="pc dos host interpreter programs"
+machineShared="ascii.h failure.h standard_streams.h"
+
+# The machine layer of a path inside machine/ ("dos/drive.h", "machine.cpp"): its rank, 0 for
+# the shared headers, 1 to 5 for the layers, 9 for the rest of the root.
+machineRank() {
+    case "$1" in
+        */*)
+            rank=1
+            for layer in $machineLayers; do
+                [ "${1%%/*}" = "$layer" ] && { echo "$rank"; return; }
+                rank=$((rank + 1))
+            done
+            echo 99 ;;
+        *)
+            case " $machineShared " in
+                *" $1 "*) echo 0 ;;
+                *) echo 9 ;;
+            esac ;;
+    esac
+}
+
+# A file may include its own layer and those beneath; the root beside the layers, only the
+# shared headers, pc, dos and host.
+checkMachine() {
+    [ -d "$root/machine" ] || return 0
+    find "$root/machine" -type f \( -name '*.h' -o -name '*.cpp' \) | sort | while read -r file; do
+        own=$(machineRank "${file#"$root"/machine/}")
+        sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"machine\/\([^"]*\)".*/\1/p' "$file" |
+            while read -r included; do
+                rank=$(machineRank "$included")
+                if [ "$own" = 9 ]; then
+                    [ "$rank" -le 3 ] || [ "$rank" = 9 ] && continue
+                elif [ "$rank" -le "$own" ]; then
+                    continue
+                fi
+                echo "$file includes machine/$included, outside the layers it stands on"
+            done
+    done
+}
+
 faults=$(
     below=""
     for layer in $shellLayers; do
@@ -35,6 +79,7 @@ faults=$(
         below="$below $layer"
     done
     checkFolder machine "machine"
+    checkMachine
     checkFolder frontends "frontends machine"
 )
 

@@ -16,6 +16,7 @@
 #include "machine/dos/drive_config.h"
 #include "machine/interpreter/line_input.h"
 #include "machine/machine.h"
+#include "machine/programs/registry.h"
 #include "support/temp_tree.h"
 
 namespace {
@@ -118,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     ScriptFrontend script;
     for (const std::string& key : keys) script.key(key, 1);
-    Machine machine(script, dos::defaultDriveConfig(tree().root()));
+    Machine machine(script, dos::defaultDriveConfig(tree().root()), standInPrograms());
     TextScreen screen(machine.video());
     screen.selectScreen(Configuration::Grid80x60);
     screen.moveCursor(startRow, 1);

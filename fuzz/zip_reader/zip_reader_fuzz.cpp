@@ -16,6 +16,7 @@
 #include "machine/dos/drive_config.h"
 #include "machine/failure.h"
 #include "machine/machine.h"
+#include "machine/programs/registry.h"
 #include "support/temp_tree.h"
 
 namespace {
@@ -98,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ScriptFrontend script;
     // Answers for the questions an unpack may ask.
     for (char answer : std::string_view("ynYNaq\r")) script.key(answer, 1);
-    Machine machine(script, dos::defaultDriveConfig(made.drive));
+    Machine machine(script, dos::defaultDriveConfig(made.drive), standInPrograms());
     machine.dos().setCurrentDrive(dos::DriveC);
     try {
         machine.exec("Z:\\PKUNZIP.EXE", tail + " IN.ZIP C:\\T");

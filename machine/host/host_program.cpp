@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "machine/dos/dos.h"
+#include "machine/dos/process.h"
 #include "machine/failure.h"
 #include "machine/host/host_terminal.h"
-#include "machine/machine.h"
 
 namespace quorvex::host {
 
@@ -58,33 +58,33 @@ std::vector<std::string> hostArguments(std::string_view tail) {
     return words;
 }
 
-int runHostProgram(Machine& machine, const HostCommand& command) {
-    pc::VideoMemory& video = machine.video();
+int runHostProgram(dos::Process& process, const HostCommand& command) {
+    pc::VideoMemory& video = process.video();
     if (video.mode() != pc::VideoMode::Text80x25) video.setMode(pc::VideoMode::Text80x25);
     HostTerminal terminal(video);
-    HostProcess process(command, terminal.rows(), terminal.columns());
+    HostProcess child(command, terminal.rows(), terminal.columns());
     for (;;) {
-        std::string output = process.readAvailable();
+        std::string output = child.readAvailable();
         if (!output.empty()) {
             terminal.write(output);
-            process.write(terminal.takeReplies());
+            child.write(terminal.takeReplies());
             terminal.drawInto(video);
         }
-        if (auto status = process.exited()) {
+        if (auto status = child.exited()) {
             // What it wrote just before it ended.
-            terminal.write(process.readAvailable());
+            terminal.write(child.readAvailable());
             terminal.drawInto(video);
             return *status & 255;
         }
-        while (auto key = machine.keyboard().pop()) process.write(terminal.keyBytes(*key));
+        while (auto key = process.keyboard().pop()) child.write(terminal.keyBytes(*key));
         try {
-            machine.keepAlive();
+            process.keepAlive();
         } catch (const Interrupted&) {
-            process.write(ControlC);  // the terminal turns it into the program's interrupt
+            child.write(ControlC);  // the terminal turns it into the program's interrupt
         }
         if (output.empty()) {
-            process.waitForOutput(OutputWait);
-            machine.waitForInput(machine.clock().milliseconds() + InputWaitMs);
+            child.waitForOutput(OutputWait);
+            process.waitForInput(process.clock().milliseconds() + InputWaitMs);
         }
     }
 }

@@ -7,12 +7,10 @@
 
 #include "machine/host/host_process.h"
 
-namespace quorvex {
-class Machine;
-namespace dos {
+namespace quorvex::dos {
 class Dos;
-}
-}  // namespace quorvex
+class Process;
+}  // namespace quorvex::dos
 
 namespace quorvex::host {
 
@@ -32,6 +30,6 @@ std::vector<std::string> hostArguments(std::string_view tail);
 // Runs the program to its end on an 80x25 terminal (the text mode is selected when another
 // mode is in force) and gives its exit code. What it shows stays on the screen. Ctrl+C goes
 // to the program; a closed front end ends it.
-int runHostProgram(Machine& machine, const HostCommand& command);
+int runHostProgram(dos::Process& process, const HostCommand& command);
 
 }  // namespace quorvex::host

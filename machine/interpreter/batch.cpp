@@ -1,11 +1,11 @@
 #include "machine/interpreter/batch.h"
 
+#include "machine/dos/process.h"
 #include "machine/failure.h"
 #include "machine/interpreter/command_line.h"
 #include "machine/interpreter/execute.h"
 #include "machine/interpreter/internal_commands.h"
 #include "machine/interpreter/session.h"
-#include "machine/machine.h"
 
 namespace quorvex::interpreter {
 
@@ -60,7 +60,7 @@ std::vector<std::string> splitLines(std::string_view text) {
 
 void load(Session& session, BatchFrame& frame, const std::string& path,
           std::string_view arguments) {
-    frame.lines = splitLines(readWholeFile(session.machine.dos(), path));
+    frame.lines = splitLines(readWholeFile(session.process.dos(), path));
     frame.next = 0;
     frame.shift = 0;
     frame.ended = false;
@@ -88,7 +88,7 @@ class BatchScope {
 };
 
 void runLines(Session& session, BatchFrame& frame) {
-    EnvironmentVariables variables(session.machine.environment());
+    EnvironmentVariables variables(session.process.environment());
     while (!frame.ended && !session.exitRequested && frame.next < frame.lines.size()) {
         std::string text = trimmed(frame.lines[frame.next++]);
         if (text.empty() || text.front() == ':') continue;
@@ -98,7 +98,7 @@ void runLines(Session& session, BatchFrame& frame) {
             text.erase(0, 1);
         }
         std::string line = expandBatchLine(text, frame.parameters, frame.shift, variables);
-        if (shown) session.screen.write("\r\n" + promptText(session.machine) + line + "\r\n");
+        if (shown) session.screen.write("\r\n" + promptText(session.process) + line + "\r\n");
         executeLine(session, line);
         if (frame.chainTo) {
             auto [path, arguments] = *frame.chainTo;

@@ -7,6 +7,7 @@
 
 #include "machine/ascii.h"
 #include "machine/dos/pattern.h"
+#include "machine/dos/process.h"
 #include "machine/failure.h"
 #include "machine/interpreter/command_line.h"
 #include "machine/interpreter/dir_options.h"
@@ -15,7 +16,6 @@
 #include "machine/interpreter/listing_format.h"
 #include "machine/interpreter/pager.h"
 #include "machine/interpreter/session.h"
-#include "machine/machine.h"
 
 namespace quorvex::interpreter {
 
@@ -80,7 +80,7 @@ class ListingWriter {
         : session_(session),
           pausing_(paging == Paging::PauseEachScreen &&
                    session.output->destination() == Destination::Screen),
-          pages_(session.machine.video().rows(), session.machine.video().columns()) {}
+          pages_(session.process.video().rows(), session.process.video().columns()) {}
 
     // `lines` is one or more lines, each ended by CR LF.
     void write(std::string_view lines) {
@@ -244,7 +244,7 @@ void listTree(Listing& listing) {
     bool top = true;
     while (!pending.empty()) {
         // A walk that finds little to show is still stopped by Ctrl+C.
-        listing.session.machine.keepAlive();
+        listing.session.process.keepAlive();
         PendingDirectory next = std::move(pending.back());
         pending.pop_back();
         std::shared_ptr<dos::WalkedDirectory> directory;
@@ -302,7 +302,7 @@ void runDir(Session& session, std::string_view arguments) {
         complain(session, parse.error);
         return;
     }
-    dos::Dos& dos = session.machine.dos();
+    dos::Dos& dos = session.process.dos();
     session.failureDrive = driveNamedIn(parse.options.target, dos.currentDrive());
     if (!dos.driveExists(session.failureDrive)) {
         complain(session, "Invalid drive specification");

@@ -1,11 +1,11 @@
 // CD, MD and RD.
+#include "machine/dos/process.h"
 #include "machine/failure.h"
 #include "machine/interpreter/command_line.h"
 #include "machine/interpreter/dir_target.h"
 #include "machine/interpreter/execute.h"
 #include "machine/interpreter/internal_commands.h"
 #include "machine/interpreter/session.h"
-#include "machine/machine.h"
 
 namespace quorvex::interpreter {
 
@@ -34,7 +34,7 @@ bool isDriveOnly(std::string_view path) {
 
 // Selects the drive a path names for the messages, and checks it exists.
 bool driveOfPathExists(Session& session, std::string_view path) {
-    dos::Dos& dos = session.machine.dos();
+    dos::Dos& dos = session.process.dos();
     session.failureDrive = driveNamedIn(path, dos.currentDrive());
     if (dos.driveExists(session.failureDrive)) return true;
     complain(session, "Invalid drive specification");
@@ -45,7 +45,7 @@ bool driveOfPathExists(Session& session, std::string_view path) {
 void runChangeDirectory(Session& session, std::string_view arguments) {
     std::string path;
     if (!onePath(session, arguments, Argument::Optional, path)) return;
-    dos::Dos& dos = session.machine.dos();
+    dos::Dos& dos = session.process.dos();
     if (path.empty()) {
         say(session, currentPath(dos, dos.currentDrive()));
         return;
@@ -68,7 +68,7 @@ void runMakeDirectory(Session& session, std::string_view arguments) {
     if (!onePath(session, arguments, Argument::Required, path)) return;
     if (!driveOfPathExists(session, path)) return;
     try {
-        session.machine.dos().makeDirectory(path);
+        session.process.dos().makeDirectory(path);
     } catch (const Failure& failure) {
         if (failure.code() == FailureCode::DiskNotReady) throw;
         complain(session, "Unable to create directory");
@@ -80,7 +80,7 @@ void runRemoveDirectory(Session& session, std::string_view arguments) {
     if (!onePath(session, arguments, Argument::Required, path)) return;
     if (!driveOfPathExists(session, path)) return;
     try {
-        session.machine.dos().removeDirectory(path);
+        session.process.dos().removeDirectory(path);
     } catch (const Failure& failure) {
         if (failure.code() == FailureCode::DiskNotReady) throw;
         complain(session, "Invalid path, not directory,");

@@ -1,10 +1,10 @@
 // PATH, SET, PROMPT, ECHO, CLS, VER, VOL, EXIT, REM and PAUSE.
+#include "machine/dos/process.h"
 #include "machine/interpreter/command_line.h"
 #include "machine/interpreter/dir_target.h"
 #include "machine/interpreter/internal_commands.h"
 #include "machine/interpreter/listing_format.h"
 #include "machine/interpreter/session.h"
-#include "machine/machine.h"
 
 namespace quorvex::interpreter {
 
@@ -19,7 +19,7 @@ std::string_view afterSeparator(std::string_view arguments) {
 }  // namespace
 
 void runPath(Session& session, std::string_view arguments) {
-    dos::Environment& environment = session.machine.environment();
+    dos::Environment& environment = session.process.environment();
     std::string value = trimmed(afterSeparator(trimmed(arguments)));
     if (trimmed(arguments).empty()) {
         auto path = environment.get("PATH");
@@ -30,7 +30,7 @@ void runPath(Session& session, std::string_view arguments) {
 }
 
 void runSet(Session& session, std::string_view arguments) {
-    dos::Environment& environment = session.machine.environment();
+    dos::Environment& environment = session.process.environment();
     std::string text = trimmed(arguments);
     if (text.empty()) {
         for (const auto& [name, value] : environment.entries()) say(session, name + "=" + value);
@@ -46,7 +46,7 @@ void runSet(Session& session, std::string_view arguments) {
 }
 
 void runPrompt(Session& session, std::string_view arguments) {
-    session.machine.environment().set("PROMPT", trimmed(afterSeparator(arguments)));
+    session.process.environment().set("PROMPT", trimmed(afterSeparator(arguments)));
 }
 
 void runEcho(Session& session, std::string_view arguments) {
@@ -63,7 +63,7 @@ void runEcho(Session& session, std::string_view arguments) {
 }
 
 void runClearScreen(Session& session, std::string_view) {
-    pc::VideoMemory& video = session.machine.video();
+    pc::VideoMemory& video = session.process.video();
     video.clear();
     video.setCursor(1, 1);
 }
@@ -75,7 +75,7 @@ void runVersion(Session& session, std::string_view) {
 }
 
 void runVolume(Session& session, std::string_view arguments) {
-    dos::Dos& dos = session.machine.dos();
+    dos::Dos& dos = session.process.dos();
     std::string target = trimmed(arguments);
     int drive = driveNamedIn(target, dos.currentDrive());
     if (!dos.driveExists(drive) || (!target.empty() && target.size() != 2)) {

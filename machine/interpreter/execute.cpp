@@ -4,6 +4,7 @@
 #include <optional>
 #include <system_error>
 
+#include "machine/dos/process.h"
 #include "machine/failure.h"
 #include "machine/interpreter/command_line.h"
 #include "machine/interpreter/dir_target.h"
@@ -12,13 +13,12 @@
 #include "machine/interpreter/messages.h"
 #include "machine/interpreter/program_search.h"
 #include "machine/interpreter/session.h"
-#include "machine/machine.h"
 
 namespace quorvex::interpreter {
 
 namespace {
 void changeDrive(Session& session, char letter) {
-    dos::Dos& dos = session.machine.dos();
+    dos::Dos& dos = session.process.dos();
     int drive = letter - 'A';
     if (!dos.driveExists(drive)) {
         complain(session, "Invalid drive specification");
@@ -77,8 +77,8 @@ bool namesNullDevice(std::string_view path) {
 // Runs the command with its standard output and input where the line sends them, for an
 // internal command and a program alike.
 void runRedirected(Session& session, const CommandWord& word, const SplitLine& split) {
-    Machine& machine = session.machine;
-    dos::Dos& dos = machine.dos();
+    dos::Process& process = session.process;
+    dos::Dos& dos = process.dos();
     const Redirection& redirection = split.redirection;
     bool redirectsOutput = redirection.mode != Redirection::Mode::None;
     if ((redirectsOutput && redirection.target.empty()) || (split.input && split.input->empty())) {
@@ -94,7 +94,7 @@ void runRedirected(Session& session, const CommandWord& word, const SplitLine& s
             input = &nullInput;
         } else {
             session.failureDrive = driveNamedIn(*split.input, dos.currentDrive());
-            fileInput.emplace(machine, dos.open(*split.input, dos::Dos::OpenMode::Read));
+            fileInput.emplace(process, dos.open(*split.input, dos::Dos::OpenMode::Read));
             input = &*fileInput;
         }
     }
@@ -106,13 +106,13 @@ void runRedirected(Session& session, const CommandWord& word, const SplitLine& s
             output = &nullOutput;
         } else {
             session.failureDrive = driveNamedIn(redirection.target, dos.currentDrive());
-            fileOutput.emplace(machine, openRedirection(dos, redirection));
+            fileOutput.emplace(process, openRedirection(dos, redirection));
             output = &*fileOutput;
         }
     }
     session.failureDrive = -1;
     {
-        Machine::Redirection streams(machine, output, input);
+        dos::Process::Redirection streams(process, output, input);
         std::optional<OutputScope> scope;
         if (output) scope.emplace(session, *output);
         dispatch(session, word);
@@ -123,7 +123,7 @@ void runRedirected(Session& session, const CommandWord& word, const SplitLine& s
 
 char failureDriveLetter(const Session& session) {
     int drive =
-        session.failureDrive >= 0 ? session.failureDrive : session.machine.dos().currentDrive();
+        session.failureDrive >= 0 ? session.failureDrive : session.process.dos().currentDrive();
     return static_cast<char>('A' + drive);
 }
 
@@ -133,8 +133,8 @@ void reportFailure(Session& session, FailureCode code) {
 
 void runProgramWord(Session& session, std::string_view name, std::string_view arguments,
                     BatchEntry entry) {
-    Machine& machine = session.machine;
-    auto program = findProgramFile(machine.dos(), machine.environment(), name);
+    dos::Process& process = session.process;
+    auto program = findProgramFile(process.dos(), process.environment(), name);
     if (!program) {
         complain(session, "Bad command or file name");
         session.errorLevel = NotRun;
@@ -144,7 +144,7 @@ void runProgramWord(Session& session, std::string_view name, std::string_view ar
     switch (program->kind) {
         case ProgramKind::StandIn:
         case ProgramKind::Host:
-            session.errorLevel = machine.exec(program->path, tail);
+            session.errorLevel = process.exec(program->path, tail);
             return;
         case ProgramKind::Batch:
             runBatchFile(session, program->path, tail, entry);

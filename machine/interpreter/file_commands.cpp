@@ -4,6 +4,7 @@
 
 #include "machine/ascii.h"
 #include "machine/dos/pattern.h"
+#include "machine/dos/process.h"
 #include "machine/failure.h"
 #include "machine/interpreter/command_line.h"
 #include "machine/interpreter/dir_target.h"
@@ -14,7 +15,6 @@
 #include "machine/interpreter/messages.h"
 #include "machine/interpreter/path_text.h"
 #include "machine/interpreter/session.h"
-#include "machine/machine.h"
 
 namespace quorvex::interpreter {
 
@@ -102,7 +102,7 @@ bool mayReplace(Session& session, Overwrite& overwrite, const std::string& to,
     if (overwrite == Overwrite::All) return true;
     session.screen.write("Overwrite " + shown + " (Yes/No/All)?");
     for (;;) {
-        std::string key = session.machine.waitKey();
+        std::string key = session.process.waitKey();
         char answer = key.size() == 1 ? asciiUpper(key[0]) : 0;
         if (answer != 'Y' && answer != 'N' && answer != 'A') continue;
         session.screen.write(std::string(" ") + answer + "\r\n");
@@ -115,7 +115,7 @@ bool mayReplace(Session& session, Overwrite& overwrite, const std::string& to,
 // for a failed write on a disk without room, that the disk is full.
 void reportCopyFailure(Session& session, FailureCode code, const std::string& from,
                        const std::string& to) {
-    dos::Dos& dos = session.machine.dos();
+    dos::Dos& dos = session.process.dos();
     std::string message = failureMessage(code, failureDriveLetter(session));
     if (code == FailureCode::DeviceFault) {
         try {
@@ -222,7 +222,7 @@ CopyDestination resolveDestination(const dos::Dos& dos, const std::string& desti
 }  // namespace
 
 void runCopy(Session& session, std::string_view arguments) {
-    dos::Dos& dos = session.machine.dos();
+    dos::Dos& dos = session.process.dos();
     // Whoever ran COPY can tell whether every file it named was copied: 1 until they are.
     session.errorLevel = 1;
     CopyCommand command = parseCopyCommand(arguments);
@@ -250,7 +250,7 @@ void runCopy(Session& session, std::string_view arguments) {
         reportCopied(session, 0);
         return;
     }
-    CopyProgress progress(session.machine, session.screen);
+    CopyProgress progress(session.process, session.screen);
     HeldDirectories held(dos, source.directory);
     int copied = 0;
     for (const dos::DirectoryEntry& file : source.files) {
@@ -269,7 +269,7 @@ void runCopy(Session& session, std::string_view arguments) {
         try {
             DestinationFile kind = existing ? DestinationFile::Existing : DestinationFile::New;
             CopyEnds ends{held.from(), file, held.into(to), target.name, to};
-            if (copyOneFile(session.machine, ends, kind, progress) == CopyResult::Copied)
+            if (copyOneFile(session.process, ends, kind, progress) == CopyResult::Copied)
                 ++copied;
             else
                 complain(session, "File removed while it was copied - " + from + " (not copied)");
@@ -283,7 +283,7 @@ void runCopy(Session& session, std::string_view arguments) {
 }
 
 void runDelete(Session& session, std::string_view arguments) {
-    dos::Dos& dos = session.machine.dos();
+    dos::Dos& dos = session.process.dos();
     std::vector<std::string> words = pathWords(arguments);
     if (words.empty()) {
         complain(session, "Required parameter missing");
@@ -298,7 +298,7 @@ void runDelete(Session& session, std::string_view arguments) {
     std::string_view name = lastPart(pattern);
     if (name == "*.*" || name == "*") {
         session.screen.write("All files in directory will be deleted!\r\nAre you sure (Y/N)?");
-        std::string answer = session.machine.waitKey();
+        std::string answer = session.process.waitKey();
         bool yes = answer == "y" || answer == "Y";
         session.screen.write((answer.size() == 1 && answer[0] >= 32 ? answer : "") + "\r\n");
         if (!yes) return;
@@ -307,7 +307,7 @@ void runDelete(Session& session, std::string_view arguments) {
 }
 
 void runRename(Session& session, std::string_view arguments) {
-    dos::Dos& dos = session.machine.dos();
+    dos::Dos& dos = session.process.dos();
     std::vector<std::string> words = pathWords(arguments);
     if (words.size() != 2) {
         complain(session, words.size() < 2 ? "Required parameter missing"
@@ -323,7 +323,7 @@ void runRename(Session& session, std::string_view arguments) {
 }
 
 void runType(Session& session, std::string_view arguments) {
-    dos::Dos& dos = session.machine.dos();
+    dos::Dos& dos = session.process.dos();
     std::vector<std::string> words = pathWords(arguments);
     if (words.size() != 1) {
         complain(session, words.empty() ? "Required parameter missing"

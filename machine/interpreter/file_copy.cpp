@@ -4,11 +4,11 @@
 #include <string_view>
 
 #include "machine/dos/dos.h"
+#include "machine/dos/process.h"
 #include "machine/failure.h"
 #include "machine/interpreter/listing_format.h"
 #include "machine/interpreter/output.h"
 #include "machine/interpreter/path_text.h"
-#include "machine/machine.h"
 
 namespace quorvex::interpreter {
 
@@ -85,7 +85,8 @@ void copyBytes(dos::File& source, dos::File& target, std::uint64_t size, CopyPro
 }
 }  // namespace
 
-CopyProgress::CopyProgress(Machine& machine, Output& screen) : machine_(machine), screen_(screen) {}
+CopyProgress::CopyProgress(dos::Process& process, Output& screen)
+    : process_(process), screen_(screen) {}
 
 CopyProgress::~CopyProgress() {
     try {
@@ -96,13 +97,13 @@ CopyProgress::~CopyProgress() {
 }
 
 void CopyProgress::start(std::uint64_t totalBytes) {
-    startMs_ = machine_.clock().milliseconds();
+    startMs_ = process_.clock().milliseconds();
     total_ = totalBytes;
 }
 
 void CopyProgress::advance(std::uint64_t doneBytes) {
-    machine_.keepAlive();
-    std::int64_t now = machine_.clock().milliseconds();
+    process_.keepAlive();
+    std::int64_t now = process_.clock().milliseconds();
     if (now - startMs_ < ProgressAfterMs || doneBytes >= total_) return;
     if (shown_ && now - lastDrawMs_ < ProgressEveryMs) return;
     lastDrawMs_ = now;
@@ -143,9 +144,9 @@ CopyResult copyToUnnamedFile(dos::File& source, dos::File& target, const CopyEnd
 }
 }  // namespace
 
-CopyResult copyOneFile(Machine& machine, const CopyEnds& ends, DestinationFile destination,
+CopyResult copyOneFile(dos::Process& process, const CopyEnds& ends, DestinationFile destination,
                        CopyProgress& progress) {
-    dos::Dos& dos = machine.dos();
+    dos::Dos& dos = process.dos();
     dos::File source = ends.from.openListed(ends.file);
     if (destination == DestinationFile::New) {
         if (std::optional<dos::File> unnamed = ends.into.openUnnamed())

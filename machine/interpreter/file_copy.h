@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string>
 
-namespace quorvex {
-class Machine;
+namespace quorvex::dos {
+class Process;
 }
 
 namespace quorvex::dos {
@@ -25,7 +25,7 @@ class Output;
 // then at most a few times a second, and blanked when the copy ends.
 class CopyProgress {
   public:
-    CopyProgress(Machine& machine, Output& screen);
+    CopyProgress(dos::Process& process, Output& screen);
     ~CopyProgress();
     CopyProgress(const CopyProgress&) = delete;
     CopyProgress& operator=(const CopyProgress&) = delete;
@@ -40,7 +40,7 @@ class CopyProgress {
   private:
     void draw(std::uint64_t doneBytes);
 
-    Machine& machine_;
+    dos::Process& process_;
     Output& screen_;
     std::int64_t startMs_ = 0;     // when the file began
     std::int64_t lastDrawMs_ = 0;  // when the line was drawn last
@@ -70,7 +70,7 @@ struct CopyEnds {
 };
 
 // Copies one file. Failures are thrown as Failure after the new file is removed.
-CopyResult copyOneFile(Machine& machine, const CopyEnds& ends, DestinationFile destination,
+CopyResult copyOneFile(dos::Process& process, const CopyEnds& ends, DestinationFile destination,
                        CopyProgress& progress);
 
 }  // namespace quorvex::interpreter

@@ -1,7 +1,7 @@
 #include "machine/interpreter/file_input.h"
 
+#include "machine/dos/process.h"
 #include "machine/failure.h"
-#include "machine/machine.h"
 
 namespace quorvex::interpreter {
 
@@ -12,7 +12,7 @@ constexpr std::size_t ChunkBytes = 4096;
 FileInput::~FileInput() {
     if (handle_ < 0) return;
     try {
-        machine_.dos().close(handle_);
+        process_.dos().close(handle_);
     } catch (const Failure&) {
         // Nothing was written: closing cannot lose anything.
     }
@@ -21,10 +21,10 @@ FileInput::~FileInput() {
 std::optional<char> FileInput::read() {
     if (taken_ == buffer_.size()) {
         if (handle_ < 0) return std::nullopt;
-        buffer_ = machine_.dos().read(handle_, ChunkBytes);
+        buffer_ = process_.dos().read(handle_, ChunkBytes);
         taken_ = 0;
         if (buffer_.empty()) {
-            machine_.dos().close(handle_);
+            process_.dos().close(handle_);
             handle_ = -1;
             return std::nullopt;
         }

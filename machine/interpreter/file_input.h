@@ -5,22 +5,22 @@
 
 #include "machine/standard_streams.h"
 
-namespace quorvex {
-class Machine;
+namespace quorvex::dos {
+class Process;
 }
 
 namespace quorvex::interpreter {
 
 class FileInput final : public InputSource {
   public:
-    FileInput(Machine& machine, int handle) : machine_(machine), handle_(handle) {}
+    FileInput(dos::Process& process, int handle) : process_(process), handle_(handle) {}
     ~FileInput() override;
     FileInput(const FileInput&) = delete;
     FileInput& operator=(const FileInput&) = delete;
     std::optional<char> read() override;
 
   private:
-    Machine& machine_;
+    dos::Process& process_;
     int handle_;          // the open file; -1 once it ended
     std::string buffer_;  // read ahead, not yet taken
     std::size_t taken_ = 0;

@@ -7,12 +7,12 @@
 
 #include "machine/ascii.h"
 #include "machine/dos/pattern.h"
+#include "machine/dos/process.h"
 #include "machine/failure.h"
 #include "machine/interpreter/execute.h"
 #include "machine/interpreter/internal_commands.h"
 #include "machine/interpreter/path_text.h"
 #include "machine/interpreter/session.h"
-#include "machine/machine.h"
 
 namespace quorvex::interpreter {
 
@@ -75,7 +75,7 @@ std::optional<bool> takeCondition(Session& session, std::string_view& text) {
     if (takeKeyword(text, "EXIST")) {
         std::string_view name = takeWord(text);
         if (name.empty()) return std::nullopt;
-        return anyFileMatches(session.machine.dos(), std::string(name));
+        return anyFileMatches(session.process.dos(), std::string(name));
     }
     // string1==string2, compared exactly; either side may be empty ("%1"=="" is the usual
     // form, but %1== works too).

@@ -1,10 +1,10 @@
 #include "machine/interpreter/interpreter.h"
 
+#include "machine/dos/process.h"
 #include "machine/interpreter/command_line.h"
 #include "machine/interpreter/execute.h"
 #include "machine/interpreter/line_input.h"
 #include "machine/interpreter/session.h"
-#include "machine/machine.h"
 
 namespace quorvex {
 
@@ -12,7 +12,7 @@ namespace {
 using interpreter::Session;
 
 void workAtPrompt(Session& session) {
-    pc::VideoMemory& video = session.machine.video();
+    pc::VideoMemory& video = session.process.video();
     while (!session.exitRequested) {
         if (session.echo == interpreter::Echo::On) {
             // A blank line between one command's output and the next prompt, as at a DOS
@@ -21,11 +21,11 @@ void workAtPrompt(Session& session) {
                 if (video.cursorColumn() != 1) session.screen.write("\r\n");
                 session.screen.write("\r\n");
             }
-            session.screen.write(interpreter::promptText(session.machine));
+            session.screen.write(interpreter::promptText(session.process));
         }
         std::string line;
         try {
-            line = interpreter::readCommandLine(session.machine, session.history);
+            line = interpreter::readCommandLine(session.process, session.history);
         } catch (const Interrupted&) {
             interpreter::writeToScreen(session, "^C\r\n");  // the line typed so far is dropped
             continue;
@@ -43,9 +43,9 @@ bool takeSwitch(std::string_view& tail, char letter) {
 }
 }  // namespace
 
-int commandInterpreterMain(Machine& machine, std::string_view commandTail) {
-    Session session(machine);
-    machine.teletype().setColour(7);
+int commandInterpreterMain(dos::Process& process, std::string_view commandTail) {
+    Session session(process);
+    process.teletype().setColour(7);
     std::string_view tail = commandTail;
     while (!tail.empty() && (tail.front() == ' ' || tail.front() == '\t')) tail.remove_prefix(1);
     if (takeSwitch(tail, 'C')) {

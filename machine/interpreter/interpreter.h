@@ -4,8 +4,10 @@
 #include <string_view>
 
 namespace quorvex {
-class Machine;
+namespace dos {
+class Process;
+}
 
-int commandInterpreterMain(Machine& machine, std::string_view commandTail);
+int commandInterpreterMain(dos::Process& process, std::string_view commandTail);
 
 }  // namespace quorvex

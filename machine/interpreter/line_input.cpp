@@ -1,6 +1,6 @@
 #include "machine/interpreter/line_input.h"
 
-#include "machine/machine.h"
+#include "machine/dos/process.h"
 
 namespace quorvex::interpreter {
 
@@ -11,9 +11,9 @@ constexpr char Enter = 13, Backspace = 8, Escape = 27;
 // a distance from the screen's first cell, so it stays right when the teletype scrolls.
 class LineEditor {
   public:
-    LineEditor(Machine& machine, CommandHistory& history)
-        : machine_(machine),
-          video_(machine.video()),
+    LineEditor(dos::Process& process, CommandHistory& history)
+        : process_(process),
+          video_(process.video()),
           history_(history),
           recalled_(history.lines().size()) {
         origin_ = here();
@@ -23,7 +23,7 @@ class LineEditor {
         for (;;) {
             std::string key;
             try {
-                key = machine_.waitKey();
+                key = process_.waitKey();
             } catch (const Interrupted&) {
                 moveTo(line_.size());  // ^C goes after the text
                 throw;
@@ -36,7 +36,7 @@ class LineEditor {
             char character = key.front();
             if (character == Enter) {
                 moveTo(line_.size());
-                machine_.teletype().write("\r\n");
+                process_.teletype().write("\r\n");
                 history_.add(line_);
                 return line_;
             }
@@ -47,7 +47,7 @@ class LineEditor {
                 redrawFrom(cursor_);
             } else if (character == Escape) {
                 moveTo(line_.size());
-                machine_.teletype().write("\\\r\n");
+                process_.teletype().write("\\\r\n");
                 line_.clear();
                 cursor_ = shown_ = 0;
                 origin_ = here();
@@ -80,7 +80,7 @@ class LineEditor {
         moveTo(index);
         std::string text = line_.substr(index);
         if (shown_ > line_.size()) text.append(shown_ - line_.size(), ' ');
-        machine_.teletype().write(text);
+        process_.teletype().write(text);
         // A scroll moved the line up: where the writing ended tells by how much.
         origin_ = here() - static_cast<int>(index + text.size());
         shown_ = line_.size();
@@ -90,7 +90,7 @@ class LineEditor {
     void type(char character) {
         bool replaces = overtype_ && cursor_ < line_.size();
         if (!replaces && line_.size() >= CommandLineLength) {
-            machine_.bell();
+            process_.bell();
             return;
         }
         if (replaces) {
@@ -142,7 +142,7 @@ class LineEditor {
         }
     }
 
-    Machine& machine_;
+    dos::Process& process_;
     pc::VideoMemory& video_;
     CommandHistory& history_;
     std::string line_;
@@ -160,13 +160,13 @@ void CommandHistory::add(const std::string& line) {
     lines_.push_back(line);
 }
 
-std::string readCommandLine(Machine& machine, CommandHistory& history) {
-    return LineEditor(machine, history).read();
+std::string readCommandLine(dos::Process& process, CommandHistory& history) {
+    return LineEditor(process, history).read();
 }
 
-std::string readCommandLine(Machine& machine) {
+std::string readCommandLine(dos::Process& process) {
     CommandHistory none;
-    return readCommandLine(machine, none);
+    return readCommandLine(process, none);
 }
 
 }  // namespace quorvex::interpreter

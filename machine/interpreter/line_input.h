@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-namespace quorvex {
-class Machine;
+namespace quorvex::dos {
+class Process;
 }
 
 namespace quorvex::interpreter {
@@ -26,8 +26,8 @@ class CommandHistory {
     std::vector<std::string> lines_;
 };
 
-std::string readCommandLine(Machine& machine, CommandHistory& history);
+std::string readCommandLine(dos::Process& process, CommandHistory& history);
 // With no lines before it.
-std::string readCommandLine(Machine& machine);
+std::string readCommandLine(dos::Process& process);
 
 }  // namespace quorvex::interpreter

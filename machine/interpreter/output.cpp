@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "machine/dos/process.h"
 #include "machine/failure.h"
-#include "machine/machine.h"
 
 namespace quorvex::interpreter {
 
@@ -17,12 +17,12 @@ void Output::line(std::string_view text) {
 }
 
 void ScreenOutput::write(std::string_view text) {
-    machine_.writeOutput(text);
-    machine_.keepAlive();
+    process_.writeOutput(text);
+    process_.keepAlive();
 }
 
 Destination ScreenOutput::destination() const {
-    return machine_.outputRedirected() ? Destination::File : Destination::Screen;
+    return process_.outputRedirected() ? Destination::File : Destination::Screen;
 }
 
 FileOutput::~FileOutput() {
@@ -35,7 +35,7 @@ FileOutput::~FileOutput() {
 }
 
 void FileOutput::write(std::string_view text) {
-    machine_.keepAlive();
+    process_.keepAlive();
     buffer_.append(text);
     if (buffer_.size() >= FileChunkBytes) flush();
 }
@@ -44,7 +44,7 @@ void FileOutput::flush() {
     if (buffer_.empty()) return;
     std::string pending = std::move(buffer_);
     buffer_.clear();
-    machine_.dos().write(handle_, pending);
+    process_.dos().write(handle_, pending);
 }
 
 void FileOutput::finish() {
@@ -52,13 +52,13 @@ void FileOutput::finish() {
     int handle = handle_;
     handle_ = -1;
     try {
-        if (!buffer_.empty()) machine_.dos().write(handle, buffer_);
+        if (!buffer_.empty()) process_.dos().write(handle, buffer_);
         buffer_.clear();
     } catch (...) {
-        machine_.dos().close(handle);
+        process_.dos().close(handle);
         throw;
     }
-    machine_.dos().close(handle);
+    process_.dos().close(handle);
 }
 
 }  // namespace quorvex::interpreter

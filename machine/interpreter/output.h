@@ -9,8 +9,8 @@
 
 #include "machine/standard_streams.h"
 
-namespace quorvex {
-class Machine;
+namespace quorvex::dos {
+class Process;
 }
 
 namespace quorvex::interpreter {
@@ -25,13 +25,13 @@ class Output : public OutputSink {
 
 class ScreenOutput final : public Output {
   public:
-    explicit ScreenOutput(Machine& machine) : machine_(machine) {}
+    explicit ScreenOutput(dos::Process& process) : process_(process) {}
     void write(std::string_view text) override;
     // A file when the interpreter itself runs with its output redirected.
     Destination destination() const override;
 
   private:
-    Machine& machine_;
+    dos::Process& process_;
 };
 
 // Standard output, NUL: takes everything and keeps nothing.
@@ -44,7 +44,7 @@ class NullOutput final : public Output {
 // Collects the text and writes it to a DOS file handle in large pieces.
 class FileOutput final : public Output {
   public:
-    FileOutput(Machine& machine, int handle) : machine_(machine), handle_(handle) {}
+    FileOutput(dos::Process& process, int handle) : process_(process), handle_(handle) {}
     ~FileOutput() override;
     void write(std::string_view text) override;
     Destination destination() const override { return Destination::File; }
@@ -54,7 +54,7 @@ class FileOutput final : public Output {
   private:
     void flush();
 
-    Machine& machine_;
+    dos::Process& process_;
     int handle_;          // the open file; -1 once closed
     std::string buffer_;  // text not yet written
 };

@@ -1,8 +1,8 @@
 #include "machine/interpreter/session.h"
 
+#include "machine/dos/process.h"
 #include "machine/interpreter/dir_target.h"
 #include "machine/interpreter/prompt.h"
-#include "machine/machine.h"
 
 namespace quorvex::interpreter {
 
@@ -20,20 +20,20 @@ void complain(Session& session, std::string_view text) {
 }
 
 void writeToScreen(Session& session, std::string_view text) {
-    session.machine.teletype().write(text);
-    session.machine.keepAlive();
+    session.process.teletype().write(text);
+    session.process.keepAlive();
 }
 
 void pauseForKey(Session& session) {
     writeToScreen(session, "Press any key to continue . . .");
-    session.machine.readInput();
+    session.process.readInput();
     writeToScreen(session, "\r\n");
 }
 
-std::string promptText(Machine& machine) {
-    dos::Dos& dos = machine.dos();
+std::string promptText(dos::Process& process) {
+    dos::Dos& dos = process.dos();
     std::string path = currentPath(dos, dos.currentDrive());
-    return expandPrompt(machine.environment().get("PROMPT").value_or("$P$G"), path);
+    return expandPrompt(process.environment().get("PROMPT").value_or("$P$G"), path);
 }
 
 }  // namespace quorvex::interpreter

@@ -6,8 +6,8 @@
 #include "machine/interpreter/line_input.h"
 #include "machine/interpreter/output.h"
 
-namespace quorvex {
-class Machine;
+namespace quorvex::dos {
+class Process;
 }
 
 namespace quorvex::interpreter {
@@ -19,9 +19,9 @@ struct BatchFrame;
 inline constexpr int NotRun = 1;
 
 struct Session {
-    explicit Session(Machine& machineToRun) : machine(machineToRun), screen(machineToRun) {}
+    explicit Session(dos::Process& processToRun) : process(processToRun), screen(processToRun) {}
 
-    Machine& machine;             // what the interpreter runs on
+    dos::Process& process;        // what the interpreter runs on
     ScreenOutput screen;          // the teletype
     Output* output = &screen;     // where the running command writes (a file when redirected)
     Echo echo = Echo::On;         // ECHO ON/OFF: whether the prompt and batch lines are shown
@@ -46,6 +46,6 @@ void writeToScreen(Session& session, std::string_view text);
 // "Press any key to continue . . .", a key (from standard input), a line end; on the screen.
 void pauseForKey(Session& session);
 // The prompt for the current drive and directory, from PROMPT ("$P$G" when it is not set).
-std::string promptText(Machine& machine);
+std::string promptText(dos::Process& process);
 
 }  // namespace quorvex::interpreter

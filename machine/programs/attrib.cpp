@@ -7,11 +7,11 @@
 #include "machine/ascii.h"
 #include "machine/dos/dos.h"
 #include "machine/dos/pattern.h"
+#include "machine/dos/process.h"
 #include "machine/failure.h"
 #include "machine/interpreter/command_line.h"
 #include "machine/interpreter/messages.h"
 #include "machine/interpreter/path_text.h"
-#include "machine/machine.h"
 
 namespace quorvex {
 
@@ -24,13 +24,13 @@ struct AttribCommand {
     std::string name = "*.*";
 };
 
-void write(Machine& machine, std::string_view text) {
-    machine.teletype().write(text);
-    machine.teletype().write("\r\n");
+void write(dos::Process& process, std::string_view text) {
+    process.teletype().write(text);
+    process.teletype().write("\r\n");
 }
 
 // Nothing after a word it cannot take; the message is shown.
-std::optional<AttribCommand> parseAttrib(Machine& machine, std::string_view tail) {
+std::optional<AttribCommand> parseAttrib(dos::Process& process, std::string_view tail) {
     AttribCommand command;
     bool named = false;
     for (const std::string& word : interpreter::splitArguments(tail)) {
@@ -63,11 +63,11 @@ std::optional<AttribCommand> parseAttrib(Machine& machine, std::string_view tail
             continue;
         }
         if (sign == '/' || sign == '+' || sign == '-') {
-            write(machine, "Invalid switch - " + word);
+            write(process, "Invalid switch - " + word);
             return std::nullopt;
         }
         if (named) {
-            write(machine, "Too many parameters - " + word);
+            write(process, "Too many parameters - " + word);
             return std::nullopt;
         }
         command.name = word;
@@ -138,35 +138,35 @@ char driveLetterOf(const dos::Dos& dos, std::string_view name) {
 
 }  // namespace
 
-int attribMain(Machine& machine, std::string_view commandTail) {
-    std::optional<AttribCommand> command = parseAttrib(machine, commandTail);
+int attribMain(dos::Process& process, std::string_view commandTail) {
+    std::optional<AttribCommand> command = parseAttrib(process, commandTail);
     if (!command) return 1;
-    dos::Dos& dos = machine.dos();
+    dos::Dos& dos = process.dos();
     std::vector<Match> matches;
     try {
         matches = findMatches(dos, *command);
     } catch (const Failure& failure) {
         FailureCode code = failure.code();
         if (code != FailureCode::FileNotFound && code != FailureCode::PathNotFound) {
-            write(machine, interpreter::failureMessage(code, driveLetterOf(dos, command->name)));
+            write(process, interpreter::failureMessage(code, driveLetterOf(dos, command->name)));
             return 1;
         }
     }
     if (matches.empty()) {
-        write(machine, "File not found - " + command->name);
+        write(process, "File not found - " + command->name);
         return 1;
     }
     int status = 0;
     for (const Match& match : matches) {
-        machine.keepAlive();
+        process.keepAlive();
         if (!command->changes) {
-            write(machine, attributeLine(match));
+            write(process, attributeLine(match));
             continue;
         }
         try {
             dos.setAttributes(match.path, command->change);
         } catch (const Failure& failure) {
-            write(machine, changeFailure(failure.code(), match.path));
+            write(process, changeFailure(failure.code(), match.path));
             status = 1;
         }
     }

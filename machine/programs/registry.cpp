@@ -1,6 +1,5 @@
 #include "machine/programs/registry.h"
 
-#include "machine/ascii.h"
 #include "machine/interpreter/interpreter.h"
 #include "machine/programs/archive/archive_programs.h"
 #include "machine/programs/attrib.h"
@@ -10,8 +9,8 @@
 
 namespace quorvex {
 
-const std::vector<Program>& standInPrograms() {
-    static const std::vector<Program> table = {
+const dos::ProgramTable& standInPrograms() {
+    static const dos::ProgramTable table = {
         {"ATTRIB.EXE", attribMain},
         {"CHKDSK.EXE", programs::chkdskMain},
         {"COMMAND.COM", commandInterpreterMain},
@@ -23,12 +22,6 @@ const std::vector<Program>& standInPrograms() {
         {"PKZIP.EXE", pkzipMain},
     };
     return table;
-}
-
-const Program* findStandInProgram(std::string_view fileName) {
-    for (const Program& program : standInPrograms())
-        if (equalsIgnoringCase(program.fileName, fileName)) return &program;
-    return nullptr;
 }
 
 }  // namespace quorvex

@@ -1,20 +1,9 @@
 #pragma once
-// The stand-in programs: the files of the system drive Z:, each a built-in program.
-#include <string>
-#include <string_view>
-#include <vector>
+// The built-in programs: the files of the system drive Z:, each a program of its own.
+#include "machine/dos/process.h"
 
 namespace quorvex {
-class Machine;
 
-using ProgramMain = int (*)(Machine& machine, std::string_view commandTail);
-
-struct Program {
-    std::string fileName;  // as listed on Z:, e.g. "COMMAND.COM"
-    ProgramMain main;
-};
-
-const std::vector<Program>& standInPrograms();
-const Program* findStandInProgram(std::string_view fileName);  // case-insensitive
+const dos::ProgramTable& standInPrograms();
 
 }  // namespace quorvex

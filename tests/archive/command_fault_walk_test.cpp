@@ -21,6 +21,7 @@
 #include "machine/dos/host_calls.h"
 #include "machine/interpreter/interpreter.h"
 #include "machine/machine.h"
+#include "machine/programs/registry.h"
 #include "support/fault_host_calls.h"
 #include "support/fault_walk.h"
 #include "support/screen_text.h"
@@ -99,7 +100,8 @@ struct FlowRun {
 
     explicit FlowRun(const std::function<void(TempTree&)>& prepare) {
         prepare(tree);
-        machine = std::make_unique<Machine>(script, dos::defaultDriveConfig(tree.root()), host);
+        machine = std::make_unique<Machine>(script, dos::defaultDriveConfig(tree.root()),
+                                            standInPrograms(), host);
         machine->video().setMode(pc::VideoMode::Grid80x60);
         machine->dos().setCurrentDrive(dos::DriveC);
     }

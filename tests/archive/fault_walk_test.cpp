@@ -12,7 +12,8 @@ namespace {
 class ArchiveFaultTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        machine_ = std::make_unique<Machine>(script, dos::defaultDriveConfig(tree.root()), host);
+        machine_ = std::make_unique<Machine>(script, dos::defaultDriveConfig(tree.root()),
+                                             standInPrograms(), host);
         machine_->video().setMode(pc::VideoMode::Grid80x60);
         machine_->dos().setCurrentDrive(dos::DriveC);
     }

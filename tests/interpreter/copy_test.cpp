@@ -16,6 +16,7 @@
 #include "machine/dos/drive_config.h"
 #include "machine/interpreter/interpreter.h"
 #include "machine/machine.h"
+#include "machine/programs/registry.h"
 #include "support/fault_host_calls.h"
 #include "support/screen_text.h"
 #include "support/temp_tree.h"
@@ -41,7 +42,8 @@ class HookedHostCalls final : public dos::HostCalls {
 class CopyTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        machine_ = std::make_unique<Machine>(script, dos::defaultDriveConfig(tree.root()), host);
+        machine_ = std::make_unique<Machine>(script, dos::defaultDriveConfig(tree.root()),
+                                             standInPrograms(), host);
         machine().video().setMode(pc::VideoMode::Grid80x60);
         machine().dos().setCurrentDrive(dos::DriveC);
         tree.file("SRC/A.TXT", "new a");

@@ -11,6 +11,7 @@
 #include "machine/dos/drive_config.h"
 #include "machine/interpreter/interpreter.h"
 #include "machine/machine.h"
+#include "machine/programs/registry.h"
 #include "support/screen_text.h"
 #include "support/temp_tree.h"
 
@@ -19,7 +20,8 @@ namespace quorvex::testing {
 class InterpreterTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        machine_ = std::make_unique<Machine>(script, dos::defaultDriveConfig(tree.root()));
+        machine_ = std::make_unique<Machine>(script, dos::defaultDriveConfig(tree.root()),
+                                             standInPrograms());
         machine().video().setMode(pc::VideoMode::Grid80x60);
         machine().dos().setCurrentDrive(dos::DriveC);
     }

@@ -17,6 +17,7 @@
 #include "machine/dos/drive_config.h"
 #include "machine/interpreter/interpreter.h"
 #include "machine/machine.h"
+#include "machine/programs/registry.h"
 #include "support/failure_of.h"
 #include "support/fault_host_calls.h"
 #include "support/hostile_tree.h"
@@ -53,7 +54,8 @@ class LinkedDrive {
         fs::create_directory_symlink(tree.root() / "DOCS", tree.root() / "IN");
         fs::create_symlink(tree.root() / "DOCS" / "FILE.TXT", tree.root() / "INFILE.TXT");
         fs::create_symlink(outside.root() / "missing", tree.root() / "BROKEN");
-        machine = std::make_unique<Machine>(script, dos::defaultDriveConfig(tree.root()), host);
+        machine = std::make_unique<Machine>(script, dos::defaultDriveConfig(tree.root()),
+                                            standInPrograms(), host);
         machine->video().setMode(pc::VideoMode::Grid80x60);
         machine->dos().setCurrentDrive(dos::DriveC);
         run("CD PACK");

@@ -1,5 +1,6 @@
 // The machine's waits, its keep-alive, Ctrl+C and the pacing of a running program's output.
 #include "machine/machine.h"
+#include "machine/programs/registry.h"
 
 #include <gtest/gtest.h>
 
@@ -97,7 +98,7 @@ TEST(MachineKeyboard, AHugePasteIsHeldOnlyAsFarAsTheBufferGoes) {
     TempTree tree;
     ScriptFrontend script;
     PasteFrontend paste(script);
-    Machine machine(paste, dos::defaultDriveConfig(tree.root()));
+    Machine machine(paste, dos::defaultDriveConfig(tree.root()), standInPrograms());
     paste.pasteLeft = 1 << 20;
     machine.pump();
     EXPECT_EQ(paste.pasteLeft, 0u);
@@ -116,7 +117,7 @@ TEST(MachineKeyboard, AHugePasteIsHeldOnlyAsFarAsTheBufferGoes) {
 
 class MachineTest : public ::testing::Test {
   protected:
-    MachineTest() : machine(frontend, dos::defaultDriveConfig(tree.root())) {
+    MachineTest() : machine(frontend, dos::defaultDriveConfig(tree.root()), standInPrograms()) {
         machine.video().setMode(pc::VideoMode::Grid80x60);
         machine.dos().setCurrentDrive(dos::DriveC);
     }

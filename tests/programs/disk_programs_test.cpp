@@ -15,6 +15,7 @@
 #include "machine/dos/drive_config.h"
 #include "machine/interpreter/interpreter.h"
 #include "machine/machine.h"
+#include "machine/programs/registry.h"
 #include "support/fault_host_calls.h"
 #include "support/screen_text.h"
 #include "support/temp_tree.h"
@@ -30,8 +31,8 @@ class DiskProgramTest : public ::testing::Test {
     void SetUp() override {
         std::string drives =
             "C=" + tree.root().string() + ";A=removable:" + diskette.root().string();
-        machine_ =
-            std::make_unique<Machine>(script, dos::parseDriveConfig(drives, tree.root()), host);
+        machine_ = std::make_unique<Machine>(script, dos::parseDriveConfig(drives, tree.root()),
+                                             standInPrograms(), host);
         machine_->video().setMode(pc::VideoMode::Grid80x60);
         machine_->dos().setCurrentDrive(dos::DriveC);
     }

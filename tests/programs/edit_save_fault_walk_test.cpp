@@ -72,7 +72,8 @@ struct EditRun {
           leave(save + 2) {
         tree.directory("DOCS");
         if (edit.before) tree.file("DOCS/A.TXT", *edit.before);
-        machine = std::make_unique<Machine>(recorder, dos::defaultDriveConfig(tree.root()), host);
+        machine = std::make_unique<Machine>(recorder, dos::defaultDriveConfig(tree.root()),
+                                            standInPrograms(), host);
         recorder.watch(machine->video());
         machine->dos().setCurrentDrive(dos::DriveC);
         for (char character : edit.typed) script.key(character);

@@ -17,6 +17,7 @@
 #include "machine/dos/drive_config.h"
 #include "machine/interpreter/interpreter.h"
 #include "machine/machine.h"
+#include "machine/programs/registry.h"
 #include "support/fault_host_calls.h"
 #include "support/screen_text.h"
 #include "support/temp_tree.h"
@@ -63,7 +64,8 @@ class ProgramTest : public ::testing::Test {
     static constexpr int KeyGapMs = 10;
 
     void SetUp() override {
-        machine_ = std::make_unique<Machine>(recorder, dos::defaultDriveConfig(tree.root()), host);
+        machine_ = std::make_unique<Machine>(recorder, dos::defaultDriveConfig(tree.root()),
+                                             standInPrograms(), host);
         recorder.watch(machine_->video());
         machine_->dos().setCurrentDrive(dos::DriveC);
     }

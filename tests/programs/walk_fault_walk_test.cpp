@@ -17,6 +17,7 @@
 #include "machine/dos/drive_config.h"
 #include "machine/interpreter/interpreter.h"
 #include "machine/machine.h"
+#include "machine/programs/registry.h"
 #include "support/fault_host_calls.h"
 #include "support/fault_walk.h"
 #include "support/screen_text.h"
@@ -81,7 +82,8 @@ struct WalkRun {
         outside.file("FAR.TXT", "far");
         fs::create_directory_symlink(outside.root(), tree.root() / "LINKED");
         fs::create_symlink(tree.root() / "missing", tree.root() / "BROKEN.TXT");
-        machine = std::make_unique<Machine>(script, dos::defaultDriveConfig(tree.root()), host);
+        machine = std::make_unique<Machine>(script, dos::defaultDriveConfig(tree.root()),
+                                            standInPrograms(), host);
         machine->video().setMode(pc::VideoMode::Grid80x60);
         machine->dos().setCurrentDrive(dos::DriveC);
     }

@@ -1,6 +1,7 @@
 #include "scenario.h"
 
 #include "machine/dos/drive_config.h"
+#include "machine/programs/registry.h"
 #include "shell/run_program.h"
 #include "support/screen_text.h"
 
@@ -47,8 +48,8 @@ Scenario::Scenario() = default;
 Machine& Scenario::machine() {
     if (!machine_) {
         std::string drives = "C=" + c.root().string() + ";D=" + d.root().string() + moreDrives;
-        machine_ =
-            std::make_unique<Machine>(frontend, dos::parseDriveConfig(drives, c.root()), host);
+        machine_ = std::make_unique<Machine>(frontend, dos::parseDriveConfig(drives, c.root()),
+                                             standInPrograms(), host);
         frontend.watch(machine_->video());
     }
     return *machine_;

@@ -7,6 +7,7 @@
 #include "frontends/script/script_frontend.h"
 #include "machine/dos/drive_config.h"
 #include "machine/machine.h"
+#include "machine/programs/registry.h"
 #include "support/temp_tree.h"
 
 namespace quorvex::testing {
@@ -14,7 +15,7 @@ namespace quorvex::testing {
 struct ShellFixture {
     explicit ShellFixture(double startSecondsSinceMidnight = 9 * 3600.0)
         : script(startSecondsSinceMidnight),
-          machine(script, dos::defaultDriveConfig(tree.root())),
+          machine(script, dos::defaultDriveConfig(tree.root()), standInPrograms()),
           shell(machine) {
         shell.screen.selectScreen(Configuration::Grid80x60);
     }

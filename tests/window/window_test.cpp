@@ -15,6 +15,7 @@
 #include "input/click_wait.h"
 #include "machine/dos/drive_config.h"
 #include "machine/machine.h"
+#include "machine/programs/registry.h"
 #include "png_file.h"
 #include "shell/run_program.h"
 #include "support/screen_text.h"
@@ -132,7 +133,7 @@ std::filesystem::path screenshotFolder() {
 TEST_F(OffscreenWindow, ClicksAtRealPixelsLandWhereTheRowFormulaSays) {
     WindowFrontend window(frontends::Sound::Quiet);
     testing::TempTree tree;
-    Machine machine(window, dos::parseDriveConfig("", tree.root()));
+    Machine machine(window, dos::parseDriveConfig("", tree.root()), standInPrograms());
     machine.video().setMode(pc::VideoMode::Grid80x60);
     machine.pump();
     Viewport view = window.viewport();
@@ -198,7 +199,7 @@ TEST_F(OffscreenWindow, ALeftClickSoundsItsToneThroughTheWindowsAudio) {
     setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
     {
         WindowFrontend window(frontends::Sound::On);
-        Machine machine(window, dos::parseDriveConfig("", tree.root()));
+        Machine machine(window, dos::parseDriveConfig("", tree.root()), standInPrograms());
         Shell shell(machine);
         machine.video().setMode(pc::VideoMode::Grid80x60);
         machine.pump();
@@ -430,7 +431,7 @@ TEST_F(OffscreenWindow, TheProgramsScreensArePixelsOfTheVideoMemory) {
     tree.file("notes/plan.txt", "plan\n");
     WindowFrontend window(frontends::Sound::Quiet);
     Driven driven(window);
-    Machine machine(driven, dos::parseDriveConfig("", tree.root()));
+    Machine machine(driven, dos::parseDriveConfig("", tree.root()), standInPrograms());
     driven.watch(machine.video());
     driven.when("SELECT THE DRIVE", [&] {
         for (auto [row, column] : sampleCells(machine.video()))

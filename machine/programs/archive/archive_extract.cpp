@@ -3,8 +3,8 @@
 // leaves a half-written file where the real one should be.
 #include <cctype>
 
+#include "machine/dos/process.h"
 #include "machine/failure.h"
-#include "machine/machine.h"
 #include "machine/programs/archive/archive_names.h"
 #include "machine/programs/archive/entry_check.h"
 #include "machine/programs/archive/entry_path.h"
@@ -77,7 +77,7 @@ class Extraction {
     Answer ask(const std::string& path) {
         if (options_.overwrite == Overwrite::All) return Answer::All;
         screen_.write("Overwrite " + path + " (Y/N/A)? ");
-        std::string key = screen_.machine().waitKey();
+        std::string key = screen_.process().waitKey();
         char letter = key.size() == 1
                           ? static_cast<char>(std::toupper(static_cast<unsigned char>(key[0])))
                           : 'N';

@@ -3,15 +3,17 @@
 #include <string_view>
 
 namespace quorvex {
-class Machine;
+namespace dos {
+class Process;
+}
 
 // PKZIP [options] archive[.ZIP] [names...]
 //   -r recurse into directories, -p store the paths below the current directory, -w take
 //   hidden and system files too. An existing archive is updated.
-int pkzipMain(Machine& machine, std::string_view commandTail);
+int pkzipMain(dos::Process& process, std::string_view commandTail);
 // PKUNZIP [options] archive[.ZIP] [target-directory]
 //   -d recreate the stored directories, -t test every entry, -v list the entries (-vb
 //   briefly), -o overwrite without asking. The archive name may be a pattern.
-int pkunzipMain(Machine& machine, std::string_view commandTail);
+int pkunzipMain(dos::Process& process, std::string_view commandTail);
 
 }  // namespace quorvex

@@ -2,9 +2,9 @@
 #include <cctype>
 
 #include "machine/dos/pattern.h"
+#include "machine/dos/process.h"
 #include "machine/failure.h"
 #include "machine/interpreter/command_line.h"
-#include "machine/machine.h"
 #include "machine/programs/archive/archive_names.h"
 #include "machine/programs/archive/archive_programs.h"
 #include "machine/programs/archive/unzip_actions.h"
@@ -133,12 +133,12 @@ int runUnzip(ScreenLines& screen, Disk& disk, UnzipCommand& command) {
 
 }  // namespace
 
-int pkunzipMain(Machine& machine, std::string_view commandTail) {
-    ScreenLines screen(machine);
+int pkunzipMain(dos::Process& process, std::string_view commandTail) {
+    ScreenLines screen(process);
     std::optional<UnzipCommand> command = parseUnzipCommand(commandTail, screen);
     if (!command) return 1;
     fixTimeZone();
-    Disk disk(machine.dos());
+    Disk disk(process.dos());
     try {
         return runUnzip(screen, disk, *command);
     } catch (const Failure& failure) {

@@ -6,9 +6,9 @@
 #include <numeric>
 
 #include "machine/dos/pattern.h"
+#include "machine/dos/process.h"
 #include "machine/failure.h"
 #include "machine/interpreter/command_line.h"
-#include "machine/machine.h"
 #include "machine/programs/archive/archive_names.h"
 #include "machine/programs/archive/archive_programs.h"
 #include "machine/programs/archive/archive_source.h"
@@ -214,12 +214,12 @@ class ZipRun {
 
 }  // namespace
 
-int pkzipMain(Machine& machine, std::string_view commandTail) {
-    ScreenLines screen(machine);
+int pkzipMain(dos::Process& process, std::string_view commandTail) {
+    ScreenLines screen(process);
     std::optional<ZipCommand> command = parseZipCommand(commandTail, screen);
     if (!command) return 1;
     fixTimeZone();
-    Disk disk(machine.dos());
+    Disk disk(process.dos());
     try {
         return ZipRun(screen, disk).run(*command);
     } catch (const Failure& failure) {

@@ -3,16 +3,16 @@
 #include <cstdint>
 #include <string_view>
 
-#include "machine/machine.h"
+#include "machine/dos/process.h"
 
 namespace quorvex::archive {
 
 void ScreenLines::write(std::string_view text) {
-    machine_.writeOutput(text);
+    process_.writeOutput(text);
 }
 
 void ScreenLines::keepAlive() {
-    machine_.keepAlive();
+    process_.keepAlive();
 }
 
 namespace {

@@ -4,15 +4,15 @@
 #include <string>
 #include <string_view>
 
-namespace quorvex {
-class Machine;
+namespace quorvex::dos {
+class Process;
 }
 
 namespace quorvex::archive {
 
 class ScreenLines {
   public:
-    explicit ScreenLines(Machine& machine) : machine_(machine) {}
+    explicit ScreenLines(dos::Process& process) : process_(process) {}
     void write(std::string_view text);
     void line(std::string_view text) {
         write(text);
@@ -21,10 +21,10 @@ class ScreenLines {
     // Lets the front end show the screen and take input during a long silent stretch; throws
     // Interrupted after Ctrl+C, and FrontendClosed.
     void keepAlive();
-    Machine& machine() { return machine_; }
+    dos::Process& process() { return process_; }
 
   private:
-    Machine& machine_;
+    dos::Process& process_;
 };
 
 // A name (UTF-8, as host names and libzip's are) in the screen's code page 437; control

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <string>
 
+#include "machine/dos/process.h"
 #include "machine/failure.h"
 #include "machine/interpreter/command_line.h"
 #include "machine/interpreter/messages.h"
-#include "machine/machine.h"
 #include "machine/programs/disk/console_text.h"
 #include "machine/programs/disk/disk_programs.h"
 
@@ -30,17 +30,17 @@ std::uint64_t allocated(std::uint64_t size, std::uint64_t unit) {
     return (size + unit - 1) / unit * unit;
 }
 
-Usage countUsage(Machine& machine, int drive, std::uint64_t unit) {
+Usage countUsage(dos::Process& process, int drive, std::uint64_t unit) {
     Usage usage;
     std::string root = std::string(1, static_cast<char>('A' + drive)) + ":\\";
     dos::ListOptions options;
     // Hidden as the host has it (a name beginning with a dot), as DIR tells it without /A:
     // one host call less for every file.
     options.detail = dos::AttributeDetail::Host;
-    machine.dos().walk(
+    process.dos().walk(
         root,
         [&](const dos::WalkEvent& event) {
-            machine.keepAlive();
+            process.keepAlive();
             switch (event.kind) {
                 case dos::WalkEvent::Kind::File:
                     if (event.entry.attributes.hidden || event.entry.attributes.system) {
@@ -68,27 +68,27 @@ Usage countUsage(Machine& machine, int drive, std::uint64_t unit) {
     return usage;
 }
 
-void volumeLines(Machine& machine, int drive) {
-    dos::Dos& dos = machine.dos();
+void volumeLines(dos::Process& process, int drive) {
+    dos::Dos& dos = process.dos();
     std::string label = dos.volumeLabel(drive);
-    if (!label.empty()) sayLine(machine, "Volume " + label);
+    if (!label.empty()) sayLine(process, "Volume " + label);
     std::uint32_t serial = dos.volumeSerial(drive);
     if (serial != 0) {
         char number[16];
         std::snprintf(number, sizeof number, "%04X-%04X", static_cast<unsigned>(serial >> 16),
                       static_cast<unsigned>(serial & 0xFFFF));
-        sayLine(machine, "Volume Serial Number is " + std::string(number));
+        sayLine(process, "Volume Serial Number is " + std::string(number));
     }
 }
 
-void report(Machine& machine, const dos::DiskSpace& space, const Usage& usage) {
+void report(dos::Process& process, const dos::DiskSpace& space, const Usage& usage) {
     std::uint64_t unit = space.bytesPerCluster;
     // The numbers stand in one column, as wide as the largest of them needs.
     std::size_t width = std::max(LeastWidth, grouped(space.totalBytes).size());
     auto line = [&](std::uint64_t number, const std::string& text) {
-        sayLine(machine, grouped(number, width) + " " + text);
+        sayLine(process, grouped(number, width) + " " + text);
     };
-    sayLine(machine, "");
+    sayLine(process, "");
     line(space.totalBytes, "bytes total disk space");
     if (usage.hiddenFiles > 0)
         line(usage.hiddenBytes, "bytes in " + std::to_string(usage.hiddenFiles) + " hidden files");
@@ -97,28 +97,28 @@ void report(Machine& machine, const dos::DiskSpace& space, const Usage& usage) {
              "bytes in " + std::to_string(usage.directories) + " directories");
     line(usage.userBytes, "bytes in " + std::to_string(usage.userFiles) + " user files");
     line(space.freeBytes, "bytes available on disk");
-    sayLine(machine, "");
+    sayLine(process, "");
     line(unit, "bytes in each allocation unit");
     line(space.totalBytes / unit, "total allocation units on disk");
     line(space.freeBytes / unit, "available allocation units on disk");
-    sayLine(machine, "");
+    sayLine(process, "");
     line(TotalMemory, "total bytes memory");
     line(FreeMemory, "bytes free");
     if (usage.unreadable > 0)
-        sayLine(machine, std::to_string(usage.unreadable) +
+        sayLine(process, std::to_string(usage.unreadable) +
                              " directories could not be read and are not counted");
 }
 
 }  // namespace
 
-int chkdskMain(Machine& machine, std::string_view commandTail) {
-    dos::Dos& dos = machine.dos();
+int chkdskMain(dos::Process& process, std::string_view commandTail) {
+    dos::Dos& dos = process.dos();
     int drive = dos.currentDrive();
     for (const std::string& word : interpreter::splitArguments(commandTail)) {
         if (word.front() == '/') continue;  // /F and /V: nothing to fix, every name is fine
         drive = driveOfArgument(word);
         if (drive < 0 || !dos.driveExists(drive)) {
-            sayLine(machine, "Invalid drive specification");
+            sayLine(process, "Invalid drive specification");
             return 1;
         }
     }
@@ -126,11 +126,11 @@ int chkdskMain(Machine& machine, std::string_view commandTail) {
     try {
         dos::DiskSpace space = dos.diskSpace(drive);
         if (space.bytesPerCluster == 0) space.bytesPerCluster = 512;
-        volumeLines(machine, drive);
-        Usage usage = countUsage(machine, drive, space.bytesPerCluster);
-        report(machine, space, usage);
+        volumeLines(process, drive);
+        Usage usage = countUsage(process, drive, space.bytesPerCluster);
+        report(process, space, usage);
     } catch (const Failure& failure) {
-        sayLine(machine, interpreter::failureMessage(failure.code(), letter));
+        sayLine(process, interpreter::failureMessage(failure.code(), letter));
         return 1;
     }
     return 0;

@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "machine/machine.h"
+#include "machine/dos/process.h"
 
 namespace quorvex::programs {
 
@@ -10,24 +10,24 @@ namespace {
 constexpr char Enter = 13, Backspace = 8;
 }
 
-void sayLine(Machine& machine, std::string_view text) {
-    machine.writeOutput(text);
-    machine.writeOutput("\r\n");
+void sayLine(dos::Process& process, std::string_view text) {
+    process.writeOutput(text);
+    process.writeOutput("\r\n");
 }
 
-std::string answerKey(Machine& machine) {
-    std::string key = machine.readInput();
+std::string answerKey(dos::Process& process) {
+    std::string key = process.readInput();
     // Lines of a file answer one question each: their ends answer nothing.
-    while (machine.inputRedirected() && (key == "\r" || key == "\n")) key = machine.readInput();
+    while (process.inputRedirected() && (key == "\r" || key == "\n")) key = process.readInput();
     bool shown = key.size() == 1 && static_cast<unsigned char>(key.front()) >= 32;
-    machine.writeOutput((shown ? key : std::string()) + "\r\n");
+    process.writeOutput((shown ? key : std::string()) + "\r\n");
     return key;
 }
 
-std::string answerLine(Machine& machine, std::size_t most) {
+std::string answerLine(dos::Process& process, std::size_t most) {
     std::string line;
     for (;;) {
-        std::string key = machine.readInput();
+        std::string key = process.readInput();
         if (key.empty() || key == std::string(1, Enter)) break;
         if (key.size() != 1) continue;
         char character = key.front();
@@ -38,21 +38,21 @@ std::string answerLine(Machine& machine, std::size_t most) {
         if (character == Backspace) {
             if (line.empty()) continue;
             line.pop_back();
-            machine.writeOutput("\b \b");
+            process.writeOutput("\b \b");
         } else if (static_cast<unsigned char>(character) >= 32 && line.size() < most) {
             line.push_back(character);
-            machine.writeOutput(std::string(1, character));
+            process.writeOutput(std::string(1, character));
         }
     }
-    machine.writeOutput("\r\n");
+    process.writeOutput("\r\n");
     return line;
 }
 
-void pauseAfterTrouble(Machine& machine) {
-    if (machine.inputRedirected()) return;
-    machine.writeOutput("Press any key to continue . . .");
-    machine.readInput();
-    machine.writeOutput("\r\n");
+void pauseAfterTrouble(dos::Process& process) {
+    if (process.inputRedirected()) return;
+    process.writeOutput("Press any key to continue . . .");
+    process.readInput();
+    process.writeOutput("\r\n");
 }
 
 std::string grouped(std::uint64_t number, std::size_t width) {

@@ -5,11 +5,11 @@
 
 #include "machine/ascii.h"
 #include "machine/dos/pattern.h"
+#include "machine/dos/process.h"
 #include "machine/failure.h"
 #include "machine/interpreter/command_line.h"
 #include "machine/interpreter/messages.h"
 #include "machine/interpreter/path_text.h"
-#include "machine/machine.h"
 #include "machine/programs/disk/console_text.h"
 #include "machine/programs/disk/disk_programs.h"
 
@@ -54,12 +54,12 @@ std::vector<Match> matchesOf(dos::Dos& dos, const std::string& path) {
     return matches;
 }
 
-bool confirmed(Machine& machine, const Match& match, Confirmation confirmation) {
+bool confirmed(dos::Process& process, const Match& match, Confirmation confirmation) {
     if (confirmation == Confirmation::Assumed) return true;
-    machine.writeOutput(match.directory ? "Delete directory \"" + match.path +
+    process.writeOutput(match.directory ? "Delete directory \"" + match.path +
                                               "\" and all its subdirectories? [yn] "
                                         : "Delete file \"" + match.path + "\"? [yn] ");
-    std::string key = answerKey(machine);
+    std::string key = answerKey(process);
     return key == "y" || key == "Y";
 }
 
@@ -79,41 +79,41 @@ void leaveTree(dos::Dos& dos, const dos::ParsedPath& tree) {
     }
 }
 
-Outcome removeMatch(Machine& machine, const Match& match) {
-    dos::Dos& dos = machine.dos();
+Outcome removeMatch(dos::Process& process, const Match& match) {
+    dos::Dos& dos = process.dos();
     dos::ParsedPath parsed = dos.parse(match.path);
-    sayLine(machine, "Deleting " + match.path + "...");
+    sayLine(process, "Deleting " + match.path + "...");
     if (match.directory) leaveTree(dos, parsed);
     // By its full path: a relative one such as ".." named it from the directory just left.
     std::optional<dos::RemovalStop> stop =
-        dos.removeTree(parsed.text(), dos::TreeTop::Removed, [&machine] { machine.keepAlive(); });
+        dos.removeTree(parsed.text(), dos::TreeTop::Removed, [&process] { process.keepAlive(); });
     if (!stop) return Outcome::Done;
-    sayLine(machine, "Cannot delete " + stop->path + ": " +
+    sayLine(process, "Cannot delete " + stop->path + ": " +
                          interpreter::failureMessage(stop->failure, driveLetter(parsed.drive)));
     return Outcome::Stopped;
 }
 
-Outcome deltreePath(Machine& machine, const std::string& path, Confirmation confirmation) {
-    dos::Dos& dos = machine.dos();
+Outcome deltreePath(dos::Process& process, const std::string& path, Confirmation confirmation) {
+    dos::Dos& dos = process.dos();
     dos::ParsedPath parsed = dos.parse(path);
     if (parsed.components.empty()) {
-        sayLine(machine, "Cannot delete the root directory of drive " +
+        sayLine(process, "Cannot delete the root directory of drive " +
                              std::string(1, driveLetter(parsed.drive)) + ":");
         return Outcome::Refused;
     }
     std::vector<Match> matches = matchesOf(dos, path);
     if (matches.empty()) {
-        sayLine(machine, "Nothing matches " + path + ": nothing deleted");
+        sayLine(process, "Nothing matches " + path + ": nothing deleted");
         return Outcome::Refused;
     }
     for (const Match& match : matches) {
-        if (!confirmed(machine, match, confirmation)) continue;
-        if (removeMatch(machine, match) == Outcome::Stopped) return Outcome::Stopped;
+        if (!confirmed(process, match, confirmation)) continue;
+        if (removeMatch(process, match) == Outcome::Stopped) return Outcome::Stopped;
     }
     return Outcome::Done;
 }
 
-int deltreeRun(Machine& machine, std::string_view commandTail) {
+int deltreeRun(dos::Process& process, std::string_view commandTail) {
     Confirmation confirmation = Confirmation::Ask;
     std::vector<std::string> paths;
     for (const std::string& word : interpreter::splitArguments(commandTail)) {
@@ -122,28 +122,28 @@ int deltreeRun(Machine& machine, std::string_view commandTail) {
         } else if (equalsIgnoringCase(word, "/Y")) {
             confirmation = Confirmation::Assumed;
         } else {
-            sayLine(machine, "Invalid switch - " + word);
+            sayLine(process, "Invalid switch - " + word);
             return 1;
         }
     }
     if (paths.empty()) {
-        sayLine(machine, "Required parameter missing");
+        sayLine(process, "Required parameter missing");
         return 1;
     }
     int exitCode = 0;
     for (const std::string& path : paths) {
         try {
-            Outcome outcome = deltreePath(machine, path, confirmation);
+            Outcome outcome = deltreePath(process, path, confirmation);
             if (outcome == Outcome::Stopped) return 1;
             if (outcome == Outcome::Refused) exitCode = 1;
         } catch (const Failure& failure) {
-            int drive = interpreter::driveNamedIn(path, machine.dos().currentDrive());
+            int drive = interpreter::driveNamedIn(path, process.dos().currentDrive());
             std::string message =
-                !machine.dos().driveExists(drive) ? std::string("Invalid drive specification")
+                !process.dos().driveExists(drive) ? std::string("Invalid drive specification")
                 : failure.code() == FailureCode::PathNotFound
                     ? "Path not found - " + path
                     : interpreter::failureMessage(failure.code(), driveLetter(drive));
-            sayLine(machine, message);
+            sayLine(process, message);
             return 1;
         }
     }
@@ -152,9 +152,9 @@ int deltreeRun(Machine& machine, std::string_view commandTail) {
 
 }  // namespace
 
-int deltreeMain(Machine& machine, std::string_view commandTail) {
-    int exitCode = deltreeRun(machine, commandTail);
-    if (exitCode != 0) pauseAfterTrouble(machine);
+int deltreeMain(dos::Process& process, std::string_view commandTail) {
+    int exitCode = deltreeRun(process, commandTail);
+    if (exitCode != 0) pauseAfterTrouble(process);
     return exitCode;
 }
 

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "machine/ascii.h"
+#include "machine/dos/process.h"
 #include "machine/failure.h"
 #include "machine/interpreter/command_line.h"
 #include "machine/interpreter/messages.h"
-#include "machine/machine.h"
 #include "machine/programs/disk/console_text.h"
 #include "machine/programs/disk/disk_programs.h"
 
@@ -49,14 +49,14 @@ std::optional<std::size_t> capacityNamed(std::string_view name) {
 }
 
 // The request, or the message that refuses the command line.
-std::optional<Request> parseRequest(Machine& machine, std::string_view tail) {
+std::optional<Request> parseRequest(dos::Process& process, std::string_view tail) {
     Request request;
     for (const std::string& word : interpreter::splitArguments(tail)) {
         std::string upper = upperCase(word);
         if (upper.front() != '/') {
             int drive = driveOfArgument(word);
             if (drive < 0 || request.drive >= 0) {
-                sayLine(machine, "Invalid parameter - " + word);
+                sayLine(process, "Invalid parameter - " + word);
                 return std::nullopt;
             }
             request.drive = drive;
@@ -67,19 +67,19 @@ std::optional<Request> parseRequest(Machine& machine, std::string_view tail) {
         } else if (upper.rfind("/F:", 0) == 0) {
             std::optional<std::size_t> capacity = capacityNamed(upper.substr(3));
             if (!capacity) {
-                sayLine(machine, "Parameter value not allowed - " + word.substr(1));
+                sayLine(process, "Parameter value not allowed - " + word.substr(1));
                 return std::nullopt;
             }
             request.capacity = *capacity;
         } else if (upper.rfind("/V:", 0) == 0) {
             request.label = word.substr(3, LabelLength);
         } else {
-            sayLine(machine, "Invalid switch - " + word);
+            sayLine(process, "Invalid switch - " + word);
             return std::nullopt;
         }
     }
     if (request.drive < 0) {
-        sayLine(machine, "Required parameter missing");
+        sayLine(process, "Required parameter missing");
         return std::nullopt;
     }
     return request;
@@ -89,159 +89,159 @@ std::string letterOf(int drive) {
     return std::string(1, static_cast<char>('A' + drive)) + ":";
 }
 
-void terminated(Machine& machine) {
-    sayLine(machine, "Format terminated.");
+void terminated(dos::Process& process) {
+    sayLine(process, "Format terminated.");
 }
 
 // Waits for Enter; false when Esc (or the end of redirected input) abandons the format.
-bool diskInserted(Machine& machine, int drive) {
-    sayLine(machine, "Insert new diskette for drive " + letterOf(drive));
-    machine.writeOutput("and press ENTER when ready...");
+bool diskInserted(dos::Process& process, int drive) {
+    sayLine(process, "Insert new diskette for drive " + letterOf(drive));
+    process.writeOutput("and press ENTER when ready...");
     for (;;) {
-        std::string key = machine.readInput();
+        std::string key = process.readInput();
         if (key.empty() || key == std::string(1, Escape)) {
-            machine.writeOutput("\r\n");
+            process.writeOutput("\r\n");
             return false;
         }
         if (key == std::string(1, Enter) || key == "\n") {
-            machine.writeOutput("\r\n");
+            process.writeOutput("\r\n");
             return true;
         }
     }
 }
 
-void showPercent(Machine& machine, std::size_t done, std::size_t total) {
+void showPercent(dos::Process& process, std::size_t done, std::size_t total) {
     std::size_t percent = total == 0 ? 100 : done * 100 / total;
-    machine.writeOutput("\r" + std::to_string(percent) + " percent completed.");
+    process.writeOutput("\r" + std::to_string(percent) + " percent completed.");
 }
 
 // Removes everything on the diskette, counting the percent by the entries of its root.
-bool emptyDiskette(Machine& machine, int drive) {
-    dos::Dos& dos = machine.dos();
+bool emptyDiskette(dos::Process& process, int drive) {
+    dos::Dos& dos = process.dos();
     std::string root = letterOf(drive) + "\\";
     dos.changeDirectory(root);
     std::vector<dos::DirectoryEntry> entries = dos.listDirectory(root);
     std::size_t total = entries.size(), done = 0;
-    showPercent(machine, 0, total);
+    showPercent(process, 0, total);
     for (const dos::DirectoryEntry& entry : entries) {
         std::optional<dos::RemovalStop> stop = dos.removeTree(
-            root + entry.name, dos::TreeTop::Removed, [&machine] { machine.keepAlive(); });
+            root + entry.name, dos::TreeTop::Removed, [&process] { process.keepAlive(); });
         if (stop) {
-            machine.writeOutput("\r\n");
-            sayLine(machine, "Cannot remove " + stop->path + ": " +
+            process.writeOutput("\r\n");
+            sayLine(process, "Cannot remove " + stop->path + ": " +
                                  interpreter::failureMessage(stop->failure, 'A' + drive));
             return false;
         }
-        showPercent(machine, ++done, total);
+        showPercent(process, ++done, total);
     }
     // Names the directory listing passes over (broken links, say) go as well.
     if (std::optional<dos::RemovalStop> stop =
-            dos.removeTree(root, dos::TreeTop::Kept, [&machine] { machine.keepAlive(); })) {
-        machine.writeOutput("\r\n");
-        sayLine(machine, "Cannot remove " + stop->path + ": " +
+            dos.removeTree(root, dos::TreeTop::Kept, [&process] { process.keepAlive(); })) {
+        process.writeOutput("\r\n");
+        sayLine(process, "Cannot remove " + stop->path + ": " +
                              interpreter::failureMessage(stop->failure, 'A' + drive));
         return false;
     }
-    showPercent(machine, total, total);
-    machine.writeOutput("\r\n");
+    showPercent(process, total, total);
+    process.writeOutput("\r\n");
     return true;
 }
 
-void showFigures(Machine& machine, int drive, const Capacity& capacity) {
-    dos::Dos& dos = machine.dos();
+void showFigures(dos::Process& process, int drive, const Capacity& capacity) {
+    dos::Dos& dos = process.dos();
     std::uint32_t serial = dos.volumeSerial(drive);
     char number[16];
     std::snprintf(number, sizeof number, "%04X-%04X", static_cast<unsigned>(serial >> 16),
                   static_cast<unsigned>(serial & 0xFFFF));
-    sayLine(machine, "");
-    sayLine(machine, grouped(capacity.bytes, 13) + " bytes total disk space");
-    sayLine(machine, grouped(capacity.bytes, 13) + " bytes available on disk");
-    sayLine(machine, "");
-    sayLine(machine, grouped(capacity.unitBytes, 13) + " bytes in each allocation unit.");
-    sayLine(machine, grouped(capacity.bytes / capacity.unitBytes, 13) +
+    sayLine(process, "");
+    sayLine(process, grouped(capacity.bytes, 13) + " bytes total disk space");
+    sayLine(process, grouped(capacity.bytes, 13) + " bytes available on disk");
+    sayLine(process, "");
+    sayLine(process, grouped(capacity.unitBytes, 13) + " bytes in each allocation unit.");
+    sayLine(process, grouped(capacity.bytes / capacity.unitBytes, 13) +
                          " allocation units available on disk.");
-    sayLine(machine, "");
-    sayLine(machine, "Volume Serial Number is " + std::string(number));
+    sayLine(process, "");
+    sayLine(process, "Volume Serial Number is " + std::string(number));
 }
 
 // One diskette; false when the format stopped short.
-bool formatOnce(Machine& machine, const Request& request) {
-    dos::Dos& dos = machine.dos();
+bool formatOnce(dos::Process& process, const Request& request) {
+    dos::Dos& dos = process.dos();
     const Capacity& capacity = Capacities[request.capacity];
-    if (!diskInserted(machine, request.drive)) return false;
+    if (!diskInserted(process, request.drive)) return false;
     if (!dos.driveReady(request.drive)) {
-        sayLine(machine, interpreter::notReadyMessage(static_cast<char>('A' + request.drive)));
+        sayLine(process, interpreter::notReadyMessage(static_cast<char>('A' + request.drive)));
         return false;
     }
-    sayLine(machine, "");
-    sayLine(machine, "Formatting " + std::string(capacity.shown));
-    if (!emptyDiskette(machine, request.drive)) return false;
-    sayLine(machine, "Format complete.");
-    sayLine(machine, "");
+    sayLine(process, "");
+    sayLine(process, "Formatting " + std::string(capacity.shown));
+    if (!emptyDiskette(process, request.drive)) return false;
+    sayLine(process, "Format complete.");
+    sayLine(process, "");
     if (request.label) {
-        sayLine(machine, "Volume label (11 characters, ENTER for none)? " + *request.label);
+        sayLine(process, "Volume label (11 characters, ENTER for none)? " + *request.label);
     } else {
-        machine.writeOutput("Volume label (11 characters, ENTER for none)? ");
-        answerLine(machine, LabelLength);
+        process.writeOutput("Volume label (11 characters, ENTER for none)? ");
+        answerLine(process, LabelLength);
     }
-    showFigures(machine, request.drive, capacity);
+    showFigures(process, request.drive, capacity);
     return true;
 }
 
-bool refusedDrive(Machine& machine, int drive) {
-    dos::Dos& dos = machine.dos();
+bool refusedDrive(dos::Process& process, int drive) {
+    dos::Dos& dos = process.dos();
     if (!dos.driveExists(drive)) {
-        sayLine(machine, "Invalid drive specification");
+        sayLine(process, "Invalid drive specification");
         return true;
     }
     switch (dos.driveKind(drive)) {
         case dos::DriveMapping::Kind::Removable:
             return false;
         case dos::DriveMapping::Kind::Fixed:
-            sayLine(machine, "");
-            sayLine(machine, "WARNING, ALL DATA ON NON-REMOVABLE DISK");
-            sayLine(machine, "DRIVE " + letterOf(drive) + " WILL BE LOST!");
-            sayLine(machine, "Drive " + letterOf(drive) +
+            sayLine(process, "");
+            sayLine(process, "WARNING, ALL DATA ON NON-REMOVABLE DISK");
+            sayLine(process, "DRIVE " + letterOf(drive) + " WILL BE LOST!");
+            sayLine(process, "Drive " + letterOf(drive) +
                                  " is a directory of this computer: it is never formatted.");
             break;
         case dos::DriveMapping::Kind::System:
-            sayLine(machine,
+            sayLine(process,
                     "Drive " + letterOf(drive) + " holds the system: it is never formatted.");
             break;
     }
-    terminated(machine);
+    terminated(process);
     return true;
 }
 
-int formatRun(Machine& machine, std::string_view commandTail) {
-    std::optional<Request> request = parseRequest(machine, commandTail);
+int formatRun(dos::Process& process, std::string_view commandTail) {
+    std::optional<Request> request = parseRequest(process, commandTail);
     if (!request) return 1;
-    if (refusedDrive(machine, request->drive)) return 1;
+    if (refusedDrive(process, request->drive)) return 1;
     for (;;) {
         bool formatted = false;
         try {
-            formatted = formatOnce(machine, *request);
+            formatted = formatOnce(process, *request);
         } catch (const Failure& failure) {
-            machine.writeOutput("\r\n");
-            sayLine(machine, interpreter::failureMessage(failure.code(),
+            process.writeOutput("\r\n");
+            sayLine(process, interpreter::failureMessage(failure.code(),
                                                          static_cast<char>('A' + request->drive)));
         }
         if (!formatted) {
-            terminated(machine);
+            terminated(process);
             return 1;
         }
-        sayLine(machine, "");
-        machine.writeOutput("Format another (Y/N)?");
-        std::string answer = answerKey(machine);
+        sayLine(process, "");
+        process.writeOutput("Format another (Y/N)?");
+        std::string answer = answerKey(process);
         if (answer != "y" && answer != "Y") return 0;
     }
 }
 
 }  // namespace
 
-int formatMain(Machine& machine, std::string_view commandTail) {
-    int exitCode = formatRun(machine, commandTail);
-    if (exitCode != 0) pauseAfterTrouble(machine);
+int formatMain(dos::Process& process, std::string_view commandTail) {
+    int exitCode = formatRun(process, commandTail);
+    if (exitCode != 0) pauseAfterTrouble(process);
     return exitCode;
 }
 

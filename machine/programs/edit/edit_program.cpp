@@ -6,7 +6,7 @@
 #include <string>
 
 #include "machine/dos/pattern.h"
-#include "machine/machine.h"
+#include "machine/dos/process.h"
 #include "machine/programs/edit/edit_buffer.h"
 #include "machine/programs/files/file_access.h"
 #include "machine/programs/screen/full_screen.h"
@@ -38,8 +38,8 @@ std::string sizeText(std::uint64_t bytes) {
 }
 
 // `path` as typed, so a new file gets the name's case as typed; `shown` is the full path.
-OpenedText openText(Machine& machine, const std::string& path, const std::string& shown) {
-    dos::Dos& dos = machine.dos();
+OpenedText openText(dos::Process& process, const std::string& path, const std::string& shown) {
+    dos::Dos& dos = process.dos();
     OpenedText opened;
     try {
         std::optional<dos::DirectoryEntry> entry = dos.stat(path);
@@ -73,9 +73,9 @@ OpenedText openText(Machine& machine, const std::string& path, const std::string
 
 class Editor {
   public:
-    Editor(Machine& machine, std::string path, std::string shown, OpenedText opened)
-        : machine_(machine),
-          inputs_(machine, Pointer::Used),
+    Editor(dos::Process& process, std::string path, std::string shown, OpenedText opened)
+        : process_(process),
+          inputs_(process, Pointer::Used),
           path_(std::move(path)),
           shown_(std::move(shown)),
           buffer_(std::move(*opened.buffer)),
@@ -86,8 +86,8 @@ class Editor {
     }
 
     void run() {
-        FullScreen screen(machine_);
-        machine_.video().setCursorVisible(true);
+        FullScreen screen(process_);
+        process_.video().setCursorVisible(true);
         for (bool editing = true; editing;) {
             draw();
             ProgramInput input;
@@ -195,7 +195,7 @@ class Editor {
 
     bool mayChange() {
         if (access_ == Access::Edit) return true;
-        machine_.bell();
+        process_.bell();
         say(shown_ + " is read-only: it cannot be changed here");
         return false;
     }
@@ -234,15 +234,15 @@ class Editor {
 
     bool save() {
         if (access_ == Access::ViewOnly) {
-            machine_.bell();
+            process_.bell();
             say(shown_ + " is read-only: it cannot be saved");
             return false;
         }
         std::string bytes = buffer_.bytes();
         try {
-            writeWholeFile(machine_.dos(), path_, bytes);
+            writeWholeFile(process_.dos(), path_, bytes);
         } catch (const Failure& failure) {
-            machine_.bell();
+            process_.bell();
             say("Not saved: " + failureText(failure.code()) + ". The text is kept here.",
                 colour::Problem);
             return false;
@@ -258,9 +258,9 @@ class Editor {
         if (!changed_) return true;
         for (;;) {
             drawTitleRow();
-            drawRow(machine_, KeyRow, " Save changes (Y/N)?  Esc goes back to the text",
+            drawRow(process_, KeyRow, " Save changes (Y/N)?  Esc goes back to the text",
                     colour::Notice);
-            machine_.video().setCursor(KeyRow, 22);
+            process_.video().setCursor(KeyRow, 22);
             std::string key;
             try {
                 key = inputs_.nextKey();
@@ -270,7 +270,7 @@ class Editor {
             if (key == "y" || key == "Y") return save();
             if (key == "n" || key == "N") return true;
             if (key == std::string(1, Escape)) return false;
-            machine_.bell();
+            process_.bell();
         }
     }
 
@@ -287,7 +287,7 @@ class Editor {
                             groupedNumber(buffer_.lineCount()) + "  Col " +
                             std::to_string(displayColumn(currentLine(), cursor_.index) + 1);
         if (access_ == Access::Edit) where += typing_ == Typing::Insert ? "  Ins" : "  Ovr";
-        drawTitle(machine_, name, where);
+        drawTitle(process_, name, where);
     }
 
     void draw() {
@@ -299,20 +299,20 @@ class Editor {
                 cells = expandTabs(buffer_.line(line));
                 cells.erase(0, std::min(cells.size(), static_cast<std::size_t>(left_)));
             }
-            drawRow(machine_, FirstTextRow + row, cells, colour::Text);
+            drawRow(process_, FirstTextRow + row, cells, colour::Text);
         }
         if (!message_.empty()) {
-            drawRow(machine_, KeyRow, " " + message_, messageColour_);
+            drawRow(process_, KeyRow, " " + message_, messageColour_);
         } else {
-            drawRow(machine_, KeyRow,
+            drawRow(process_, KeyRow,
                     " F2 Save  Esc Leave  Ins Insert/Overwrite  Ctrl+Home/End Top/Bottom",
                     colour::Keys);
         }
         int column = displayColumn(currentLine(), cursor_.index) - left_ + 1;
-        machine_.video().setCursor(FirstTextRow + static_cast<int>(cursor_.line - top_), column);
+        process_.video().setCursor(FirstTextRow + static_cast<int>(cursor_.line - top_), column);
     }
 
-    Machine& machine_;
+    dos::Process& process_;
     ProgramInputs inputs_;
     std::string path_;   // as typed
     std::string shown_;  // the full DOS path
@@ -331,32 +331,32 @@ class Editor {
 
 }  // namespace
 
-int editProgramMain(Machine& machine, std::string_view commandTail) {
+int editProgramMain(dos::Process& process, std::string_view commandTail) {
     std::string_view typed = trimmedTail(commandTail);
     if (typed.empty()) {
-        showRefusal(machine, "EDIT", "", "Name a file to edit: EDIT name");
+        showRefusal(process, "EDIT", "", "Name a file to edit: EDIT name");
         return 1;
     }
     std::string_view lastName = typed.substr(typed.find_last_of("\\/:") + 1);
     if (dos::hasWildcards(lastName)) {
-        showRefusal(machine, "EDIT", typed, "EDIT opens one file: name it without * or ?");
+        showRefusal(process, "EDIT", typed, "EDIT opens one file: name it without * or ?");
         return 1;
     }
     std::string path(typed);
     std::string shown;
     try {
-        shown = machine.dos().parse(typed).text();
+        shown = process.dos().parse(typed).text();
     } catch (const Failure& failure) {
-        showRefusal(machine, "EDIT", typed,
+        showRefusal(process, "EDIT", typed,
                     "Cannot open " + std::string(typed) + ": " + failureText(failure.code()));
         return 1;
     }
-    OpenedText opened = openText(machine, path, shown);
+    OpenedText opened = openText(process, path, shown);
     if (!opened.buffer) {
-        showRefusal(machine, "EDIT", shown, opened.refusal);
+        showRefusal(process, "EDIT", shown, opened.refusal);
         return 1;
     }
-    Editor(machine, path, shown, std::move(opened)).run();
+    Editor(process, path, shown, std::move(opened)).run();
     return 0;
 }
 

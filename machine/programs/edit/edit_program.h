@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
-namespace quorvex {
-class Machine;
+namespace quorvex::dos {
+class Process;
 }
 
 namespace quorvex::programs {
@@ -13,6 +13,6 @@ namespace quorvex::programs {
 // The largest file EDIT holds in memory.
 inline constexpr std::uint64_t MaxEditBytes = 32 << 20;
 
-int editProgramMain(Machine& machine, std::string_view commandTail);
+int editProgramMain(dos::Process& process, std::string_view commandTail);
 
 }  // namespace quorvex::programs

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "machine/machine.h"
+#include "machine/dos/process.h"
 #include "machine/programs/files/file_access.h"
 #include "machine/programs/files/file_names.h"
 #include "machine/programs/list/paged_text.h"
@@ -42,16 +42,16 @@ struct OpenedFile {
     std::string problem;
 };
 
-OpenedFile openFile(Machine& machine, const std::string& path) {
+OpenedFile openFile(dos::Process& process, const std::string& path) {
     OpenedFile opened;
     try {
-        auto entry = machine.dos().stat(path);
+        auto entry = process.dos().stat(path);
         if (!entry) {
             opened.problem = "File not found";
         } else if (entry->attributes.directory) {
             opened.problem = "This is a directory, not a file";
         } else {
-            opened.reader = std::make_unique<FileReader>(machine.dos(), path);
+            opened.reader = std::make_unique<FileReader>(process.dos(), path);
             opened.text = std::make_unique<PagedText>(*opened.reader);
         }
     } catch (const Failure& failure) {
@@ -64,11 +64,11 @@ OpenedFile openFile(Machine& machine, const std::string& path) {
 
 class Viewer {
   public:
-    Viewer(Machine& machine, std::vector<std::string> files)
-        : machine_(machine), inputs_(machine, Pointer::Ignored), files_(std::move(files)) {}
+    Viewer(dos::Process& process, std::vector<std::string> files)
+        : process_(process), inputs_(process, Pointer::Ignored), files_(std::move(files)) {}
 
     void run() {
-        FullScreen screen(machine_);
+        FullScreen screen(process_);
         open(0);
         for (;;) {
             draw();
@@ -120,7 +120,7 @@ class Viewer {
 
     void open(std::size_t index) {
         index_ = index;
-        file_ = openFile(machine_, files_[index]);
+        file_ = openFile(process_, files_[index]);
         top_ = 0;
         topLine_ = 1;
         left_ = 0;
@@ -132,13 +132,13 @@ class Viewer {
     void nextFile(Direction direction) {
         if (files_.size() < 2) {
             say("There is no other file", colour::Notice);
-            machine_.bell();
+            process_.bell();
         } else if (direction == Direction::Back && index_ == 0) {
             say("This is the first file", colour::Notice);
-            machine_.bell();
+            process_.bell();
         } else if (direction == Direction::Forward && index_ + 1 >= files_.size()) {
             say("This is the last file", colour::Notice);
-            machine_.bell();
+            process_.bell();
         } else {
             open(direction == Direction::Back ? index_ - 1 : index_ + 1);
         }
@@ -201,7 +201,7 @@ class Viewer {
     }
 
     void askAndSearch() {
-        std::optional<std::string> typed = askLine(machine_, inputs_, " Find: ");
+        std::optional<std::string> typed = askLine(process_, inputs_, " Find: ");
         if (!typed) return;
         if (typed->empty()) {
             if (search_.empty()) return;
@@ -221,11 +221,11 @@ class Viewer {
     }
 
     void searchFrom(std::uint64_t from, std::optional<std::uint64_t> lineAtFrom) {
-        drawRow(machine_, KeyRow, " Searching for \"" + search_ + "\"   Esc stops", colour::Notice);
+        drawRow(process_, KeyRow, " Searching for \"" + search_ + "\"   Esc stops", colour::Notice);
         auto keepGoing = [this] {
-            machine_.keepAlive();
+            process_.keepAlive();
             bool stop = false;
-            while (auto key = machine_.keyboard().pop())
+            while (auto key = process_.keyboard().pop())
                 if (*key == std::string(1, Escape)) stop = true;
             return !stop;
         };
@@ -233,7 +233,7 @@ class Viewer {
         std::optional<SearchHit> hit = text().find(search_, from, keepGoing, stopped);
         if (stopped) return say("Search stopped", colour::Notice);
         if (!hit) {
-            machine_.bell();
+            process_.bell();
             return say("Not found: " + search_, colour::Notice);
         }
         std::optional<std::uint64_t> line;
@@ -296,7 +296,7 @@ class Viewer {
                 at < static_cast<int>(cells.size()) ? cells[static_cast<std::size_t>(at)] : ' ';
             std::uint8_t cellColour =
                 at >= matchStart && at < matchEnd ? colour::Match : colour::Text;
-            machine_.video().setCell(screenRow, column + 1,
+            process_.video().setCell(screenRow, column + 1,
                                      pc::Cell{static_cast<std::uint8_t>(shape), cellColour});
         }
     }
@@ -308,7 +308,7 @@ class Viewer {
         for (int row = 0; row < TextRows; ++row) {
             int screenRow = FirstTextRow + row;
             if (atEnd_) {
-                drawRow(machine_, screenRow, "", colour::Text);
+                drawRow(process_, screenRow, "", colour::Text);
                 continue;
             }
             TextRow shown = text().rowAt(at);
@@ -320,17 +320,17 @@ class Viewer {
     }
 
     void drawKeys() {
-        if (!message_.empty()) return drawRow(machine_, KeyRow, " " + message_, messageColour_);
+        if (!message_.empty()) return drawRow(process_, KeyRow, " " + message_, messageColour_);
         std::string keys = " \x18\x19\x1b\x1a PgUp PgDn Home End  F Find  A Again  ";
         if (files_.size() > 1) keys += "N Next  P Prev  ";
-        drawRow(machine_, KeyRow, keys + "Esc Quit", colour::Keys);
+        drawRow(process_, KeyRow, keys + "Esc Quit", colour::Keys);
     }
 
     void draw() {
         if (!file_.text) {
-            drawTitle(machine_, titleName(), "");
+            drawTitle(process_, titleName(), "");
             for (int row = 0; row < TextRows; ++row)
-                drawRow(machine_, FirstTextRow + row, "", colour::Text);
+                drawRow(process_, FirstTextRow + row, "", colour::Text);
             drawProblem(file_.problem);
         } else {
             try {
@@ -338,18 +338,18 @@ class Viewer {
             } catch (const Failure& failure) {
                 say("Cannot read the file: " + failureText(failure.code()), colour::Problem);
             }
-            drawTitle(machine_, titleName(), position());
+            drawTitle(process_, titleName(), position());
         }
         drawKeys();
-        machine_.video().setCursor(KeyRow, ScreenColumns);
+        process_.video().setCursor(KeyRow, ScreenColumns);
     }
 
     void drawProblem(const std::string& line) {
         int column = std::max(1, (ScreenColumns - static_cast<int>(line.size())) / 2 + 1);
-        drawText(machine_, 12, column, line, colour::Problem);
+        drawText(process_, 12, column, line, colour::Problem);
     }
 
-    Machine& machine_;
+    dos::Process& process_;
     ProgramInputs inputs_;
     std::vector<std::string> files_;  // full DOS paths
     std::size_t index_ = 0;           // the file shown
@@ -369,25 +369,25 @@ class Viewer {
 
 }  // namespace
 
-int listProgramMain(Machine& machine, std::string_view commandTail) {
+int listProgramMain(dos::Process& process, std::string_view commandTail) {
     std::string_view typed = trimmedTail(commandTail);
     if (typed.empty()) {
-        showRefusal(machine, "LIST", "", "Name a file to view: LIST name-or-pattern");
+        showRefusal(process, "LIST", "", "Name a file to view: LIST name-or-pattern");
         return 1;
     }
     std::vector<std::string> files;
     try {
-        files = filesNamed(machine.dos(), typed);
+        files = filesNamed(process.dos(), typed);
     } catch (const Failure& failure) {
-        showRefusal(machine, "LIST", typed,
+        showRefusal(process, "LIST", typed,
                     "Cannot list " + std::string(typed) + ": " + failureText(failure.code()));
         return 1;
     }
     if (files.empty()) {
-        showRefusal(machine, "LIST", typed, "No file matches " + std::string(typed));
+        showRefusal(process, "LIST", typed, "No file matches " + std::string(typed));
         return 1;
     }
-    Viewer(machine, std::move(files)).run();
+    Viewer(process, std::move(files)).run();
     return 0;
 }
 

@@ -4,12 +4,12 @@
 // block at a time.
 #include <string_view>
 
-namespace quorvex {
-class Machine;
+namespace quorvex::dos {
+class Process;
 }
 
 namespace quorvex::programs {
 
-int listProgramMain(Machine& machine, std::string_view commandTail);
+int listProgramMain(dos::Process& process, std::string_view commandTail);
 
 }  // namespace quorvex::programs

@@ -2,33 +2,34 @@
 
 #include <algorithm>
 
-#include "machine/machine.h"
+#include "machine/dos/process.h"
 
 namespace quorvex::programs {
 
-FullScreen::FullScreen(Machine& machine) : machine_(machine) {
-    machine_.video().setMode(pc::VideoMode::Text80x25);
+FullScreen::FullScreen(dos::Process& process) : process_(process) {
+    process_.video().setMode(pc::VideoMode::Text80x25);
 }
 
 FullScreen::~FullScreen() {
-    machine_.video().setCursorVisible(false);
-    machine_.video().clear();
-    machine_.video().setCursor(1, 1);
+    process_.video().setCursorVisible(false);
+    process_.video().clear();
+    process_.video().setCursor(1, 1);
 }
 
-void drawText(Machine& machine, int row, int column, std::string_view text, std::uint8_t colour) {
-    pc::VideoMemory& video = machine.video();
+void drawText(dos::Process& process, int row, int column, std::string_view text,
+              std::uint8_t colour) {
+    pc::VideoMemory& video = process.video();
     for (std::size_t index = 0; index < text.size() && column <= video.columns(); ++index)
         video.setCell(row, column++, pc::Cell{static_cast<std::uint8_t>(text[index]), colour});
 }
 
-void drawRow(Machine& machine, int row, std::string_view text, std::uint8_t colour) {
+void drawRow(dos::Process& process, int row, std::string_view text, std::uint8_t colour) {
     std::string cells(text.substr(0, ScreenColumns));
     cells.resize(ScreenColumns, ' ');
-    drawText(machine, row, 1, cells, colour);
+    drawText(process, row, 1, cells, colour);
 }
 
-void drawTitle(Machine& machine, std::string_view left, std::string_view right) {
+void drawTitle(dos::Process& process, std::string_view left, std::string_view right) {
     std::string cells(ScreenColumns, ' ');
     right = right.substr(0, ScreenColumns - 2);
     std::size_t room = ScreenColumns - 2 - right.size();
@@ -36,7 +37,7 @@ void drawTitle(Machine& machine, std::string_view left, std::string_view right) 
     if (left.size() + 1 > room) left = left.substr(left.size() + 1 - room);
     cells.replace(1, left.size(), left);
     cells.replace(ScreenColumns - 1 - right.size(), right.size(), right);
-    drawRow(machine, TitleRow, cells, colour::Title);
+    drawRow(process, TitleRow, cells, colour::Title);
 }
 
 std::string groupedNumber(std::uint64_t number) {
@@ -72,27 +73,27 @@ std::string failureText(FailureCode code) {
     }
 }
 
-ProgramInputs::ProgramInputs(Machine& machine, Pointer pointer)
-    : machine_(machine), pointer_(pointer) {}
+ProgramInputs::ProgramInputs(dos::Process& process, Pointer pointer)
+    : process_(process), pointer_(pointer) {}
 
 ProgramInput ProgramInputs::next() {
     for (;;) {
-        machine_.keepAlive();  // Ctrl+C or Ctrl+Break comes out of here as Interrupted
-        if (auto key = machine_.keyboard().pop())
+        process_.keepAlive();  // Ctrl+C or Ctrl+Break comes out of here as Interrupted
+        if (auto key = process_.keyboard().pop())
             return ProgramInput{ProgramInput::Kind::Key, *key};
         if (pointer_ == Pointer::Used) {
-            pc::MouseStatus status = machine_.mouse().query();
+            pc::MouseStatus status = process_.mouse().query();
             bool clicked =
                 (status.buttons & pc::button::Left) && !(buttonsBefore_ & pc::button::Left);
             buttonsBefore_ = status.buttons;
             if (clicked) {
-                return ProgramInput{ProgramInput::Kind::Click, "", machine_.mouse().pointerRow(),
-                                    machine_.mouse().pointerColumn()};
+                return ProgramInput{ProgramInput::Kind::Click, "", process_.mouse().pointerRow(),
+                                    process_.mouse().pointerColumn()};
             }
         } else {
-            machine_.mouse().forgetReleasedPresses();  // a click means nothing here
+            process_.mouse().forgetReleasedPresses();  // a click means nothing here
         }
-        machine_.waitForInput();
+        process_.waitForInput();
     }
 }
 
@@ -104,14 +105,14 @@ std::string ProgramInputs::nextKey() {
 }
 
 namespace {
-std::optional<std::string> readLine(Machine& machine, ProgramInputs& inputs,
+std::optional<std::string> readLine(dos::Process& process, ProgramInputs& inputs,
                                     std::string_view prompt) {
     std::string answer;
     for (;;) {
         std::string shown = std::string(prompt) + answer;
-        drawRow(machine, KeyRow, shown, colour::Notice);
+        drawRow(process, KeyRow, shown, colour::Notice);
         int column = std::min<int>(static_cast<int>(shown.size()) + 1, ScreenColumns);
-        machine.video().setCursor(KeyRow, column);
+        process.video().setCursor(KeyRow, column);
         std::string key = inputs.nextKey();
         if (key == "\r") return answer;
         if (key == "\x1b") return std::nullopt;
@@ -125,25 +126,25 @@ std::optional<std::string> readLine(Machine& machine, ProgramInputs& inputs,
 }
 }  // namespace
 
-std::optional<std::string> askLine(Machine& machine, ProgramInputs& inputs,
+std::optional<std::string> askLine(dos::Process& process, ProgramInputs& inputs,
                                    std::string_view prompt) {
-    pc::VideoMemory& video = machine.video();
+    pc::VideoMemory& video = process.video();
     bool cursorWasVisible = video.cursorVisible();
     video.setCursorVisible(true);
-    std::optional<std::string> answer = readLine(machine, inputs, prompt);
+    std::optional<std::string> answer = readLine(process, inputs, prompt);
     video.setCursorVisible(cursorWasVisible);
     return answer;
 }
 
-void showRefusal(Machine& machine, std::string_view program, std::string_view name,
+void showRefusal(dos::Process& process, std::string_view program, std::string_view name,
                  std::string_view message) {
-    FullScreen screen(machine);
-    drawTitle(machine, std::string(program) + "  " + std::string(name), "");
-    drawText(machine, 12, std::max(1, (ScreenColumns - static_cast<int>(message.size())) / 2 + 1),
+    FullScreen screen(process);
+    drawTitle(process, std::string(program) + "  " + std::string(name), "");
+    drawText(process, 12, std::max(1, (ScreenColumns - static_cast<int>(message.size())) / 2 + 1),
              message, colour::Problem);
-    drawRow(machine, KeyRow, " Press any key to return", colour::Keys);
-    machine.video().setCursor(KeyRow, 25);
-    ProgramInputs inputs(machine, Pointer::Ignored);
+    drawRow(process, KeyRow, " Press any key to return", colour::Keys);
+    process.video().setCursor(KeyRow, 25);
+    ProgramInputs inputs(process, Pointer::Ignored);
     inputs.nextKey();
 }
 

@@ -9,8 +9,8 @@
 
 #include "machine/failure.h"
 
-namespace quorvex {
-class Machine;
+namespace quorvex::dos {
+class Process;
 }
 
 namespace quorvex::programs {
@@ -37,21 +37,22 @@ inline constexpr int TabWidth = 8;
 // every way out, a blank screen with the cursor home and hidden for whatever runs next.
 class FullScreen {
   public:
-    explicit FullScreen(Machine& machine);
+    explicit FullScreen(dos::Process& process);
     ~FullScreen();
     FullScreen(const FullScreen&) = delete;
     FullScreen& operator=(const FullScreen&) = delete;
 
   private:
-    Machine& machine_;
+    dos::Process& process_;
 };
 
 // `text` from `column` (from 1) in one colour, cut at the right edge.
-void drawText(Machine& machine, int row, int column, std::string_view text, std::uint8_t colour);
+void drawText(dos::Process& process, int row, int column, std::string_view text,
+              std::uint8_t colour);
 // A whole row: `text` then blanks.
-void drawRow(Machine& machine, int row, std::string_view text, std::uint8_t colour);
+void drawRow(dos::Process& process, int row, std::string_view text, std::uint8_t colour);
 // A title row: `left` at column 2 and `right` ending at column 79.
-void drawTitle(Machine& machine, std::string_view left, std::string_view right);
+void drawTitle(dos::Process& process, std::string_view left, std::string_view right);
 
 // 1234567 as "1,234,567".
 std::string groupedNumber(std::uint64_t number);
@@ -71,7 +72,7 @@ struct ProgramInput {
 // host's own pointer is there to click with.
 class ProgramInputs {
   public:
-    ProgramInputs(Machine& machine, Pointer pointer);
+    ProgramInputs(dos::Process& process, Pointer pointer);
     ProgramInputs(const ProgramInputs&) = delete;
     ProgramInputs& operator=(const ProgramInputs&) = delete;
 
@@ -80,17 +81,17 @@ class ProgramInputs {
     std::string nextKey();  // waits for a key, clicks ignored
 
   private:
-    Machine& machine_;
+    dos::Process& process_;
     Pointer pointer_;
     int buttonsBefore_ = 0;  // so a held button is one click, not one per poll
 };
 
 // Asks on the key row: `prompt`, then the answer typed (Enter ends it, Esc gives nothing).
-std::optional<std::string> askLine(Machine& machine, ProgramInputs& inputs,
+std::optional<std::string> askLine(dos::Process& process, ProgramInputs& inputs,
                                    std::string_view prompt);
 
 // Shows a message on the screen of `program` until a key is pressed, then ends the screen.
-void showRefusal(Machine& machine, std::string_view program, std::string_view name,
+void showRefusal(dos::Process& process, std::string_view program, std::string_view name,
                  std::string_view message);
 
 // The command tail without the blanks around it.

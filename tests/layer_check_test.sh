@@ -1,0 +1,41 @@
+#!/bin/sh
+# The layer check itself: in a small tree, each include below is let through or named.
+check=$(dirname "$0")/layer_check.sh
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+# FILE INCLUDED EXPECTED: FILE (inside machine/) includes machine/INCLUDED.
+while read -r file included expected; do
+    rm -rf "$work/machine"
+    mkdir -p "$work/machine/$(dirname "$file")"
+    printf '#include "machine/%s"\n' "$included" >"$work/machine/$file"
+    if output=$(sh "$check" "$work"); then result=passes; else result=fails; fi
+    if [ "$result" != "$expected" ]; then
+        echo "machine/$file including machine/$included $result the check: $output"
+        failures=$((failures + 1))
+    elif [ "$result" = fails ] && ! printf '%s' "$output" | grep -q "machine/$file includes"; then
+        echo "machine/$file including machine/$included is not named: $output"
+        failures=$((failures + 1))
+    fi
+done <<'CASES'
+dos/drive.h pc/video.h passes
+dos/drive.h dos/file.h passes
+dos/drive.h failure.h passes
+programs/edit/edit.cpp interpreter/session.h passes
+programs/edit/edit.cpp programs/screen/full_screen.h passes
+machine.cpp host/host_program.h passes
+machine.h frontend.h passes
+pc/video.h dos/dos.h fails
+dos/dos.cpp host/host_program.h fails
+host/host_program.cpp machine.h fails
+interpreter/execute.cpp programs/registry.h fails
+programs/attrib.cpp machine.h fails
+programs/attrib.cpp frontend.h fails
+machine.cpp programs/registry.h fails
+machine.cpp interpreter/interpreter.h fails
+failure.h pc/video.h fails
+dos/dos.cpp nowhere/thing.h fails
+CASES
+
+exit "$failures"
