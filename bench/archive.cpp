@@ -1,18 +1,20 @@
-// PKZIP -rp and PKUNZIP -t of a 200 MB tree of mixed files (text and random data, a few
-// thousand files) against `zip -r` and `unzip -t` of the same tree in the same run. Prints the
-// time ratios (ours / host, best of a few runs; goals: PKUNZIP -t at most 1, PKZIP at most 1
-// on one core and at most 1/3 on four or more), the archive size ratio (goal at most 1) and the
-// peak memory of each.
+// PKZIP -rp, PKUNZIP -t and PKUNZIP -d of a 200 MB tree of mixed files (text and random data,
+// several thousand files) against the host's zip, unzip and 7z on the same tree in the same run,
+// each side a process of its own. Prints each ratio's median and spread (ours / host) with its
+// goal, the archive sizes, and the peak memory of both: PKZIP at most 1/3 of zip's time on four
+// or more cores (at most zip's on one) and ahead of 7z's at the same size, in at most 64 MB;
+// PKUNZIP -t at most half of 7z t's time; PKUNZIP -d at most 0.7 of unzip -o's.
 #include <sched.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <set>
 #include <string>
 
 #include "support.h"
@@ -23,7 +25,9 @@ namespace bench = quorvex::bench;
 
 constexpr std::uint64_t TreeBytes = 200ull << 20;
 constexpr std::uint64_t TextBytes = 140ull << 20;
-constexpr int Runs = 2;
+constexpr double PkzipMemoryGoal = 64;
+// 7z's fastest levels make archives nearest ours in size (a little smaller).
+constexpr const char* SevenZipLevel = "-mx=1";
 
 std::string randomBytes(std::mt19937& random, std::size_t size) {
     std::string bytes(size, '\0');
@@ -37,12 +41,21 @@ void writeFile(const std::filesystem::path& path, const std::string& bytes) {
     file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+std::string lowerCase(std::string text) {
+    for (char& character : text)
+        character = static_cast<char>(std::tolower(static_cast<unsigned char>(character)));
+    return text;
+}
+
 // Real text: the host's headers and documentation, as they lie (documents, source code and
 // some already-compressed files), then random data (media, archives) in files small and large.
+// Of two names alike but for case only the first is taken: to DOS they are one name, and
+// unpacking the second would ask whether to replace the first.
 std::filesystem::path makeTree(const std::filesystem::path& root, int& fileCount) {
     std::filesystem::path tree = root / "TREE";
     std::uint64_t written = 0;
     fileCount = 0;
+    std::set<std::string> taken;
     for (const char* source : {"/usr/include", "/usr/share/doc"}) {
         std::error_code error;
         for (auto it = std::filesystem::recursive_directory_iterator(source, error);
@@ -50,6 +63,7 @@ std::filesystem::path makeTree(const std::filesystem::path& root, int& fileCount
              it.increment(error)) {
             if (!it->is_regular_file(error) || it->is_symlink(error)) continue;
             std::filesystem::path relative = std::filesystem::relative(it->path(), "/usr");
+            if (!taken.insert(lowerCase(relative.string())).second) continue;
             std::filesystem::create_directories((tree / relative).parent_path());
             std::filesystem::copy_file(it->path(), tree / relative, error);
             if (error) continue;
@@ -75,15 +89,6 @@ std::filesystem::path makeTree(const std::filesystem::path& root, int& fileCount
     return tree;
 }
 
-double oursPeak = 0;  // MB, the largest of our runs
-
-// Runs the line in a child process of its own, so its peak memory is its own.
-void ours(const std::filesystem::path& root, const std::string& directory,
-          const std::string& line) {
-    double peak = bench::peakOfChild([&] { bench::runLine(root, line, directory); }, line);
-    oursPeak = std::max(oursPeak, peak);
-}
-
 void pinToOneCore() {
     cpu_set_t one;
     CPU_ZERO(&one);
@@ -91,77 +96,101 @@ void pinToOneCore() {
     sched_setaffinity(0, sizeof one, &one);
 }
 
+std::string quoted(const std::filesystem::path& path) {
+    return "'" + path.string() + "'";
+}
+
+struct Archives {
+    std::filesystem::path root;
+    std::filesystem::path tree;
+    std::string at;  // the root, quoted for the shell
+
+    bench::Run pkzip() const {
+        std::filesystem::remove(root / "OURS.ZIP");
+        return bench::runOurs(root, "Z:\\PKZIP -rp C:\\OURS *.*", "\\TREE");
+    }
+    bench::Run zip() const {
+        std::filesystem::remove(root / "HOST.ZIP");
+        return bench::runShell("cd " + quoted(tree) + " && zip -qr ../HOST.ZIP .");
+    }
+};
+
 }  // namespace
 
 int main() {
-    std::filesystem::path root = bench::makeTemporaryDirectory();
+    Archives archives;
+    archives.root = bench::makeTemporaryDirectory();
     int fileCount = 0;
-    std::filesystem::path tree = makeTree(root, fileCount);
-    std::string rootText = root.string();
+    archives.tree = makeTree(archives.root, fileCount);
+    archives.at = quoted(archives.root);
+    const std::filesystem::path& root = archives.root;
+    const std::string& at = archives.at;
     long cores = sysconf(_SC_NPROCESSORS_ONLN);
-
-    double zipTime = bench::bestOf(Runs, [&] {
-        std::filesystem::remove(root / "HOST.ZIP");
-        bench::runHost("cd '" + tree.string() + "' && zip -qr ../HOST.ZIP .");
-    });
-    double unzipTime = bench::bestOf(
-        Runs, [&] { bench::runHost("cd '" + rootText + "' && unzip -tq HOST.ZIP > /dev/null"); });
-    double hostPeak = bench::peakMegabytes(RUSAGE_CHILDREN);
-    // What a child of this process holds before it does anything (the machine, the pages it
-    // shares with its parent), to tell the archivers' own memory from it.
-    ours(root, "\\", "VER");
-    double baselinePeak = oursPeak;
-    oursPeak = 0;
-
-    double pkzipTime = bench::bestOf(Runs, [&] {
-        std::filesystem::remove(root / "OURS.ZIP");
-        ours(root, "\\TREE", "Z:\\PKZIP -rp C:\\OURS *.*");
-    });
-    double pkunzipTime = bench::bestOf(Runs, [&] { ours(root, "\\", "Z:\\PKUNZIP -t OURS.ZIP"); });
-    auto hostSize = std::filesystem::file_size(root / "HOST.ZIP");
-    auto ourSize = std::filesystem::file_size(root / "OURS.ZIP");
-    bool tested =
-        std::system(("unzip -tq '" + (root / "OURS.ZIP").string() + "' > /dev/null").c_str()) == 0;
-
-    pinToOneCore();
-    double oneCoreZip = bench::bestOf(Runs, [&] {
-        std::filesystem::remove(root / "HOST.ZIP");
-        bench::runHost("cd '" + tree.string() + "' && zip -qr ../HOST.ZIP .");
-    });
-    double oneCorePkzip = bench::bestOf(Runs, [&] {
-        std::filesystem::remove(root / "OURS.ZIP");
-        ours(root, "\\TREE", "Z:\\PKZIP -rp C:\\OURS *.*");
-    });
-    double oneCoreUnzip = bench::bestOf(
-        Runs, [&] { bench::runHost("cd '" + rootText + "' && unzip -tq HOST.ZIP > /dev/null"); });
-    double oneCorePkunzip =
-        bench::bestOf(Runs, [&] { ours(root, "\\", "Z:\\PKUNZIP -t OURS.ZIP"); });
-    std::filesystem::remove_all(root);
-
-    double load = 0;
-    if (std::FILE* file = std::fopen("/proc/loadavg", "r")) {
-        if (std::fscanf(file, "%lf", &load) != 1) load = 0;
-        std::fclose(file);
-    }
     // Other work on the machine takes cores from the parallel runs, not from zip's one.
     std::printf("archive: tree of %d files, %llu MB; %ld cores, load average %.1f\n", fileCount,
-                static_cast<unsigned long long>(TreeBytes >> 20), cores, load);
-    std::printf("archive: PKZIP -rp %.2f s, zip -r %.2f s, ratio %.2f (goal <= %s)\n", pkzipTime,
-                zipTime, pkzipTime / zipTime, cores >= 4 ? "0.33" : "1");
-    std::printf("archive: PKUNZIP -t %.2f s, unzip -t %.2f s, ratio %.2f (goal <= 1)\n",
-                pkunzipTime, unzipTime, pkunzipTime / unzipTime);
+                static_cast<unsigned long long>(TreeBytes >> 20), cores, bench::loadAverage());
+
+    bench::Comparison pkzip =
+        bench::compare([&] { return archives.pkzip(); }, [&] { return archives.zip(); });
+    bench::printRow("archive", "PKZIP -rp against zip -r", pkzip, "PKZIP", "zip",
+                    cores >= 4 ? 0.33 : 1);
+    bench::Comparison sevenZip = bench::compare(
+        [&] { return archives.pkzip(); },
+        [&] {
+            std::filesystem::remove(root / "7Z.ZIP");
+            return bench::runShell("cd " + quoted(archives.tree) + " && 7z a -tzip -mmt=on " +
+                                   SevenZipLevel + " ../7Z.ZIP . > /dev/null");
+        });
+    bench::printRow("archive", std::string("PKZIP -rp against 7z a -mmt ") + SevenZipLevel,
+                    sevenZip, "PKZIP", "7z a", 0.99);
+    auto ourSize = std::filesystem::file_size(root / "OURS.ZIP");
+    auto zipSize = std::filesystem::file_size(root / "HOST.ZIP");
+    auto sevenSize = std::filesystem::file_size(root / "7Z.ZIP");
+    bool tested = std::system(("unzip -tq " + at + "/OURS.ZIP > /dev/null").c_str()) == 0;
     std::printf(
-        "archive: one core: PKZIP %.2f s, zip %.2f s, ratio %.2f (goal <= 1); "
-        "PKUNZIP -t %.2f s, unzip -t %.2f s, ratio %.2f\n",
-        oneCorePkzip, oneCoreZip, oneCorePkzip / oneCoreZip, oneCorePkunzip, oneCoreUnzip,
-        oneCorePkunzip / oneCoreUnzip);
-    std::printf("archive: size %llu bytes, zip -r's %llu, ratio %.4f (goal <= 1); unzip -t %s\n",
-                static_cast<unsigned long long>(ourSize), static_cast<unsigned long long>(hostSize),
-                static_cast<double>(ourSize) / static_cast<double>(hostSize),
-                tested ? "passes" : "FAILS");
-    std::printf(
-        "archive: peak memory ours %.1f MB (an idle machine in the same process %.1f MB), "
-        "zip and unzip %.1f MB\n",
-        oursPeak, baselinePeak, hostPeak);
+        "archive: size %llu bytes; zip -r's %llu, ratio %.4f (goal <= 1); 7z a %s's %llu, "
+        "ratio %.4f; unzip -t of ours %s\n",
+        static_cast<unsigned long long>(ourSize), static_cast<unsigned long long>(zipSize),
+        static_cast<double>(ourSize) / static_cast<double>(zipSize), SevenZipLevel,
+        static_cast<unsigned long long>(sevenSize),
+        static_cast<double>(ourSize) / static_cast<double>(sevenSize), tested ? "passes" : "FAILS");
+    bench::printMemoryRow("archive", "PKZIP -rp", std::max(pkzip.oursPeak, sevenZip.oursPeak),
+                          pkzip.hostPeak, "zip", PkzipMemoryGoal);
+
+    // Both sides test and unpack the same archive, zip's.
+    auto pkunzipTest = [&] { return bench::runOurs(root, "Z:\\PKUNZIP -t HOST.ZIP", "\\"); };
+    bench::printRow(
+        "archive", "PKUNZIP -t against unzip -t",
+        bench::compare(pkunzipTest,
+                       [&] { return bench::runShell("cd " + at + " && unzip -tq HOST.ZIP"); }),
+        "PKUNZIP -t", "unzip -t", 1);
+    bench::printRow(
+        "archive", "PKUNZIP -t against 7z t",
+        bench::compare(pkunzipTest,
+                       [&] { return bench::runShell("cd " + at + " && 7z t HOST.ZIP"); }),
+        "PKUNZIP -t", "7z t", 0.5);
+    auto emptyOut = [&](bench::Side) {
+        std::filesystem::remove_all(root / "OUT");
+        std::filesystem::create_directory(root / "OUT");
+    };
+    bench::printRow(
+        "archive", "PKUNZIP -d against unzip -o",
+        bench::compare(
+            [&] { return bench::runOurs(root, "Z:\\PKUNZIP -d C:\\HOST.ZIP C:\\OUT", "\\"); },
+            [&] { return bench::runShell("cd " + at + " && unzip -oq HOST.ZIP -d OUT"); },
+            emptyOut),
+        "PKUNZIP -d", "unzip -o", 0.7);
+
+    pinToOneCore();
+    bench::printRow(
+        "archive", "one core: PKZIP -rp against zip -r",
+        bench::compare([&] { return archives.pkzip(); }, [&] { return archives.zip(); }), "PKZIP",
+        "zip", 1);
+    bench::printRow(
+        "archive", "one core: PKUNZIP -t against unzip -t",
+        bench::compare(pkunzipTest,
+                       [&] { return bench::runShell("cd " + at + " && unzip -tq HOST.ZIP"); }),
+        "PKUNZIP -t", "unzip -t", 1);
+    std::filesystem::remove_all(root);
     return 0;
 }

@@ -1,13 +1,13 @@
-// COPY through the interpreter against the host's cp, in the same run on the same trees: one
-// file of 1 GiB ("COPY BIG.BIN OUT" against "cp"), and 10,000 files of 4 KiB ("COPY SMALL\*.*
-// OUT" against "cp -r"). Prints each ratio (ours / cp, best of a few runs each; the goal is at
-// most 1) and the peak memory of Quorvex and of cp.
+// COPY through the interpreter against the host's cp, in the same run on the same trees, each
+// side a process of its own: one file of 1 GiB ("COPY BIG.BIN OUT" against "cp"), 100 files of
+// 10 MiB and 10,000 files of 4 KiB ("COPY MID\*.* OUT" against "cp -r"); each ratio's median
+// and spread over the rounds (the goal is at most 1) and the peak memory of both. Then the peak
+// memory of a copy of 1,000,000 empty files, once, against cp -r's (the goal is at most twice
+// cp's).
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -19,13 +19,16 @@
 
 namespace {
 
-using quorvex::bench::Clock;
+namespace bench = quorvex::bench;
+
 constexpr std::size_t BigBytes = std::size_t{1} << 30;
+constexpr int MiddleCount = 100;
+constexpr std::size_t MiddleBytes = std::size_t{10} << 20;
 constexpr int SmallCount = 10000;
 constexpr std::size_t SmallBytes = 4096;
-constexpr int Runs = 3;
+constexpr int ManyCount = 1000000;
 
-void fail(const char* what) {
+[[noreturn]] void fail(const char* what) {
     std::perror(what);
     std::exit(1);
 }
@@ -43,29 +46,14 @@ void writeFile(const std::filesystem::path& path, std::size_t bytes, unsigned se
     ::close(file);
 }
 
-std::filesystem::path makeTree() {
-    std::filesystem::path root = quorvex::bench::makeTemporaryDirectory();
-    writeFile(root / "BIG.BIN", BigBytes, 1);
-    std::filesystem::create_directory(root / "SMALL");
-    for (int index = 0; index < SmallCount; ++index) {
+// `count` files of `bytes` each in `directory`, named F0000000.DAT and on.
+void writeFiles(const std::filesystem::path& directory, int count, std::size_t bytes) {
+    std::filesystem::create_directory(directory);
+    for (int index = 0; index < count; ++index) {
         char name[32];
         std::snprintf(name, sizeof name, "F%07d.DAT", index);
-        writeFile(root / "SMALL" / name, SmallBytes, static_cast<unsigned>(index));
+        writeFile(directory / name, bytes, static_cast<unsigned>(index));
     }
-    return root;
-}
-
-// Best of the runs; `prepare` (not timed) empties the destination first.
-double best(const std::function<void()>& prepare, const std::function<void()>& run) {
-    double fastest = 1e9;
-    for (int count = 0; count < Runs; ++count) {
-        prepare();
-        ::sync();
-        auto start = Clock::now();
-        run();
-        fastest = std::min(fastest, quorvex::bench::secondsSince(start));
-    }
-    return fastest;
 }
 
 std::uintmax_t bytesIn(const std::filesystem::path& directory) {
@@ -75,41 +63,62 @@ std::uintmax_t bytesIn(const std::filesystem::path& directory) {
     return total;
 }
 
-void report(const char* what, double ours, double host, const char* hostName) {
-    std::printf("copy_files: %s: COPY %.3f s, %s %.3f s, ratio %.2f (goal <= 1)\n", what, ours,
-                hostName, host, ours / host);
+std::string quoted(const std::filesystem::path& path) {
+    return "'" + path.string() + "'";
+}
+
+// COPY of `source` into OUT against `host`, OUT empty before each run (cp -r makes it itself)
+// and the disk synced, so no run pays for the writes of the one before.
+void compareCopies(const std::filesystem::path& root, const std::string& what,
+                   const std::string& line, const std::string& host, const std::string& hostName,
+                   std::uintmax_t expectedBytes, bool hostMakesOut) {
+    std::filesystem::path out = root / "OUT";
+    auto prepare = [&](bench::Side side) {
+        std::filesystem::remove_all(out);
+        if (side == bench::Side::Ours || !hostMakesOut) std::filesystem::create_directory(out);
+        ::sync();
+    };
+    bench::Comparison comparison = bench::compare(
+        [&] {
+            bench::Run run = bench::runOurs(root, line);
+            if (bytesIn(out) != expectedBytes)
+                std::fprintf(stderr, "%s: the copy is %ju bytes\n", what.c_str(), bytesIn(out));
+            return run;
+        },
+        [&] { return bench::runShell(host); }, prepare);
+    bench::printRow("copy_files", what, comparison, "COPY", hostName, 1);
 }
 
 }  // namespace
 
 int main() {
-    std::filesystem::path root = makeTree();
-    std::filesystem::path out = root / "OUT";
-    std::string quoted = "'" + root.string() + "'";
-    auto emptyOut = [&] {
-        std::filesystem::remove_all(out);
-        std::filesystem::create_directory(out);
-    };
+    std::filesystem::path root = bench::makeTemporaryDirectory();
+    std::string at = quoted(root);
+    writeFile(root / "BIG.BIN", BigBytes, 1);
+    writeFiles(root / "MID", MiddleCount, MiddleBytes);
+    writeFiles(root / "SMALL", SmallCount, SmallBytes);
+    std::printf("copy_files: load average %.1f\n", bench::loadAverage());
 
-    double hostBig = best(emptyOut, [&] {
-        quorvex::bench::runHost("cp " + quoted + "/BIG.BIN " + quoted + "/OUT/");
-    });
-    double oursBig = best(emptyOut, [&] { quorvex::bench::runLine(root, "COPY BIG.BIN OUT"); });
-    if (bytesIn(out) != BigBytes) std::fprintf(stderr, "the big copy is %ju bytes\n", bytesIn(out));
-
-    double hostSmall =
-        best([&] { std::filesystem::remove_all(out); },
-             [&] { quorvex::bench::runHost("cp -r " + quoted + "/SMALL " + quoted + "/OUT"); });
-    double oursSmall =
-        best(emptyOut, [&] { quorvex::bench::runLine(root, "COPY SMALL\\*.* OUT"); });
-    if (bytesIn(out) != SmallCount * SmallBytes)
-        std::fprintf(stderr, "the small copies are %ju bytes\n", bytesIn(out));
+    compareCopies(root, "1 GiB file", "COPY BIG.BIN OUT", "cp " + at + "/BIG.BIN " + at + "/OUT/",
+                  "cp", BigBytes, false);
+    compareCopies(root, "100 files of 10 MiB", "COPY MID\\*.* OUT",
+                  "cp -r " + at + "/MID " + at + "/OUT", "cp -r", MiddleCount * MiddleBytes, true);
+    compareCopies(root, "10,000 files of 4 KiB", "COPY SMALL\\*.* OUT",
+                  "cp -r " + at + "/SMALL " + at + "/OUT", "cp -r", SmallCount * SmallBytes, true);
     std::filesystem::remove_all(root);
 
-    report("1 GiB file", oursBig, hostBig, "cp");
-    report("10,000 files of 4 KiB", oursSmall, hostSmall, "cp -r");
-    std::printf("copy_files: peak memory %.1f MB (cp %.1f MB)\n",
-                quorvex::bench::peakMegabytes(RUSAGE_SELF),
-                quorvex::bench::peakMegabytes(RUSAGE_CHILDREN));
+    // A million names: empty files, so making and copying them costs no block of the disk.
+    root = bench::makeTemporaryDirectory();
+    at = quoted(root);
+    writeFiles(root / "MANY", ManyCount, 0);
+    std::filesystem::create_directory(root / "OUT");
+    bench::Run ours = bench::runOurs(root, "COPY MANY\\*.* OUT");
+    std::filesystem::remove_all(root / "OUT");
+    bench::Run cp = bench::runShell("cp -r " + at + "/MANY " + at + "/OUT");
+    std::filesystem::remove_all(root);
+    std::printf("copy_files: 1,000,000 empty files: COPY %.1f s, cp -r %.1f s\n", ours.seconds,
+                cp.seconds);
+    bench::printMemoryRow("copy_files", "COPY of 1,000,000 files", ours.peakMegabytes,
+                          cp.peakMegabytes, "cp -r", 2 * cp.peakMegabytes);
     return 0;
 }

@@ -1,9 +1,8 @@
-// DIR /W of a directory of 100,000 host files through the interpreter, on a machine with a
-// front end that shows nothing, against `find -maxdepth 1 -printf '%s %f\n'` and `ls -l` of
-// the same directory; a filtered DIR /W of the same directory against `find -name`; and the
-// peak memory of a listing of 100,000 and of 1,000,000 files. Times are the best of a few
-// runs each, as ratios ours / the host tool's (the goal is at most 1); each memory figure is
-// the peak of a process that did only that listing.
+// DIR /W of a directory of 100,000 host files through the interpreter, each run a process of
+// its own, against `find -maxdepth 1 -printf '%s %f\n'` and `ls -l` of the same directory; a
+// filtered DIR /W of the same directory against `find -name`; the ratios' medians and spreads
+// (the goal is at most 1) and the peak memory of both. Then the peak memory of DIR /W of
+// 100,000 and of 1,000,000 names against find's (the goal: at most 40 MB at any size).
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -19,17 +18,17 @@
 
 namespace {
 
-using quorvex::bench::NullFrontend;
+namespace bench = quorvex::bench;
 constexpr int FileCount = 100000;
 constexpr int LargeFileCount = 1000000;
-constexpr int Runs = 3;
+constexpr double MemoryGoalMegabytes = 40;
 
 // `files` names; with `content`, each holds a few bytes, else none (so that making and
 // removing a million files costs no block of the disk).
 enum class Content { Bytes, Empty };
 
 std::filesystem::path makeTree(int files, Content content) {
-    std::filesystem::path root = quorvex::bench::makeTemporaryDirectory();
+    std::filesystem::path root = bench::makeTemporaryDirectory();
     for (int index = 0; index < files; ++index) {
         char name[32];
         std::snprintf(name, sizeof name, "f%07d.dat", index);
@@ -43,25 +42,15 @@ std::filesystem::path makeTree(int files, Content content) {
     return root;
 }
 
-double timeHost(const std::string& command) {
-    return quorvex::bench::bestOf(Runs, [&] { quorvex::bench::runHost(command + " > /dev/null"); });
+std::string quoted(const std::filesystem::path& path) {
+    return "'" + path.string() + "'";
 }
 
-// One DIR through the interpreter on a fresh machine: nothing it learned before is kept.
-void listOnce(const std::filesystem::path& root, const std::string& line, int* presents) {
-    NullFrontend frontend;
-    quorvex::bench::runLine(frontend, root, line);
-    if (presents) *presents = frontend.presents;
-}
-
-double timeOurs(const std::filesystem::path& root, const std::string& line, int* presents) {
-    return quorvex::bench::bestOf(Runs, [&] { listOnce(root, line, presents); });
-}
-
-// The DOS directory read alone, to tell the listing's own cost from the screen's.
+// The DOS directory read alone, in this process, to tell the listing's own cost from the
+// screen's.
 double timeDirectoryRead(const std::filesystem::path& root) {
-    return quorvex::bench::bestOf(Runs, [&] {
-        NullFrontend frontend;
+    return bench::bestOf(3, [&] {
+        bench::NullFrontend frontend;
         quorvex::Machine machine(frontend, quorvex::dos::defaultDriveConfig(root),
                                  quorvex::standInPrograms());
         // As DIR /W asks: the attributes the host's status gives.
@@ -72,50 +61,44 @@ double timeDirectoryRead(const std::filesystem::path& root) {
     });
 }
 
-// The peak memory of a process that only lists `root`, in MB.
-double peakMegabytes(const std::filesystem::path& root) {
-    return quorvex::bench::peakOfChild([&] { listOnce(root, "DIR /W", nullptr); },
-                                       "the listing process");
-}
-
-std::string quoted(const std::filesystem::path& path) {
-    return "'" + path.string() + "'";
+void memoryRow(const std::filesystem::path& root, int files) {
+    bench::Run ours = bench::runOurs(root, "DIR /W");
+    bench::Run find = bench::runShell("find " + quoted(root) + " -maxdepth 1 -printf '%s %f\\n'");
+    bench::printMemoryRow("dir_listing", "DIR /W of " + std::to_string(files) + " files",
+                          ours.peakMegabytes, find.peakMegabytes, "find", MemoryGoalMegabytes);
 }
 
 }  // namespace
 
 int main() {
     std::filesystem::path root = makeTree(FileCount, Content::Bytes);
-    double find = timeHost("find " + quoted(root) + " -maxdepth 1 -printf '%s %f\\n'");
-    double ls = timeHost("ls -l " + quoted(root));
-    int presents = 0;
-    double ours = timeOurs(root, "DIR /W", &presents);
-    double directoryRead = timeDirectoryRead(root);
+    std::printf("dir_listing: load average %.1f\n", bench::loadAverage());
+    auto ours = [&](const std::string& line) {
+        return [&root, line] { return bench::runOurs(root, line); };
+    };
+    auto host = [](const std::string& command) {
+        return [command] { return bench::runShell(command); };
+    };
+    bench::printRow("dir_listing", "DIR /W of 100,000 files",
+                    bench::compare(ours("DIR /W"), host("find " + quoted(root) +
+                                                        " -maxdepth 1 -printf '%s %f\\n'")),
+                    "DIR /W", "find -printf", 1);
+    bench::printRow("dir_listing", "DIR /W of 100,000 files",
+                    bench::compare(ours("DIR /W"), host("ls -l " + quoted(root))), "DIR /W",
+                    "ls -l", 1);
     // 100 of the 100,000 names match.
-    double findFiltered =
-        timeHost("find " + quoted(root) + " -maxdepth 1 -name 'f00012*.dat' -printf '%s %f\\n'");
-    double oursFiltered = timeOurs(root, "DIR /W F00012*.DAT", nullptr);
-    double memory = peakMegabytes(root);
+    bench::printRow("dir_listing", "DIR /W F00012*.DAT (100 of 100,000)",
+                    bench::compare(ours("DIR /W F00012*.DAT"),
+                                   host("find " + quoted(root) +
+                                        " -maxdepth 1 -name 'f00012*.dat' -printf '%s %f\\n'")),
+                    "DIR /W", "find -name", 1);
+    std::printf("dir_listing: reading the directory through DOS alone %.3f s\n",
+                timeDirectoryRead(root));
+    memoryRow(root, FileCount);
     std::filesystem::remove_all(root);
 
-    std::printf(
-        "dir_listing: DIR /W of %d files %.3f s; find -printf %.3f s, ratio %.2f; "
-        "ls -l %.3f s, ratio %.2f (goal <= 1)\n",
-        FileCount, ours, find, ours / find, ls, ours / ls);
-    std::printf(
-        "dir_listing: of which %.3f s reading the directory through DOS, %.3f s the rest; "
-        "%d frames shown\n",
-        directoryRead, ours - directoryRead, presents);
-    std::printf(
-        "dir_listing: DIR /W F00012*.DAT (100 of %d) %.3f s; find -name %.3f s, "
-        "ratio %.2f\n",
-        FileCount, oursFiltered, findFiltered, oursFiltered / findFiltered);
-    std::printf("dir_listing: peak memory of DIR /W of %d files %.1f MB\n", FileCount, memory);
-
     std::filesystem::path large = makeTree(LargeFileCount, Content::Empty);
-    double largeMemory = peakMegabytes(large);
+    memoryRow(large, LargeFileCount);
     std::filesystem::remove_all(large);
-    std::printf("dir_listing: peak memory of DIR /W of %d files %.1f MB (goal < 311 MB)\n",
-                LargeFileCount, largeMemory);
     return 0;
 }

@@ -1,8 +1,8 @@
 // EDIT of a 10 MB text file: the time to open it (to the first screen) against `cat` reading
 // it, and the time F2 takes to save it (to a temporary file, synced, renamed over) against
-// `cp` and `sync` of the same file; and the peak memory.
-#include <sys/resource.h>
-
+// `cp` and `sync` of the same file; and the peak memory of a process that opens it, types a
+// key, saves and leaves, against vim's doing the same (the goal: at most twice the file's size
+// and 8 MB).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -15,7 +15,6 @@
 #include "machine/pc/keyboard.h"
 #include "machine/programs/edit/edit_program.h"
 #include "machine/programs/registry.h"
-#include "scripted_keys.h"
 #include "support.h"
 
 namespace {
@@ -61,6 +60,14 @@ int main() {
         save = std::min(save, bench::secondsBetween(frontend.waits.at(1), frontend.waits.at(2)));
     }
     std::uintmax_t saved = std::filesystem::file_size(file);
+    bench::Comparison memory = bench::compare(
+        [&] {
+            return bench::runOurs(directory, "EDIT BIG.TXT", "", {"x", "F2", "ESC"});
+        },
+        [&] {
+            return bench::runProcess({"vim", "-u", "NONE", "-i", "NONE", "-n", "-es", "-c",
+                                      "normal! ix", "-c", "wq", file.string()});
+        });
     std::filesystem::remove_all(directory);
 
     std::printf("edit_large_file: open of 10 MB %.1f ms, cat %.1f ms, ratio %.2f\n", open * 1e3,
@@ -68,6 +75,9 @@ int main() {
     std::printf(
         "edit_large_file: save %.1f ms, cp and sync %.1f ms, ratio %.2f (%ju bytes saved)\n",
         save * 1e3, cp * 1e3, save / cp, saved);
-    std::printf("edit_large_file: peak memory %.1f MB\n", bench::peakMegabytes(RUSAGE_SELF));
+    bench::printRow("edit_large_file", "open, a key, save and leave", memory, "EDIT", "vim", 0);
+    double megabytes = static_cast<double>(FileBytes) / (1 << 20);
+    bench::printMemoryRow("edit_large_file", "EDIT of a 10 MB file", memory.oursPeak,
+                          memory.hostPeak, "vim", 2 * megabytes + 8);
     return 0;
 }

@@ -22,7 +22,6 @@
 #include "machine/pc/keyboard.h"
 #include "machine/programs/list/list_program.h"
 #include "machine/programs/registry.h"
-#include "scripted_keys.h"
 #include "support.h"
 
 namespace {

@@ -1,5 +1,7 @@
 #include "support.h"
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,20 +12,91 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <thread>
 
 #include "machine/dos/drive_config.h"
 #include "machine/interpreter/interpreter.h"
 #include "machine/machine.h"
+#include "machine/pc/keyboard.h"
 #include "machine/programs/registry.h"
+
+extern char** environ;
 
 namespace quorvex::bench {
 
+namespace {
+
+// Timed waits with no key left end the run after this long: a program that only polls the
+// clock would otherwise never end.
+constexpr std::int64_t IdleLimitMs = 10000;
+constexpr int DefaultRounds = 5;
+
+[[noreturn]] void fail(const std::string& what) {
+    std::fprintf(stderr, "failed: %s\n", what.c_str());
+    std::exit(1);
+}
+
+}  // namespace
+
+void ScriptedKeys::present(const pc::VideoMemory& video, const pc::PointerView&) {
+    shown_ = &video;
+    ++presents;
+}
+
+std::optional<InputEvent> ScriptedKeys::waitEvent(std::optional<std::int64_t> untilMs) {
+    std::int64_t now = clock_.milliseconds();
+    // A poll (the keep-alive, or draining what came) is no wait for a key.
+    if (untilMs && *untilMs <= now) return std::nullopt;
+    if (!keys_.empty()) {
+        waits.push_back(Clock::now());
+        idleSince_.reset();
+        InputEvent event;
+        event.key = keys_.front();
+        keys_.pop_front();
+        return event;
+    }
+    if (whenDone_ == WhenDone::Close) {
+        waits.push_back(Clock::now());
+        InputEvent event;
+        event.kind = InputEvent::Kind::Close;
+        return event;
+    }
+    if (!untilMs) throw NoInputLeft(describeWait());
+    if (!idleSince_) idleSince_ = now;
+    if (now - *idleSince_ >= IdleLimitMs) throw NoInputLeft(describeWait());
+    // A timed wait (a tone playing out, a pause) passes as it would with no key pressed.
+    std::this_thread::sleep_for(std::chrono::milliseconds(*untilMs - now));
+    return std::nullopt;
+}
+
+std::string ScriptedKeys::describeWait() const {
+    std::string text = "the program waits for input the benchmark does not give";
+    if (!shown_) return text;
+    text += "; the screen:\n";
+    for (int row = 1; row <= shown_->rows(); ++row) {
+        std::string line;
+        for (int column = 1; column <= shown_->columns(); ++column)
+            line.push_back(static_cast<char>(shown_->cell(row, column).character));
+        line.erase(line.find_last_not_of(' ') + 1);
+        if (!line.empty()) text += line + '\n';
+    }
+    return text;
+}
+
+std::string namedKey(const std::string& name) {
+    if (name == "ESC") return "\x1b";
+    if (name == "ENTER") return "\r";
+    if (name.size() >= 2 && name.size() <= 3 && name[0] == 'F' &&
+        std::all_of(name.begin() + 1, name.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        int number = std::stoi(name.substr(1));
+        if (number >= 1 && number <= 10) return pc::extendedKey(static_cast<char>(58 + number));
+    }
+    return name;
+}
+
 std::filesystem::path makeTemporaryDirectory(const std::string& prefix) {
     std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
-    if (!mkdtemp(pattern.data())) {
-        std::perror("mkdtemp");
-        std::exit(1);
-    }
+    if (!mkdtemp(pattern.data())) fail("mkdtemp");
     return pattern;
 }
 
@@ -57,28 +130,114 @@ double bestOf(int runs, const std::function<void()>& action) {
 }
 
 void runHost(const std::string& command) {
-    if (std::system(command.c_str()) != 0) {
-        std::fprintf(stderr, "failed: %s\n", command.c_str());
-        std::exit(1);
-    }
+    if (std::system(command.c_str()) != 0) fail(command);
 }
 
-double peakOfChild(const std::function<void()>& work, const std::string& what) {
-    std::fflush(nullptr);  // what is buffered is written once, not again by the child
-    pid_t child = fork();
-    if (child == 0) {
-        work();
-        std::fflush(nullptr);
-        std::_Exit(0);
-    }
+Run runProcess(const std::vector<std::string>& argv) {
+    int channel[2];
+    if (pipe2(channel, O_CLOEXEC) != 0) fail("pipe");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, channel[1], 3);
+    std::vector<char*> words{const_cast<char*>(QUORVEX_MEASURE)};
+    for (const std::string& word : argv) words.push_back(const_cast<char*>(word.c_str()));
+    words.push_back(nullptr);
+    std::fflush(nullptr);
+    pid_t child = 0;
+    if (posix_spawn(&child, words[0], &actions, nullptr, words.data(), environ) != 0)
+        fail(std::string("cannot start ") + argv.front());
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(channel[1]);
+    char text[64] = {};
+    ssize_t got = ::read(channel[0], text, sizeof text - 1);
+    ::close(channel[0]);
     int status = 0;
-    rusage usage{};
-    if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
-        WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "failed: %s\n", what.c_str());
-        std::exit(1);
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        fail(argv.back());
+    Run run;
+    long kilobytes = 0;
+    if (got <= 0 || std::sscanf(text, "%lf %ld", &run.seconds, &kilobytes) != 2) fail(argv.back());
+    run.peakMegabytes = megabytes(kilobytes);
+    return run;
+}
+
+Run runShell(const std::string& command) {
+    return runProcess({"/bin/sh", "-c", command});
+}
+
+Run runOurs(const std::filesystem::path& root, const std::string& line,
+            const std::string& directory, const std::vector<std::string>& keys) {
+    std::vector<std::string> argv{QUORVEX_RUN_LINE, root.string(), directory, line};
+    argv.insert(argv.end(), keys.begin(), keys.end());
+    return runProcess(argv);
+}
+
+int rounds() {
+    const char* text = std::getenv("QUORVEX_BENCH_ROUNDS");
+    int count = text ? std::atoi(text) : DefaultRounds;
+    return std::max(1, count);
+}
+
+Spread spreadOf(std::vector<double> values) {
+    if (values.empty()) return {};
+    std::sort(values.begin(), values.end());
+    std::size_t middle = values.size() / 2;
+    double median = values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+    return {median, values.front(), values.back()};
+}
+
+Comparison compare(const std::function<Run()>& ours, const std::function<Run()>& host,
+                   const std::function<void(Side)>& prepare) {
+    std::vector<double> ratios, oursSeconds, hostSeconds;
+    Comparison comparison;
+    for (int round = 0; round < rounds(); ++round) {
+        if (prepare) prepare(Side::Ours);
+        Run mine = ours();
+        if (prepare) prepare(Side::Host);
+        Run theirs = host();
+        ratios.push_back(mine.seconds / theirs.seconds);
+        oursSeconds.push_back(mine.seconds);
+        hostSeconds.push_back(theirs.seconds);
+        comparison.oursPeak = std::max(comparison.oursPeak, mine.peakMegabytes);
+        comparison.hostPeak = std::max(comparison.hostPeak, theirs.peakMegabytes);
     }
-    return megabytes(usage.ru_maxrss);
+    comparison.ratio = spreadOf(ratios);
+    comparison.ours = spreadOf(oursSeconds);
+    comparison.host = spreadOf(hostSeconds);
+    return comparison;
+}
+
+void printRow(const std::string& bench, const std::string& what, const Comparison& comparison,
+              const std::string& ours, const std::string& host, double goal) {
+    std::string goalText;
+    if (goal > 0) {
+        char text[32];
+        std::snprintf(text, sizeof text, "; goal <= %.2g", goal);
+        goalText = text;
+    }
+    std::printf(
+        "%s: %s: %s %.3f s, %s %.3f s, ratio %.2f (%.2f-%.2f over %d rounds%s); peak memory %s "
+        "%.1f MB, %s %.1f MB\n",
+        bench.c_str(), what.c_str(), ours.c_str(), comparison.ours.median, host.c_str(),
+        comparison.host.median, comparison.ratio.median, comparison.ratio.least,
+        comparison.ratio.most, rounds(), goalText.c_str(), ours.c_str(), comparison.oursPeak,
+        host.c_str(), comparison.hostPeak);
+    std::fflush(stdout);
+}
+
+void printMemoryRow(const std::string& bench, const std::string& what, double oursPeak,
+                    double hostPeak, const std::string& host, double goalMegabytes) {
+    std::string goalText;
+    if (goalMegabytes > 0) {
+        char text[48];
+        std::snprintf(text, sizeof text, " (goal <= %.0f MB)", goalMegabytes);
+        goalText = text;
+    }
+    std::printf("%s: %s: peak memory ours %.1f MB%s, %s %.1f MB, ratio %.2f\n", bench.c_str(),
+                what.c_str(), oursPeak, goalText.c_str(), host.c_str(), hostPeak,
+                oursPeak / hostPeak);
+    std::fflush(stdout);
 }
 
 double peakMegabytes(int who) {
@@ -89,6 +248,15 @@ double peakMegabytes(int who) {
 
 double megabytes(long kilobytes) {
     return static_cast<double>(kilobytes) / 1024.0;
+}
+
+double loadAverage() {
+    double load = 0;
+    if (std::FILE* file = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(file, "%lf", &load) != 1) load = 0;
+        std::fclose(file);
+    }
+    return load;
 }
 
 double cpuSeconds(pid_t pid) {

@@ -1,15 +1,19 @@
 #pragma once
-// What the benchmarks share: a temporary tree, a machine that runs one interpreter line with
-// nothing shown, best-of-runs timing, host tools run to completion, a child process whose
-// peak memory is its own, and what /proc says of a running process.
+// What the benchmarks share: a temporary tree; a front end that shows nothing and hands over
+// given keys; whole processes timed with their own peak memory (ours: one interpreter line in
+// a fresh Quorvex process; the host's: a shell command); rounds that alternate the two and
+// report the ratio's median and spread; and what /proc says of a running process.
 #include <sys/types.h>
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "machine/frontend.h"
 
@@ -17,21 +21,45 @@ namespace quorvex::bench {
 
 using Clock = std::chrono::steady_clock;
 
-// Shows nothing and has no input: the cost measured is the interpreter's and the machine's.
-class NullFrontend final : public Frontend {
+// A wait for input the benchmark does not give: the run ends with it instead of waiting (or
+// spinning) for ever.
+struct NoInputLeft : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Shows nothing; hands over the given keys one at a time, noting when the program first
+// waits for each one, so the time a key took is the span between two waits. With no key
+// left, a wait for input throws NoInputLeft, or closes the front end when asked to.
+class ScriptedKeys final : public Frontend {
   public:
+    enum class WhenDone { Fail, Close };
+    explicit ScriptedKeys(std::deque<std::string> keys = {}, WhenDone whenDone = WhenDone::Fail)
+        : keys_(std::move(keys)), whenDone_(whenDone) {}
+
     pc::Clock& clock() override { return clock_; }
-    void present(const pc::VideoMemory&, const pc::PointerView&) override { ++presents; }
-    std::optional<InputEvent> waitEvent(std::optional<std::int64_t>) override {
-        return std::nullopt;
-    }
+    void present(const pc::VideoMemory& video, const pc::PointerView&) override;
+    std::optional<InputEvent> waitEvent(std::optional<std::int64_t> untilMs) override;
     void tone(int, int) override {}
     void bell() override {}
-    int presents = 0;  // frames the machine asked to show
+
+    std::vector<Clock::time_point> waits;  // when each wait for a key began
+    int presents = 0;                      // frames the machine asked to show
 
   private:
+    std::string describeWait() const;
+
+    std::deque<std::string> keys_;
+    WhenDone whenDone_;
     pc::HostClock clock_;
+    const pc::VideoMemory* shown_ = nullptr;  // the video memory last presented
+    std::optional<std::int64_t> idleSince_;   // when the timed waits with no key left began
 };
+
+// Key-less: every wait for input ends the run with NoInputLeft.
+using NullFrontend = ScriptedKeys;
+
+// A key named on a command line: "ESC", "ENTER", "F1" to "F10", or one character.
+std::string namedKey(const std::string& name);
 
 // A new empty directory under the system's temporary one, named `prefix`-XXXXXX; ends the
 // benchmark when none can be made.
@@ -45,6 +73,9 @@ void runLine(const std::filesystem::path& root, const std::string& line,
              const std::string& directory = {});
 
 double secondsSince(Clock::time_point start);
+inline double secondsBetween(Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double>(to - from).count();
+}
 
 // The fastest of `runs` runs of `action`, in seconds.
 double bestOf(int runs, const std::function<void()>& action);
@@ -52,15 +83,60 @@ double bestOf(int runs, const std::function<void()>& action);
 // A host command line through the shell; ends the benchmark when it fails.
 void runHost(const std::string& command);
 
-// Runs `work` in a child process and returns the child's peak memory in MB; ends the
-// benchmark, naming `what`, when the child fails.
-double peakOfChild(const std::function<void()>& work, const std::string& what);
+// One whole process, timed from its start to its end.
+struct Run {
+    double seconds = 0;
+    double peakMegabytes =
+        0;  // its peak resident size, or the largest of the processes it waited for
+};
+
+// `argv` as a process of its own, its output thrown away; ends the benchmark, naming the
+// program, when it fails.
+Run runProcess(const std::vector<std::string>& argv);
+// A host command line through the shell.
+Run runShell(const std::string& command);
+// One interpreter line in a fresh Quorvex process over `root` as C:, in `directory` of C:
+// when one is given, with `keys` for whatever it asks (see namedKey).
+Run runOurs(const std::filesystem::path& root, const std::string& line,
+            const std::string& directory = {}, const std::vector<std::string>& keys = {});
+
+// The rounds of a comparison: QUORVEX_BENCH_ROUNDS, or 5.
+int rounds();
+
+struct Spread {
+    double median = 0, least = 0, most = 0;
+};
+Spread spreadOf(std::vector<double> values);
+
+enum class Side { Ours, Host };
+
+// Ours against a host tool, the two run in turn in each round (ours first), `prepare` (not
+// timed) before every run.
+struct Comparison {
+    Spread ratio;                       // ours / host, round by round
+    Spread ours;                        // seconds
+    Spread host;                        // seconds
+    double oursPeak = 0, hostPeak = 0;  // MB, the largest of the rounds
+};
+Comparison compare(const std::function<Run()>& ours, const std::function<Run()>& host,
+                   const std::function<void(Side)>& prepare = {});
+
+// One row: "name: what: ours 1.234 s, host 1.000 s, ratio 1.23 (1.20-1.30 over 5 rounds;
+// goal <= 1); peak memory ours 12.3 MB, host 4.5 MB". A goal of 0 prints none.
+void printRow(const std::string& bench, const std::string& what, const Comparison& comparison,
+              const std::string& ours, const std::string& host, double goal);
+// A memory row: ours against a host tool's peak, with the goal in MB (0: none).
+void printMemoryRow(const std::string& bench, const std::string& what, double oursPeak,
+                    double hostPeak, const std::string& host, double goalMegabytes);
 
 // The peak memory of this process (RUSAGE_SELF) or of its waited-for children
 // (RUSAGE_CHILDREN), in MB.
 double peakMegabytes(int who);
 
 double megabytes(long kilobytes);
+
+// The load average of the last minute, for the record of how busy the machine was.
+double loadAverage();
 
 // User and system time of a running process, in seconds.
 double cpuSeconds(pid_t pid);
