@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+#include <vector>
+
 namespace quorvex::programs {
 namespace {
 
@@ -65,6 +69,96 @@ TEST(EditBuffer, TypingInsertsOrOverwrites) {
     cursor = buffer.overwrite({0, 4}, 'Z');  // at the end it adds
     EXPECT_EQ(buffer.bytes(), "aXYcZ");
     EXPECT_EQ(cursor, (TextPosition{0, 5}));
+}
+
+// The text as lines, each with its own end: what every edit must come to, however the buffer
+// holds its bytes.
+struct LinesModel {
+    struct Line {
+        std::string text;
+        std::string end;  // "", "\n" or "\r\n"
+    };
+    std::vector<Line> lines{{"", ""}};
+    std::string newEnd = "\r\n";
+
+    std::string bytes() const {
+        std::string all;
+        for (const Line& line : lines) all += line.text + line.end;
+        return all;
+    }
+    TextPosition clamp(TextPosition at) const {
+        at.line = std::min(at.line, lines.size() - 1);
+        at.index = std::min(at.index, lines[at.line].text.size());
+        return at;
+    }
+};
+
+TEST(EditBuffer, ScatteredEditsComeToWhatTheLinesWould) {
+    std::mt19937 random(20);
+    EditBuffer buffer("first\r\nsecond\nthird\r\n\nlast");
+    LinesModel model;
+    model.lines = {
+        {"first", "\r\n"}, {"second", "\n"}, {"third", "\r\n"}, {"", "\n"}, {"last", ""}};
+    for (int step = 0; step < 20000; ++step) {
+        TextPosition at{random() % (model.lines.size() + 1), random() % 12};
+        TextPosition want = model.clamp(at);
+        LinesModel::Line& line = model.lines[want.line];
+        char byte = static_cast<char>('a' + random() % 26);
+        TextPosition got;
+        switch (random() % 5) {
+            case 0:  // typing, most of all, so the text grows past the gap
+            case 1:
+                got = buffer.insert(at, byte);
+                line.text.insert(want.index, 1, byte);
+                ++want.index;
+                break;
+            case 2:
+                got = buffer.overwrite(at, byte);
+                if (want.index < line.text.size()) {
+                    line.text[want.index] = byte;
+                } else {
+                    line.text.push_back(byte);
+                }
+                ++want.index;
+                break;
+            case 3: {
+                got = buffer.splitLine(at);
+                LinesModel::Line rest{line.text.substr(want.index), line.end};
+                line.text.erase(want.index);
+                if (line.end.empty()) line.end = model.newEnd;
+                model.lines.insert(model.lines.begin() + static_cast<long>(want.line) + 1, rest);
+                want = {want.line + 1, 0};
+                break;
+            }
+            default:
+                got = buffer.deleteAt(at);
+                if (want.index < line.text.size()) {
+                    line.text.erase(want.index, 1);
+                } else if (want.line + 1 < model.lines.size()) {
+                    line.text += model.lines[want.line + 1].text;
+                    line.end = model.lines[want.line + 1].end;
+                    model.lines.erase(model.lines.begin() + static_cast<long>(want.line) + 1);
+                }
+                break;
+        }
+        ASSERT_EQ(got, want) << "step " << step;
+        ASSERT_EQ(buffer.lineCount(), model.lines.size()) << "step " << step;
+        std::size_t shown = random() % model.lines.size();
+        ASSERT_EQ(buffer.line(shown), model.lines[shown].text) << "step " << step;
+        ASSERT_EQ(buffer.line(want.line), model.lines[want.line].text) << "step " << step;
+        if (step % 1000 == 0) {
+            ASSERT_EQ(buffer.bytes(), model.bytes()) << "step " << step;
+        }
+    }
+    EXPECT_EQ(buffer.bytes(), model.bytes());
+    // A long paste into the middle of the last line fills the gap more than once.
+    std::size_t last = model.lines.size() - 1;
+    TextPosition at = buffer.clamp({last, 1});
+    for (int count = 0; count < 150000; ++count) at = buffer.insert(at, 'x');
+    model.lines[last].text.insert(std::min<std::size_t>(1, model.lines[last].text.size()), 150000,
+                                  'x');
+    EXPECT_EQ(buffer.line(last), model.lines[last].text);
+    EXPECT_EQ(buffer.bytes(), model.bytes());
 }
 
 }  // namespace

@@ -57,12 +57,13 @@ OpenedText openText(dos::Process& process, const std::string& path, const std::s
                              "; at most " + sizeText(MaxEditBytes) + ")";
             return opened;
         }
-        std::string bytes = readWholeFile(dos, path);
+        std::string bytes =
+            readWholeFile(dos, path, EditBuffer::roomFor(static_cast<std::size_t>(entry->size)));
         if (std::memchr(bytes.data(), '\0', bytes.size())) {
             opened.refusal = shown + " holds NUL bytes: not a text file, not opened";
             return opened;
         }
-        opened.buffer.emplace(bytes);
+        opened.buffer.emplace(std::move(bytes));
         bool systemFile = entry->attributes.system || entry->attributes.readOnly;
         opened.access = systemFile ? Access::ViewOnly : Access::Edit;
     } catch (const Failure& failure) {
@@ -206,7 +207,7 @@ class Editor {
         rememberColumn();
     }
 
-    const std::string& currentLine() const { return buffer_.line(cursor_.line); }
+    std::string_view currentLine() const { return buffer_.line(cursor_.line); }
 
     void moveToLine(std::size_t line) {
         cursor_.line = line;
@@ -238,7 +239,7 @@ class Editor {
             say(shown_ + " is read-only: it cannot be saved");
             return false;
         }
-        std::string bytes = buffer_.bytes();
+        std::string_view bytes = buffer_.bytes();
         try {
             writeWholeFile(process_.dos(), path_, bytes);
         } catch (const Failure& failure) {

@@ -14,9 +14,11 @@ std::size_t FileReader::readAt(std::uint64_t offset, char* buffer, std::size_t c
     return got;
 }
 
-std::string readWholeFile(dos::Dos& dos, std::string_view path) {
+std::string readWholeFile(dos::Dos& dos, std::string_view path, std::size_t spare) {
     FileReader reader(dos, path);
-    std::string bytes(static_cast<std::size_t>(reader.size()), '\0');
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(reader.size()) + spare);
+    bytes.resize(static_cast<std::size_t>(reader.size()));
     bytes.resize(reader.readAt(0, bytes.data(), bytes.size()));
     return bytes;
 }

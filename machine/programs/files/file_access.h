@@ -26,8 +26,9 @@ class FileReader final : public ByteSource {
     std::uint64_t position_ = 0;  // where the file's next read starts
 };
 
-// The whole file; the caller has checked its size.
-std::string readWholeFile(dos::Dos& dos, std::string_view path);
+// The whole file, in a string with room reserved for `spare` bytes more; the caller has
+// checked its size.
+std::string readWholeFile(dos::Dos& dos, std::string_view path, std::size_t spare = 0);
 // The file's new content, old file or new one (see dos::Dos::replaceFile).
 void writeWholeFile(dos::Dos& dos, std::string_view path, std::string_view bytes);
 
