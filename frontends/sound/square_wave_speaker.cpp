@@ -1,8 +1,11 @@
 #include "frontends/sound/square_wave_speaker.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -31,6 +34,30 @@ void chooseAudioDrivers() {
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE);
 }
 
+// Audio libraries may print to standard error while a device opens, which would land on a
+// screen a front end has drawn; for that moment standard error goes nowhere.
+class QuietStandardError {
+  public:
+    QuietStandardError() {
+        std::fflush(stderr);
+        saved_ = dup(STDERR_FILENO);
+        int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && nowhere >= 0) dup2(nowhere, STDERR_FILENO);
+        if (nowhere >= 0) ::close(nowhere);
+    }
+    ~QuietStandardError() {
+        if (saved_ < 0) return;
+        std::fflush(stderr);
+        dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+    }
+    QuietStandardError(const QuietStandardError&) = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+  private:
+    int saved_ = -1;  // standard error as it was
+};
+
 std::vector<std::int16_t> squareWave(int hertz, int durationMs) {
     auto count = static_cast<std::size_t>(static_cast<std::int64_t>(durationMs) *
                                           SquareWaveSpeaker::SampleRate / 1000);
@@ -48,19 +75,30 @@ std::vector<std::int16_t> squareWave(int hertz, int durationMs) {
 
 }  // namespace
 
-SquareWaveSpeaker::SquareWaveSpeaker(const pc::Clock& clock, Sound sound) : clock_(clock) {
-    if (sound == Sound::Quiet) return;
-    chooseAudioDrivers();
-    SDL_SetHint(SDL_HINT_APP_NAME, "Quorvex");  // what a sound server lists the stream as
-    audioInitialised_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-    if (!audioInitialised_) return;
-    audible_ = open();
-    silentFrom_ = clock_.milliseconds();
-}
+SquareWaveSpeaker::SquareWaveSpeaker(const pc::Clock& clock, Sound sound)
+    : clock_(clock), available_(sound == Sound::On) {}
 
 SquareWaveSpeaker::~SquareWaveSpeaker() {
     close();
     if (audioInitialised_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool SquareWaveSpeaker::ready() {
+    if (device_ != 0) return true;
+    if (!available_) return false;
+    QuietStandardError quiet;
+    if (started_) return open();
+    // A first start that fails is not tried again: each try can take long.
+    started_ = true;
+    available_ = startAudio() && open();
+    return available_;
+}
+
+bool SquareWaveSpeaker::startAudio() {
+    chooseAudioDrivers();
+    SDL_SetHint(SDL_HINT_APP_NAME, "Quorvex");  // what a sound server lists the stream as
+    audioInitialised_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    return audioInitialised_;
 }
 
 bool SquareWaveSpeaker::open() {
@@ -82,9 +120,9 @@ void SquareWaveSpeaker::close() {
     device_ = 0;
 }
 
-void SquareWaveSpeaker::play(int hertz, int durationMs) {
-    if (!audible_ || durationMs <= 0) return;
-    if (device_ == 0 && !open()) return;
+bool SquareWaveSpeaker::play(int hertz, int durationMs) {
+    if (durationMs <= 0) return available_;
+    if (!ready()) return false;
     std::int64_t now = clock_.milliseconds();
     silentFrom_ = std::max(silentFrom_, now) + durationMs;
     // A frequency the samples cannot carry is a pause of the same length.
@@ -92,10 +130,11 @@ void SquareWaveSpeaker::play(int hertz, int durationMs) {
     std::vector<std::int16_t> samples = squareWave(hertz, durationMs);
     SDL_QueueAudio(device_, samples.data(),
                    static_cast<std::uint32_t>(samples.size() * sizeof(std::int16_t)));
+    return true;
 }
 
-void SquareWaveSpeaker::beep() {
-    play(BeepHertz, BeepMs);
+bool SquareWaveSpeaker::beep() {
+    return play(BeepHertz, BeepMs);
 }
 
 std::optional<std::int64_t> SquareWaveSpeaker::closeDue() const {

@@ -1,6 +1,7 @@
 #pragma once
 // The PC speaker's tones as square waves through SDL's audio, for every front end. Only the
-// audio part of SDL is opened. Where no audio device opens, tones are silent.
+// audio part of SDL is opened, and only for the first tone: a run without one never reaches an
+// audio device or a sound server. Where no audio device opens, tones are silent.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -22,15 +23,15 @@ class SquareWaveSpeaker {
     SquareWaveSpeaker(const SquareWaveSpeaker&) = delete;
     SquareWaveSpeaker& operator=(const SquareWaveSpeaker&) = delete;
 
-    // Whether tones are heard: sound is on and an audio device opened.
-    bool audible() const { return audible_; }
-    // Whether the audio device is open now (it is closed while quiet for a while).
+    // Whether the audio device is open now (it opens for a tone and is closed while quiet for
+    // a while).
     bool deviceOpen() const { return device_ != 0; }
     // Queues a square wave of `hertz` for durationMs and returns at once; a wave still
-    // playing is heard out first.
-    void play(int hertz, int durationMs);
-    // The system's short beep.
-    void beep();
+    // playing is heard out first. False when it is not heard: sound is off or no audio
+    // device opens.
+    bool play(int hertz, int durationMs);
+    // The system's short beep; false when it is not heard.
+    bool beep();
 
     // An input wait until the clock shows untilMs (none: no limit) through `wait`, which
     // takes such a deadline too. An audio device quiet for a while is closed on the way, so
@@ -43,16 +44,20 @@ class SquareWaveSpeaker {
     static constexpr int SampleRate = 48000;
 
   private:
+    // An open device, opening one (and SDL's audio, the first time) when needed.
+    bool ready();
+    bool startAudio();
     bool open();
     void close();
     // When the open device may be closed, on the clock.
     std::optional<std::int64_t> closeDue() const;
 
     const pc::Clock& clock_;
-    bool audible_ = false;
+    bool available_ = false;         // sound is on and audio has not failed to start
+    bool started_ = false;           // SDL's audio part has been tried
+    bool audioInitialised_ = false;  // SDL's audio part is up
     std::uint32_t device_ = 0;       // 0 while no device is open
     std::int64_t silentFrom_ = 0;    // when the last wave queued ends
-    bool audioInitialised_ = false;  // SDL's audio part is up
 };
 
 }  // namespace quorvex::frontends

@@ -157,10 +157,7 @@ void TerminalFrontend::tone(int hertz, int durationMs) {
 
 void TerminalFrontend::bell() {
     if (sound_ == frontends::Sound::Quiet) return;
-    if (speaker_.audible())
-        speaker_.beep();
-    else
-        screen_.beep();
+    if (!speaker_.beep()) screen_.beep();
 }
 
 void TerminalFrontend::askToGrow(int frameRows, int frameColumns) {

@@ -43,8 +43,7 @@ class TerminalFrontend final : public Frontend {
     // so before the size notice shows.
     void askToGrow(int frameRows, int frameColumns);
 
-    pc::HostClock clock_;  // the host's time
-    // Before the screen, so whatever an audio library prints comes before curses takes over.
+    pc::HostClock clock_;                                 // the host's time
     frontends::Sound sound_;                              // whether anything may sound
     frontends::SquareWaveSpeaker speaker_;                // tones through SDL's audio
     std::optional<terminal::TerminalSize> foundSize_;     // the size before anything changed

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "frontends/sound/square_wave_speaker.h"
@@ -41,8 +42,7 @@ class DiskAudio : public ::testing::Test {
 TEST_F(DiskAudio, AToneOfOneTickIsASquareWaveOfItsFrequencyAndLength) {
     {
         SquareWaveSpeaker speaker(clock, Sound::On);
-        ASSERT_TRUE(speaker.audible());
-        speaker.play(1400, static_cast<int>(pc::ticksToMilliseconds(1)));
+        ASSERT_TRUE(speaker.play(1400, static_cast<int>(pc::ticksToMilliseconds(1))));
         idle(speaker, clock, 400);
     }
     auto wave = testing::firstWave(testing::samplesOf(output), SquareWaveSpeaker::SampleRate);
@@ -55,9 +55,9 @@ TEST_F(DiskAudio, AToneOfOneTickIsASquareWaveOfItsFrequencyAndLength) {
 TEST_F(DiskAudio, TheDeviceClosesWhenQuietForAWhileAndOpensForTheNextTone) {
     pc::VirtualClock virtualClock;
     SquareWaveSpeaker speaker(virtualClock, Sound::On);
-    ASSERT_TRUE(speaker.deviceOpen());
     auto nothing = [](std::optional<std::int64_t>) { return std::optional<InputEvent>(); };
-    speaker.play(800, 100);
+    ASSERT_TRUE(speaker.play(800, 100));
+    ASSERT_TRUE(speaker.deviceOpen());
     virtualClock.advance(2000);
     speaker.waitAround(virtualClock.milliseconds(), nothing);
     EXPECT_TRUE(speaker.deviceOpen()) << "closed soon after a tone";
@@ -72,17 +72,36 @@ TEST_F(DiskAudio, TheDeviceClosesWhenQuietForAWhileAndOpensForTheNextTone) {
     EXPECT_EQ(deadlines[0], 100 + 3000);
     EXPECT_EQ(deadlines[1], -1);
     EXPECT_FALSE(speaker.deviceOpen());
-    speaker.play(800, 100);
+    EXPECT_TRUE(speaker.play(800, 100));
     EXPECT_TRUE(speaker.deviceOpen());
-    EXPECT_TRUE(speaker.audible());
+}
+
+// Starting SDL's audio connects to a sound server (and makes its folders in the home and
+// runtime directories), so it waits for the first tone, and with sound off never comes.
+TEST_F(DiskAudio, NoAudioIsStartedBeforeTheFirstToneNorEverWhenQuiet) {
+    pc::VirtualClock virtualClock;
+    auto nothing = [](std::optional<std::int64_t>) { return std::optional<InputEvent>(); };
+    {
+        SquareWaveSpeaker quiet(virtualClock, Sound::Quiet);
+        EXPECT_FALSE(quiet.play(800, 100));
+        EXPECT_FALSE(quiet.beep());
+        quiet.waitAround(std::nullopt, nothing);
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "audio started with sound off";
+    }
+    SquareWaveSpeaker speaker(virtualClock, Sound::On);
+    speaker.waitAround(virtualClock.milliseconds() + 100, nothing);
+    EXPECT_FALSE(speaker.deviceOpen());
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "audio started before a tone";
+    EXPECT_TRUE(speaker.beep());
+    EXPECT_TRUE(speaker.deviceOpen());
+    EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u);
 }
 
 TEST_F(DiskAudio, QuietPlaysNothing) {
     {
         SquareWaveSpeaker speaker(clock, Sound::Quiet);
-        EXPECT_FALSE(speaker.audible());
-        speaker.play(1400, 55);
-        speaker.beep();
+        EXPECT_FALSE(speaker.play(1400, 55));
+        EXPECT_FALSE(speaker.beep());
         idle(speaker, clock, 100);
     }
     std::vector<std::int16_t> samples = testing::samplesOf(output);
@@ -92,8 +111,8 @@ TEST_F(DiskAudio, QuietPlaysNothing) {
 TEST_F(DiskAudio, NoAudioDeviceMeansSilenceAndNothingElse) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     SquareWaveSpeaker speaker(clock, Sound::On);
-    EXPECT_FALSE(speaker.audible());
-    speaker.play(1400, 55);
+    EXPECT_FALSE(speaker.play(1400, 55));
+    EXPECT_FALSE(speaker.play(1400, 55)) << "a second try";
     auto event = speaker.waitAround(std::nullopt, [](std::optional<std::int64_t>) {
         return std::optional<InputEvent>(InputEvent{});
     });
