@@ -18,6 +18,7 @@ BUILD_PACKAGES := g++ cmake ninja-build pkg-config libncurses-dev libvterm-dev l
 TEST_PACKAGES := libgtest-dev libgmock-dev clang-format clang libclang-rt-dev libpng-dev
 TEST_PACKAGES += zip unzip
 TEST_PACKAGES += desktop-file-utils man-db dpkg-dev file
+TEST_PACKAGES += locales
 # The Debian package: dpkg-shlibdeps finds its Depends, `file` tells it the programs.
 DEB_PACKAGES := dpkg-dev file
 # The window's benchmark drives a virtual X display; the others compare with zip and unzip.

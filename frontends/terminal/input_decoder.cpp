@@ -298,21 +298,32 @@ Step utf8Character(std::string_view bytes) {
     return complete(length, characterKey(static_cast<char>(*code)));
 }
 
-Step decodeOne(std::string_view bytes) {
+// One byte of a set of one byte a character as its code page 437 key.
+Step eightBitCharacter(unsigned char byte, const TerminalCharset& charset) {
+    std::optional<char32_t> character = charset.characterOf(byte);
+    std::optional<std::uint8_t> code =
+        character ? frontends::codePage437Of(*character) : std::nullopt;
+    if (!code) return complete(1);
+    return complete(1, characterKey(static_cast<char>(*code)));
+}
+
+Step decodeOne(std::string_view bytes, const TerminalCharset& charset) {
     auto byte = static_cast<unsigned char>(bytes[0]);
     if (byte == Escape) return escapeSequence(bytes);
     if (byte < 32 || byte == 127) return controlByte(static_cast<char>(byte));
     if (byte < 128) return complete(1, characterKey(static_cast<char>(byte)));
+    if (!charset.isUtf8()) return eightBitCharacter(byte, charset);
     return utf8Character(bytes);
 }
 
 }  // namespace
 
-DecodedInput decodeTerminalInput(std::string_view bytes, Arrival arrival) {
+DecodedInput decodeTerminalInput(std::string_view bytes, Arrival arrival,
+                                 const TerminalCharset& charset) {
     DecodedInput decoded;
     std::size_t at = 0;
     while (at < bytes.size()) {
-        Step step = decodeOne(bytes.substr(at));
+        Step step = decodeOne(bytes.substr(at), charset);
         if (step.status == Step::Status::Incomplete && arrival == Arrival::MoreMayFollow) break;
         if (step.status != Step::Status::Complete) {
             // The escape delay has passed, or what follows Esc starts no sequence: the Esc

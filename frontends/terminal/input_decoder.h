@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "frontends/terminal/terminal_charset.h"
 #include "machine/frontend.h"
 
 namespace quorvex::terminal {
@@ -22,6 +23,8 @@ struct DecodedInput {
     std::size_t consumed = 0;
 };
 
-DecodedInput decodeTerminalInput(std::string_view bytes, Arrival arrival);
+// Characters come in `charset`: UTF-8, or one byte each.
+DecodedInput decodeTerminalInput(std::string_view bytes, Arrival arrival,
+                                 const TerminalCharset& charset = TerminalCharset::utf8());
 
 }  // namespace quorvex::terminal

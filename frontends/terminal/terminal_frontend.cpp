@@ -23,10 +23,12 @@ constexpr const char* MouseOff = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
 // How long a terminal asked to grow is given to do it.
 constexpr std::int64_t ResizeWaitMs = 500;
 
-// Curses needs a UTF-8 locale to show the code page's shapes.
-void useUtf8Locale() {
+// Curses writes in the locale's character set. The C locale's plain ASCII is how many run a
+// UTF-8 terminal, so there the shapes go out in UTF-8 as they always have.
+void useTerminalLocale() {
     std::setlocale(LC_ALL, "");
-    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+    if (std::strcmp(nl_langinfo(CODESET), "ANSI_X3.4-1968") == 0)
+        std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
 termios currentModes() {
@@ -79,7 +81,7 @@ sigset_t endingSignals() {
 }
 
 termios foundModes() {
-    useUtf8Locale();
+    useTerminalLocale();
     return currentModes();
 }
 
@@ -92,9 +94,10 @@ TerminalFrontend::TerminalFrontend(const termios& found, frontends::Sound sound)
     : sound_(sound),
       speaker_(clock_, sound),
       foundSize_(terminal::kernelTerminalSize()),
-      screen_(),
+      charset_(terminal::TerminalCharset::ofLocale()),
+      screen_(charset_),
       signals_(std::make_unique<terminal::TerminalSignals>(takeModes(found, screen_, foundSize_))),
-      input_(std::make_unique<terminal::TerminalInput>(clock_, signals_->wakeDescriptor(),
+      input_(std::make_unique<terminal::TerminalInput>(clock_, charset_, signals_->wakeDescriptor(),
                                                        [this] { catchUp(); })) {
     writeAll(MouseOn);
     // A resize between curses reading the size and the handler going in would be lost.

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "frontends/sound/square_wave_speaker.h"
+#include "frontends/terminal/terminal_charset.h"
 #include "frontends/terminal/terminal_input.h"
 #include "frontends/terminal/terminal_screen.h"
 #include "frontends/terminal/terminal_signals.h"
@@ -49,6 +50,7 @@ class TerminalFrontend final : public Frontend {
     std::optional<terminal::TerminalSize> foundSize_;     // the size before anything changed
     std::set<std::pair<int, int>> askedFor_;              // frame sizes asked to grow for
     bool pointerShown_ = false;                           // as last presented
+    terminal::TerminalCharset charset_;                   // the locale's, as the terminal's
     terminal::TerminalScreen screen_;                     // curses on the terminal
     std::unique_ptr<terminal::TerminalSignals> signals_;  // restore on every way out
     std::unique_ptr<terminal::TerminalInput> input_;      // the terminal's bytes as events

@@ -15,9 +15,12 @@ namespace {
 constexpr int EscapeDelayMs = 25;
 }  // namespace
 
-TerminalInput::TerminalInput(const pc::Clock& clock, int wakeDescriptor,
+TerminalInput::TerminalInput(const pc::Clock& clock, TerminalCharset charset, int wakeDescriptor,
                              std::function<void()> onWake)
-    : clock_(clock), wakeDescriptor_(wakeDescriptor), onWake_(std::move(onWake)) {}
+    : clock_(clock),
+      charset_(std::move(charset)),
+      wakeDescriptor_(wakeDescriptor),
+      onWake_(std::move(onWake)) {}
 
 std::optional<InputEvent> TerminalInput::waitEvent(std::optional<std::int64_t> untilMs) {
     for (;;) {
@@ -63,7 +66,7 @@ std::optional<InputEvent> TerminalInput::takeDecoded() {
         // however long ago they came: they are read before an Esc is taken alone.
         bool delayPassed = escapeDelayLeft(clock_.milliseconds()) == 0 && nothingMoreWaiting();
         DecodedInput input = decodeTerminalInput(
-            pending_, delayPassed ? Arrival::NothingFollows : Arrival::MoreMayFollow);
+            pending_, delayPassed ? Arrival::NothingFollows : Arrival::MoreMayFollow, charset_);
         pending_.erase(0, input.consumed);
         for (InputEvent& event : input.events) decoded_.push_back(std::move(event));
     }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "frontends/terminal/terminal_charset.h"
 #include "machine/frontend.h"
 #include "machine/pc/clock.h"
 
@@ -14,8 +15,10 @@ namespace quorvex::terminal {
 
 class TerminalInput {
   public:
-    // `onWake` runs whenever `wakeDescriptor` becomes readable during a wait.
-    TerminalInput(const pc::Clock& clock, int wakeDescriptor, std::function<void()> onWake);
+    // `onWake` runs whenever `wakeDescriptor` becomes readable during a wait; characters come
+    // in `charset`.
+    TerminalInput(const pc::Clock& clock, TerminalCharset charset, int wakeDescriptor,
+                  std::function<void()> onWake);
 
     // The next event, waiting for one until the clock shows `untilMs` (none: no limit);
     // Close once the terminal has gone away.
@@ -34,6 +37,7 @@ class TerminalInput {
     int escapeDelayLeft(std::int64_t now) const;
 
     const pc::Clock& clock_;          // for the deadline and the escape delay
+    TerminalCharset charset_;         // what the terminal's characters are sent in
     int wakeDescriptor_;              // a pipe that wakes the wait for a resize
     std::function<void()> onWake_;    // what a wake-up does
     std::string pending_;             // bytes of a sequence not yet complete

@@ -1,5 +1,7 @@
 #include "frontends/terminal/terminal_palette.h"
 
+#include <cstdlib>
+
 namespace quorvex::terminal {
 
 namespace {
@@ -11,10 +13,24 @@ short ansiOf(int pcColour) {
     return static_cast<short>(Dim[pcColour & 7] + (pcColour & 8));
 }
 
+// Whether the user asked for no colours (NO_COLOR set and not empty).
+bool noColourAsked() {
+    const char* asked = std::getenv("NO_COLOR");
+    return asked != nullptr && *asked != '\0';
+}
+
+// Without colours, attributes keep apart what colours told apart: light green, the colour of
+// plain names and of most messages, stays plain, so a tagged name (bright white), a directory
+// (light magenta), a title or a prompt in the other bright colours stands out in bold.
+attr_t attributesWithoutColour(int pcColour) {
+    constexpr int LightGreen = 10;
+    return pcColour >= 8 && pcColour != LightGreen ? A_BOLD : A_NORMAL;
+}
+
 }  // namespace
 
 TerminalPalette::TerminalPalette() {
-    if (!has_colors() || start_color() == ERR) return;
+    if (noColourAsked() || !has_colors() || start_color() == ERR) return;
     if (COLORS >= 16 && COLOR_PAIRS > 16) {
         depth_ = Depth::Sixteen;
         for (int colour = 0; colour < 16; ++colour)
@@ -38,7 +54,7 @@ CellLook TerminalPalette::look(std::uint8_t pcColour) const {
         case Depth::None:
             break;
     }
-    return CellLook{0, bright ? A_BOLD : A_NORMAL};
+    return CellLook{0, attributesWithoutColour(colour)};
 }
 
 }  // namespace quorvex::terminal

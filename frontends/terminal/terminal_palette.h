@@ -8,12 +8,12 @@ namespace quorvex::terminal {
 
 struct CellLook {
     short pair = 0;                // curses colour pair
-    attr_t attributes = A_NORMAL;  // A_BOLD stands in for the bright eight on small palettes
+    attr_t attributes = A_NORMAL;  // A_BOLD for the bright eight on small palettes and none
 };
 
 class TerminalPalette {
   public:
-    // Sets up the pairs for the terminal curses runs on now.
+    // Sets up the pairs for the terminal curses runs on now; none when NO_COLOR is set.
     TerminalPalette();
     CellLook look(std::uint8_t pcColour) const;
 

@@ -8,8 +8,6 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "frontends/common/code_page_437.h"
-
 // term.h names the terminal's capabilities as macros; its "columns" would hide the video's.
 #undef columns
 
@@ -23,9 +21,19 @@ std::string capability(const char* name) {
     return text;
 }
 
+// The VT100 letters the terminal draws from its alternate character set: the first of each pair
+// in terminfo's acsc, when it can switch to that set at all.
+std::string alternateLetters() {
+    std::string pairs = capability("acsc");
+    if (capability("smacs").empty()) return "";
+    std::string letters;
+    for (std::size_t at = 0; at + 1 < pairs.size(); at += 2) letters += pairs[at];
+    return letters;
+}
+
 }  // namespace
 
-TerminalScreen::TerminalScreen() {
+TerminalScreen::TerminalScreen(const TerminalCharset& charset) {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
         throw std::runtime_error("Quorvex needs a terminal on its standard input and output");
     screen_ = newterm(nullptr, stdout, stdin);
@@ -36,6 +44,9 @@ TerminalScreen::TerminalScreen() {
     leaveok(stdscr, TRUE);
     curs_set(0);
     palette_ = std::make_unique<TerminalPalette>();
+    std::string lineDrawing = alternateLetters();
+    shapes_ = cellShapesFor(
+        charset, [&](char letter) { return lineDrawing.find(letter) != std::string::npos; });
     erase();
     refresh();
 }
@@ -123,10 +134,11 @@ void TerminalScreen::drawFrame() {
             CellLook look = palette_->look(cell.colour);
             if (row + 1 == pointerRow_ && column + 1 == pointerColumn_)
                 look.attributes ^= A_REVERSE;
-            wchar_t shape[2] = {
-                static_cast<wchar_t>(frontends::unicodeOfCodePage437(cell.character)), 0};
+            const CellShape& shape = shapes_[cell.character];
+            if (shape.alternate) look.attributes |= A_ALTCHARSET;
+            wchar_t text[2] = {static_cast<wchar_t>(shape.character), 0};
             cchar_t drawn;
-            setcchar(&drawn, shape, look.attributes, look.pair, nullptr);
+            setcchar(&drawn, text, look.attributes, look.pair, nullptr);
             mvadd_wch(row, column, &drawn);
         }
     }
@@ -140,12 +152,22 @@ void TerminalScreen::placeCursor() {
 }
 
 void TerminalScreen::drawSizeNotice() {
-    std::string notice = "Quorvex needs " + std::to_string(frameColumns_) + "x" +
-                         std::to_string(frameRows_) + "; this terminal is " + std::to_string(COLS) +
-                         "x" + std::to_string(LINES);
+    const std::string notice[] = {
+        "Quorvex needs " + std::to_string(frameColumns_) + "x" + std::to_string(frameRows_) +
+            "; this terminal is " + std::to_string(COLS) + "x" + std::to_string(LINES),
+        "Grow it: a smaller font, xterm -geometry " + std::to_string(frameColumns_) + "x" +
+            std::to_string(frameRows_) + ", tmux resize-window -x " +
+            std::to_string(frameColumns_) + " -y " + std::to_string(frameRows_),
+    };
     CellLook look = palette_->look(7);
     attrset(look.attributes | COLOR_PAIR(look.pair));
-    mvaddnstr(LINES / 2, 0, notice.c_str(), static_cast<int>(notice.size()));
+    int row = LINES / 2;
+    for (const std::string& line : notice) {
+        // Each line stays on its row, cut at the terminal's edge.
+        if (row < LINES)
+            mvaddnstr(row, 0, line.c_str(), std::min(static_cast<int>(line.size()), COLS));
+        ++row;
+    }
     attrset(A_NORMAL);
 }
 

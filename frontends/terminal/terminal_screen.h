@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "frontends/terminal/cell_shapes.h"
 #include "frontends/terminal/terminal_palette.h"
 #include "frontends/terminal/terminal_size.h"
 #include "machine/pc/mouse.h"
@@ -16,9 +17,10 @@ namespace quorvex::terminal {
 
 class TerminalScreen {
   public:
-    // Takes over the terminal on standard input and output (alternate screen, no cursor).
-    // Throws std::runtime_error when they are not a terminal curses can drive.
-    TerminalScreen();
+    // Takes over the terminal on standard input and output (alternate screen, no cursor),
+    // whose characters are shown in `charset`. Throws std::runtime_error when they are not a
+    // terminal curses can drive.
+    explicit TerminalScreen(const TerminalCharset& charset);
     ~TerminalScreen();
     TerminalScreen(const TerminalScreen&) = delete;
     TerminalScreen& operator=(const TerminalScreen&) = delete;
@@ -50,6 +52,7 @@ class TerminalScreen {
 
     SCREEN* screen_ = nullptr;                  // the curses screen on the terminal
     std::unique_ptr<TerminalPalette> palette_;  // colour pairs, made once curses runs
+    CellShapes shapes_;                         // what each code is drawn as
     int frameRows_ = 0;                         // rows of the kept frame (0: none yet)
     int frameColumns_ = pc::geometryOf(pc::VideoMode::Text80x25).columns;  // its columns
     std::vector<pc::Cell> frame_;  // the cells last shown, row by row

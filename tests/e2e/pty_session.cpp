@@ -36,6 +36,13 @@ void appendUtf8(std::string& text, std::uint32_t character) {
     }
 }
 
+// ISO-8859-1's bytes are the first 256 characters, as the emulator takes them in UTF-8.
+std::string utf8OfLatin1(std::string_view bytes) {
+    std::string text;
+    for (char byte : bytes) appendUtf8(text, static_cast<unsigned char>(byte));
+    return text;
+}
+
 int onProperty(VTermProp property, VTermValue* value, void* user) {
     auto* properties = static_cast<TerminalProperties*>(user);
     switch (property) {
@@ -145,7 +152,9 @@ void PtySession::pump(int waitMs) {
         ssize_t count = ::read(master_, bytes, sizeof bytes);
         if (count <= 0) break;  // EIO: the program has closed the terminal
         output_.append(bytes, static_cast<std::size_t>(count));
-        vterm_input_write(terminal_, bytes, static_cast<std::size_t>(count));
+        std::string_view read(bytes, static_cast<std::size_t>(count));
+        std::string shown = latin1_ ? utf8OfLatin1(read) : std::string(read);
+        vterm_input_write(terminal_, shown.data(), shown.size());
         ready = poll(&master, 1, 0);
     }
     if (!status_) reap(WNOHANG);
@@ -182,6 +191,16 @@ bool PtySession::inverse(int row, int column) const {
     VTermScreenCell cell{};
     vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
     return cell.attrs.reverse != 0;
+}
+
+bool PtySession::bold(int row, int column) const {
+    VTermScreenCell cell{};
+    vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
+    return cell.attrs.bold != 0;
+}
+
+void PtySession::readLatin1() {
+    latin1_ = true;
 }
 
 std::string PtySession::dump() const {

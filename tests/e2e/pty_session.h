@@ -49,12 +49,17 @@ class PtySession {
     // The terminal's (ANSI-ordered) foreground colour index of a cell; -1 for the default or a
     // direct colour. PC colours 10, 13 and 15 keep their numbers; 14 yellow is 11 here.
     int colour(int row, int column) const;
-    // Whether the cell is drawn in inverse colours.
+    // Whether the cell is drawn in inverse colours; in bold.
     bool inverse(int row, int column) const;
+    bool bold(int row, int column) const;
     // Every row, trimmed, for failure messages.
     std::string dump() const;
     // The first cell (row, column) where `needle` starts, if it is on the screen.
     std::optional<std::pair<int, int>> find(std::string_view needle) const;
+
+    // The emulator reads the program's bytes as ISO-8859-1 from now on, as a terminal of that
+    // character set does; call it before the first wait.
+    void readLatin1();
 
     void send(std::string_view bytes);
     // A press and a release of `button` (0 left, 1 middle, 2 right) in SGR mouse reports.
@@ -81,7 +86,8 @@ class PtySession {
     int columns_ = 0;
     VTerm* terminal_ = nullptr;  // the emulator
     VTermScreen* screen_ = nullptr;
-    std::string output_;  // every byte the program wrote
+    std::string output_;   // every byte the program wrote
+    bool latin1_ = false;  // the emulator reads ISO-8859-1, not UTF-8
     TerminalProperties properties_;
 };
 

@@ -28,7 +28,7 @@ prefix=$root/usr/local
 warnings=$(MANWIDTH=80 man --warnings -l "$prefix/share/man/man1/quorvex.1" 2>&1 >"$work/page")
 [ -z "$warnings" ] || fail "man warns: $warnings"
 for section in NAME SYNOPSIS DESCRIPTION OPTIONS DRIVES "KEYS AND MOUSE" ENVIRONMENT \
-    "EXIT STATUS" EXAMPLES QUORVEX_DRIVES "quorvex $version"; do
+    "EXIT STATUS" EXAMPLES QUORVEX_DRIVES NO_COLOR "quorvex $version"; do
     grep -q "$section" "$work/page" || fail "the manual page lacks $section"
 done
 

@@ -40,7 +40,7 @@ class PipeAsTerminal {
 TEST(TerminalInput, TheRestOfASequenceSentWhileBusyCompletesIt) {
     PipeAsTerminal terminal;
     pc::VirtualClock clock;
-    TerminalInput input(clock, terminal.wakeDescriptor(), [] {});
+    TerminalInput input(clock, TerminalCharset::utf8(), terminal.wakeDescriptor(), [] {});
     terminal.send("\x1b[<0;5;");
     EXPECT_FALSE(input.waitEvent(clock.milliseconds()));  // read, and held for the rest
     clock.advance(1000);                                  // busy for a second
@@ -54,7 +54,7 @@ TEST(TerminalInput, TheRestOfASequenceSentWhileBusyCompletesIt) {
 TEST(TerminalInput, AnEscWithNothingAfterItIsTheEscKeyOnceTheDelayPassed) {
     PipeAsTerminal terminal;
     pc::VirtualClock clock;
-    TerminalInput input(clock, terminal.wakeDescriptor(), [] {});
+    TerminalInput input(clock, TerminalCharset::utf8(), terminal.wakeDescriptor(), [] {});
     terminal.send("\x1b");
     EXPECT_FALSE(input.waitEvent(clock.milliseconds()));
     clock.advance(1000);
