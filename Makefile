@@ -21,8 +21,9 @@ TEST_PACKAGES += desktop-file-utils man-db dpkg-dev file
 TEST_PACKAGES += locales
 # The Debian package: dpkg-shlibdeps finds its Depends, `file` tells it the programs.
 DEB_PACKAGES := dpkg-dev file
-# The window's benchmark drives a virtual X display; the others compare with zip and unzip.
-BENCH_PACKAGES := xvfb libx11-dev libxtst-dev zip unzip
+# The window's benchmark drives a virtual X display; the others compare with zip, unzip, 7z
+# and vim.
+BENCH_PACKAGES := xvfb libx11-dev libxtst-dev zip unzip p7zip-full vim
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 300
