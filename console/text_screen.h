@@ -2,6 +2,7 @@
 // TextScreen: the single console. The shell prints on it with its own rules (print zones,
 // the print tab, a scroll region that leaves the last row alone) and reads cells back from it;
 // outside programs draw on the same cells through the teletype.
+#include <cstdint>
 #include <string_view>
 
 #include "machine/pc/video.h"
@@ -37,6 +38,12 @@ class TextScreen {
     int readCell(int row, int column) const;  // fails with 5 outside the grid
     int rows() const { return video_.rows(); }
     int columns() const { return video_.columns(); }
+    // Which screen is shown (see VideoMemory::screen): a press belongs to the screen it was
+    // made on. A screen drawn again as it was is the same screen; a message drawn to be
+    // waited on makes a screen of its own.
+    std::uint64_t screenShown() const { return video_.screen(); }
+    void resumeScreen(std::uint64_t earlier) { video_.resumeScreen(earlier); }
+    void showAnew() { video_.newScreen(); }
     // Ending a line: the scroll region is rows 1 to rows - 1.
     void endLine();
 

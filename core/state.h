@@ -1,5 +1,6 @@
 #pragma once
 // The flow's states and the program-wide state. Every field lives for the whole run.
+#include <cstdint>
 #include <string>
 
 #include "core/entry_list.h"
@@ -59,6 +60,10 @@ struct ShellState {
     ListingStatus listingStatus = ListingStatus::PlainListing;  // ListingStatus
     std::string listingFilter;  // ListingFilter: the filtered listing's pattern
     bool startDirMode = false;  // StartDirMode: the start-up capture reads StartDir only
+
+    // The screen the panel was drawn as, while the EntryList stays (0: not drawn since the
+    // capture): drawn again, re-coloured, it is the same screen to the clicks made on it.
+    std::uint64_t panelScreen = 0;
 
     int commandNumber = 0;    // CommandNumber: 1-20, the command bar button hit last
     int actionRow = 0;        // ActionRow: first command bar row, or the chooser's execute line

@@ -1,6 +1,7 @@
 #include "input/click_wait.h"
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "core/shell.h"
@@ -9,8 +10,7 @@ namespace quorvex {
 
 namespace {
 constexpr char Escape = 27;
-constexpr double SecondsPerDay = 86400.0;
-constexpr long PauseHundredths = 50;
+constexpr std::int64_t PauseMs = 500;
 
 // Balances the driver's show with a hide, however the wait ends.
 class VisiblePointer {
@@ -24,39 +24,68 @@ class VisiblePointer {
     pc::MouseDriver& mouse_;
 };
 
-pc::MouseStatus waitForButtonOrEscape(Machine& machine, Console& console, int& button) {
+struct Taken {
+    ClickEvent event;
+    std::int64_t pressedAtMs = 0;  // where the pause is counted from
+};
+
+ClickEvent eventAt(int x, int y, int button) {
+    return ClickEvent{rowFromPixel(y), columnFromPixel(x), button};
+}
+
+// Esc wins over a press taken in the same pass; any other key waits for the next pass, so a
+// key typed among quick clicks is not lost to them.
+bool escapeWaiting(Machine& machine) {
+    const std::string* key = machine.keyboard().peek();
+    return key && key->front() == Escape;
+}
+
+Taken waitForButtonOrEscape(Shell& shell, const ClickWaitExtras& extras) {
+    Machine& machine = shell.machine;
+    Console& console = shell.console;
     VisiblePointer pointer(machine.mouse());
+    std::optional<std::pair<int, int>> pointerCell;
     for (;;) {
-        pc::MouseStatus status = machine.queryMouse();
-        button = status.buttons;
-        if (button == pc::button::Left) console.playTone(1400, 1);
-        if (button == pc::button::Right) console.playTone(800, 1);
+        machine.pump();
+        std::int64_t now = machine.clock().milliseconds();
+        if (std::optional<pc::Press> press = machine.mouse().takePress()) {
+            if (press->buttons == pc::button::Left) console.playTone(1400, 1);
+            if (press->buttons == pc::button::Right) console.playTone(800, 1);
+            Taken taken{eventAt(press->x, press->y, press->buttons), press->atMs};
+            if (escapeWaiting(machine)) {
+                console.pollKey();
+                console.playTone(80, 2);
+                taken.event.button = pc::button::Right;
+            }
+            return taken;
+        }
         std::string key = console.pollKey();
+        pc::PointerView at = machine.mouse().view();
         if (!key.empty() && key.front() == Escape) {
             console.playTone(80, 2);
-            button = pc::button::Right;
+            return Taken{eventAt(at.x, at.y, pc::button::Right), now};
         }
-        if (button != 0) return status;
-        // Sleeps until a key or a button comes.
+        if (!key.empty() && extras.key) {
+            if (std::optional<ClickEvent> click = extras.key(key)) {
+                console.playTone(1400, 1);
+                return Taken{*click, now};
+            }
+            at = machine.mouse().view();
+        }
+        std::pair cell{rowFromPixel(at.y), columnFromPixel(at.x)};
+        if (extras.pointerOn && cell != pointerCell) {
+            pointerCell = cell;
+            extras.pointerOn(cell.first, cell.second);
+        }
+        // Sleeps until a key, a press or a move comes.
         machine.waitForInput();
     }
 }
 
-// The clock of the day wraps at midnight; the pause still ends half a second on. It sleeps
-// for what is left of it at each look at the clock. A click made during the pause (the second
-// press of a double click) belongs to the screen it was made on and is dropped; a button
-// still held at its end counts at the next wait.
-void pauseHalfASecond(Machine& machine, Console& console) {
-    double start = console.clockSeconds();
-    for (;;) {
-        double elapsed = console.clockSeconds() - start;
-        if (elapsed < 0) elapsed += SecondsPerDay;
-        long left = PauseHundredths - std::lround(elapsed * 100.0);
-        if (left <= 0) break;
-        console.idle(static_cast<int>(left) * 10);
-    }
-    machine.pump();
-    machine.mouse().forgetReleasedPresses();
+// A press made during the pause belongs to the screen it was made on, and the next wait on
+// that screen takes it; one made on a screen gone is dropped there.
+void pauseFrom(Machine& machine, std::int64_t pressedAtMs) {
+    machine.sleepUntil(pressedAtMs + PauseMs);
 }
 }  // namespace
 
@@ -68,14 +97,11 @@ int columnFromPixel(int x) {
     return static_cast<int>(std::floor(x * 80.0 / 640.0)) + 1;
 }
 
-ClickEvent waitClick(Shell& shell) {
+ClickEvent waitClick(Shell& shell, const ClickWaitExtras& extras) {
     auto scope = shell.region(location::Shared);
-    ClickEvent event;
-    pc::MouseStatus status = waitForButtonOrEscape(shell.machine, shell.console, event.button);
-    event.column = columnFromPixel(status.x);
-    event.row = rowFromPixel(status.y);
-    pauseHalfASecond(shell.machine, shell.console);
-    return event;
+    Taken taken = waitForButtonOrEscape(shell, extras);
+    pauseFrom(shell.machine, taken.pressedAtMs);
+    return taken.event;
 }
 
 }  // namespace quorvex

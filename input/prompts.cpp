@@ -29,6 +29,7 @@ State clickPrompt(Shell& shell) {
     screen.printText("", Ending::EndLine);
     screen.tabTo(PromptColumn);
     screen.printText("LEFT CLICK TO CONTINUE", Ending::EndLine);
+    screen.showAnew();  // a click made while the command ran is no answer to it
     ClickEvent event = waitClick(shell);
     return event.button == pc::button::Right ? State::DriveSelect : State::RestoreScreen;
 }

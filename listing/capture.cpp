@@ -29,6 +29,7 @@ void captureDirectory(Shell& shell) {
     shell.screen.selectScreen(Configuration::Grid80x60);
     shell.screen.clearScreen();
     state.currentDir.clear();
+    state.panelScreen = 0;  // the entries drawn last are about to go
     runListing(shell);
     int headerRow = listingHeaderRow(shell.screen);
     state.currentDir = readListingDirectory(shell.screen, headerRow);

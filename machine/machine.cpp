@@ -41,7 +41,7 @@ Machine::Machine(Frontend& frontend, const dos::DriveConfig& drives,
     : frontend_(frontend),
       programs_(programs),
       teletype_(video_),
-      mouse_(video_),
+      mouse_(video_, frontend.clock()),
       dos_(std::make_unique<dos::Dos>(drives, systemFileNames(programs), host)) {
     environment_.set("COMSPEC", "Z:\\COMMAND.COM");
     environment_.set("PATH", "Z:\\");
@@ -57,6 +57,7 @@ void Machine::presentIfChanged(std::int64_t now) {
         (pointer.shown || presentedPointer_.shown) && pointer != presentedPointer_;
     if (video_.generation() == presentedGeneration_ && !pointerChanged) return;
     frontend_.present(video_, pointer);
+    mouse_.screenShown(video_.screen());
     presentedGeneration_ = video_.generation();
     presentedPointer_ = pointer;
     lastPresent_ = now;
@@ -109,17 +110,31 @@ void Machine::takeKey(const std::string& key) {
 }
 
 void Machine::gather(std::optional<std::int64_t> untilMs) {
+    // What came while the shell worked was made on the screen shown before, not on the one
+    // about to be shown; having come, it ends the wait.
+    bool tookInput = takeWaitingInput();
     std::int64_t now = frontend_.clock().milliseconds();
-    bool mayWait = !untilMs || *untilMs > now;
+    bool mayWait = !tookInput && (!untilMs || *untilMs > now);
     if (mayWait) {
         presentIfChanged(now);
     } else {
         presentIfDue(now);
     }
+    if (!mayWait) return;
     for (auto event = frontend_.waitEvent(untilMs); event;
          event = frontend_.waitEvent(frontend_.clock().milliseconds())) {
         take(*event);
     }
+}
+
+bool Machine::takeWaitingInput() {
+    bool took = false;
+    for (auto event = frontend_.waitEvent(frontend_.clock().milliseconds()); event;
+         event = frontend_.waitEvent(frontend_.clock().milliseconds())) {
+        take(*event);
+        took = true;
+    }
+    return took;
 }
 
 void Machine::pump() {

@@ -87,6 +87,7 @@ class Machine final : public dos::Process {
     int execHostProgram(std::string_view program, std::string_view tail);
     // Takes what the front end has until none is left, the first waiting until `untilMs`.
     void gather(std::optional<std::int64_t> untilMs);
+    bool takeWaitingInput();  // what the front end has now, without waiting; false: none
     void take(const InputEvent& event);
     void takeKey(const std::string& key);  // into the keyboard buffer, unless it is full
     void presentIfChanged(std::int64_t now);

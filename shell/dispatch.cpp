@@ -29,6 +29,7 @@ State nothingSelected(Shell& shell, NothingSelected question) {
     if (question == NothingSelected::ClickToGoOn) {
         shell.screen.tabTo(22);
         shell.screen.printText(NothingSelectedClick, Ending::Stay);
+        shell.screen.showAnew();  // the second click on the button is no answer to it
         waitClick(shell);
         return State::Rescan;
     }

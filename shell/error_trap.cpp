@@ -27,6 +27,7 @@ void reportFailure(Shell& shell) {
     screen.printNumber(failureNumber(shell.state.failureCode), Ending::Stay);
     screen.printText("  AT LINE ", Ending::Stay);
     screen.printNumber(shell.state.locationNumber, Ending::EndLine);
+    screen.showAnew();  // a click made before the failure is no answer to it
     waitClick(shell);
 }
 }  // namespace

@@ -92,6 +92,12 @@ State redraw(Shell& shell) {
     drawPanel(shell);
     state.actionRow = shell.screen.cursorRow() + 1;
     drawCommandBar(shell);
+    // The same entries drawn again (tags shown or dropped) are the screen they were: a click
+    // made on it meanwhile still counts.
+    if (state.panelScreen != 0)
+        shell.screen.resumeScreen(state.panelScreen);
+    else
+        state.panelScreen = shell.screen.screenShown();
     switch (runClickLoop(shell)) {
         case LoopOutcome::Back:
             // The selection is dropped by the Rescan after the next drive pick.

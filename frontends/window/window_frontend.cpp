@@ -152,7 +152,19 @@ void WindowFrontend::present(const pc::VideoMemory& video, const pc::PointerView
         SDL_ShowWindow(window_);
         shown_ = true;
     }
+    if (pointer.placements != placements_) followDriversPointer(pointer);
     draw();
+}
+
+// The driver put its pointer somewhere itself (a mode set, the keys): the desktop pointer goes
+// there too, so that a click without a move acts where the user sees the pointer.
+void WindowFrontend::followDriversPointer(const pc::PointerView& pointer) {
+    placements_ = pointer.placements;
+    // Not while the user works in another window.
+    if (!keyboardFocus_ && !mouseInside_) return;
+    auto [x, y] = window::windowPoint(mode_, viewport(), pointer.x, pointer.y);
+    SDL_WarpMouseInWindow(window_, x, y);
+    warpedTo_ = std::pair{x, y};
 }
 
 void WindowFrontend::showPointer(const pc::PointerView& pointer) {
@@ -170,6 +182,10 @@ window::Viewport WindowFrontend::viewport() const {
     int height = 0;
     SDL_GetWindowSize(window_, &width, &height);
     return window::viewportIn(mode_, width, height);
+}
+
+std::uint32_t WindowFrontend::windowId() const {
+    return SDL_GetWindowID(window_);
 }
 
 void WindowFrontend::composeFrame() {
@@ -233,12 +249,20 @@ std::optional<InputEvent> WindowFrontend::translate(const SDL_Event& event) {
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_CLOSE)
                 return eventOf(InputEvent::Kind::Close);
-            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) keyboardFocus_ = true;
+            if (event.window.event == SDL_WINDOWEVENT_ENTER) mouseInside_ = true;
+            if (event.window.event == SDL_WINDOWEVENT_LEAVE) mouseInside_ = false;
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                keyboardFocus_ = false;
                 return eventOf(InputEvent::Kind::Release);
+            }
             // Exposed, resized, restored: the window is drawn again as it was.
             needsPresent_ = true;
             return std::nullopt;
         case SDL_MOUSEMOTION: {
+            bool echo = warpedTo_ == std::pair{event.motion.x, event.motion.y};
+            warpedTo_.reset();
+            if (echo) return std::nullopt;  // of the move to the driver's pointer
             InputEvent move =
                 pointerEvent(InputEvent::Kind::Move, 0, event.motion.x, event.motion.y);
             // Every button held, so a release the window never saw ends here.

@@ -38,6 +38,7 @@ class WindowFrontend final : public Frontend {
     // What the window shows now, at its own size: for screenshots and tests.
     window::Frame windowPixels();
     window::Viewport viewport() const;
+    std::uint32_t windowId() const;
     const window::FrameRenderer& renderer() const { return renderer_; }
 
   private:
@@ -47,6 +48,7 @@ class WindowFrontend final : public Frontend {
     void composeFrame();
     void fitWindowTo(const window::ScreenGeometry& mode);
     void showPointer(const pc::PointerView& pointer);
+    void followDriversPointer(const pc::PointerView& pointer);
     std::optional<InputEvent> waitOnWindow(std::optional<std::int64_t> untilMs);
     std::optional<InputEvent> translate(const SDL_Event& event);
     InputEvent pointerEvent(InputEvent::Kind kind, int button, int windowX, int windowY);
@@ -65,8 +67,13 @@ class WindowFrontend final : public Frontend {
     bool needsPresent_ = false;                          // the window lost what it showed
     bool shown_ = false;                                 // the window is on screen
     std::optional<std::pair<int, int>> pointer_;         // the driver's pointer, while shown
-    bool textAfterCombination_ = false;                  // the next text is a Ctrl or Alt key's own
-    std::deque<InputEvent> pending_;  // events a single SDL event gave beyond the first
+    std::uint64_t placements_ = 0;  // the driver's, when the desktop pointer last followed
+    // Where the desktop pointer was moved to; the motion that move reports is not the user's.
+    std::optional<std::pair<int, int>> warpedTo_;
+    bool keyboardFocus_ = false;         // the window has the keyboard
+    bool mouseInside_ = false;           // the desktop pointer is over it
+    bool textAfterCombination_ = false;  // the next text is a Ctrl or Alt key's own
+    std::deque<InputEvent> pending_;     // events a single SDL event gave beyond the first
     std::unique_ptr<frontends::SquareWaveSpeaker> speaker_;
 };
 

@@ -50,4 +50,14 @@ std::pair<int, int> driverPixel(const ScreenGeometry& mode, const Viewport& view
     return {x, y};
 }
 
+std::pair<int, int> windowPoint(const ScreenGeometry& mode, const Viewport& viewport, int driverX,
+                                int driverY) {
+    // The first mode pixel the driver's coordinate comes from, rounded up where a driver unit
+    // spans less than a mode pixel.
+    int x = (driverX * mode.width + mode.driverWidth - 1) / mode.driverWidth;
+    int y = (driverY * mode.height + mode.driverHeight - 1) / mode.driverHeight;
+    return {viewport.x + x * viewport.scale + viewport.scale / 2,
+            viewport.y + y * viewport.scale + viewport.scale / 2};
+}
+
 }  // namespace quorvex::window

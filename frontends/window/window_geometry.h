@@ -35,4 +35,9 @@ Viewport viewportIn(const ScreenGeometry& mode, int windowWidth, int windowHeigh
 std::pair<int, int> driverPixel(const ScreenGeometry& mode, const Viewport& viewport, int windowX,
                                 int windowY);
 
+// The window pixel that stands for the driver's coordinates: inside the mode pixel they fall
+// on, so that driverPixel gives them back.
+std::pair<int, int> windowPoint(const ScreenGeometry& mode, const Viewport& viewport, int driverX,
+                                int driverY);
+
 }  // namespace quorvex::window

@@ -26,6 +26,7 @@ class KeyboardBuffer {
     // False when the buffer is full: the key is dropped.
     bool push(std::string key);
     std::optional<std::string> pop();
+    const std::string* peek() const { return keys_.empty() ? nullptr : &keys_.front(); }
     bool empty() const { return keys_.empty(); }
     std::size_t size() const { return keys_.size(); }
     void clear() { keys_.clear(); }

@@ -38,15 +38,45 @@ bool isPointerKey(std::string_view key) {
     }
 }
 
+MouseDriver::MouseDriver(const VideoMemory& video, const Clock& clock)
+    : video_(video), clock_(clock) {
+    centre();
+}
+
 MouseStatus MouseDriver::query() {
-    MouseStatus status{held_ | pressedSinceQuery_, x_, y_};
-    pressedSinceQuery_ = 0;
+    MouseStatus status{held_, x_, y_};
+    for (const Press& press : presses_) status.buttons |= press.buttons;
+    presses_.clear();
     return status;
 }
 
+std::optional<Press> MouseDriver::takePress() {
+    std::uint64_t screen = video_.screen();
+    while (!presses_.empty()) {
+        Press press = presses_.front();
+        presses_.pop_front();
+        if (press.screen == screen) return press;
+    }
+    if (held_ != 0 && heldScreen_ == screen)
+        return Press{held_, x_, y_, screen, clock_.milliseconds()};
+    return std::nullopt;
+}
+
 void MouseDriver::press(int buttonBit) {
+    // A button pressed while the one before is still held and waiting makes one chord with it.
+    if (!presses_.empty()) {
+        Press& last = presses_.back();
+        if (!(last.buttons & buttonBit) && (last.buttons & held_) == last.buttons &&
+            last.screen == shownScreen_) {
+            last.buttons |= buttonBit;
+            held_ |= buttonBit;
+            return;
+        }
+    }
     held_ |= buttonBit;
-    pressedSinceQuery_ |= buttonBit;
+    heldScreen_ = shownScreen_;
+    if (presses_.size() < MostPresses)
+        presses_.push_back(Press{held_, x_, y_, shownScreen_, clock_.milliseconds()});
 }
 
 void MouseDriver::release(int buttonBit) {
@@ -70,11 +100,13 @@ void MouseDriver::moveToCell(int row, int column) {
 
 void MouseDriver::centre() {
     moveToPixel(video_.pixelWidth() / 2, video_.pixelHeight() / 2);
+    ++placements_;
 }
 
 bool MouseDriver::takeKey(std::string_view key) {
     if (!pointerVisible() || !isPointerKey(key)) return false;
     if (key.size() == 1) {
+        if (!movedByKeys_) return false;  // it would click where the user sees no pointer
         press(button::Left);
         release(button::Left);
         return true;
@@ -120,12 +152,14 @@ int MouseDriver::pointerColumn() const {
 }
 
 PointerView MouseDriver::view() const {
-    return PointerView{pointerVisible(), movedByKeys_, x_, y_, pointerRow(), pointerColumn()};
+    return PointerView{pointerVisible(), movedByKeys_,    x_,         y_,
+                       pointerRow(),     pointerColumn(), placements_};
 }
 
 void MouseDriver::placeAtCell(int row, int column) {
     moveToCell(row, column);
     movedByKeys_ = true;
+    ++placements_;
 }
 
 }  // namespace quorvex::pc

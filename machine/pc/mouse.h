@@ -2,8 +2,12 @@
 // The mouse driver: show, hide, and "position and buttons" in the pixel coordinates of the
 // mode in force (80x60: 640x480; 80x43: 640x350; 80x25: 640x200). While the pointer is shown
 // the keyboard can drive it too, for terminals that report no mouse.
+#include <cstdint>
+#include <deque>
+#include <optional>
 #include <string_view>
 
+#include "machine/pc/clock.h"
 #include "machine/pc/video.h"
 
 namespace quorvex::pc {
@@ -18,6 +22,15 @@ struct MouseStatus {
     int y = 0;
 };
 
+// One press as the driver keeps it until a click wait takes it.
+struct Press {
+    int buttons = 0;  // those pressed together
+    int x = 0;        // where the pointer was, in the mode's pixels
+    int y = 0;
+    std::uint64_t screen = 0;  // the screen shown when it was made
+    std::int64_t atMs = 0;     // when, on the machine's clock
+};
+
 // What a front end draws of the pointer.
 struct PointerView {
     bool shown = false;        // between the driver's show and its hide
@@ -26,6 +39,9 @@ struct PointerView {
     int y = 0;
     int row = 1;  // its cell, from 1
     int column = 1;
+    // Counts the times the driver put the pointer somewhere itself (a mode set, the keys), so
+    // a front end with a pointer of its own moves that one along.
+    std::uint64_t placements = 0;
     bool operator==(const PointerView&) const = default;
 };
 
@@ -34,20 +50,27 @@ bool isPointerKey(std::string_view key);
 
 class MouseDriver {
   public:
-    explicit MouseDriver(const VideoMemory& video) : video_(video) { centre(); }
+    MouseDriver(const VideoMemory& video, const Clock& clock);
 
     // Driver functions 1, 2 and 3. A button counts as down when it is held now or was pressed
-    // since the previous query, so a click shorter than one poll is never lost.
+    // since the previous query, so a click shorter than one poll is never lost; the query
+    // takes every press waiting.
     void show() { ++visible_; }
     void hide() { --visible_; }
     bool pointerVisible() const { return visible_ > 0; }
     MouseStatus query();
 
-    // Whether a press came that no query has seen yet.
-    bool pressWaiting() const { return pressedSinceQuery_ != 0; }
-    // Forgets presses let go before now (a click made while a wait that takes no clicks ran):
-    // only a button still held, or one pressed from now on, shows in the next query.
-    void forgetReleasedPresses() { pressedSinceQuery_ = 0; }
+    // The click wait's own function: the oldest press made on the screen shown now, those made
+    // on a screen gone being dropped on the way. With none, a button held since a press on
+    // this screen is pressed again, where the pointer is now.
+    std::optional<Press> takePress();
+    // Whether a press came that no query or wait has taken yet.
+    bool pressWaiting() const { return !presses_.empty(); }
+    // Forgets the presses not taken (a click made while a wait that takes no clicks ran): only
+    // a button still held, or one pressed from now on, shows in the next query.
+    void forgetReleasedPresses() { presses_.clear(); }
+    // The screen the user sees from now on; each press is stamped with it.
+    void screenShown(std::uint64_t screen) { shownScreen_ = screen; }
 
     // What the front end reports. A cell is turned into the pixel at its centre. A press of
     // a button held already means its release was lost: the new press starts a new hold.
@@ -60,25 +83,32 @@ class MouseDriver {
     // Where a mode set leaves the pointer: the middle of the screen.
     void centre();
     // A DOS key while the pointer is shown: the arrows move it a cell, PgUp and PgDn ten rows,
-    // Home and End to the ends of its row; Enter and the space bar click the left button.
-    // True when the key was one of these and is used up; any other key, or any key while the
-    // pointer is hidden, belongs to the program.
+    // Home and End to the ends of its row; Enter and the space bar click the left button, but
+    // only while the keys placed the pointer, so it is seen where it clicks. True when the
+    // key was one of these and is used up; any other key, or any key while the pointer is
+    // hidden, belongs to the program.
     bool takeKey(std::string_view key);
+    // The keys put the pointer on a cell of the mode in force.
+    void placeAtCell(int row, int column);
     // The pointer's cell in the mode in force.
     int pointerRow() const;
     int pointerColumn() const;
     PointerView view() const;
 
   private:
-    void placeAtCell(int row, int column);
+    static constexpr std::size_t MostPresses = 256;  // a flood beyond is dropped
 
     const VideoMemory& video_;
+    const Clock& clock_;
     int visible_ = 0;
     int held_ = 0;
-    int pressedSinceQuery_ = 0;
+    std::uint64_t heldScreen_ = 0;  // the screen the held buttons were pressed on
+    std::deque<Press> presses_;     // made and not yet taken, oldest first
+    std::uint64_t shownScreen_ = 0;
     int x_ = 0;
     int y_ = 0;
     bool movedByKeys_ = false;
+    std::uint64_t placements_ = 0;
 };
 
 }  // namespace quorvex::pc

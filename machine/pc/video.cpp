@@ -17,6 +17,7 @@ void VideoMemory::setMode(VideoMode mode) {
     cursorRow_ = 1;
     cursorColumn_ = 1;
     cursorVisible_ = false;
+    newScreen();
     if (modeSetListener_) modeSetListener_();
     changed();
 }
@@ -34,7 +35,13 @@ void VideoMemory::setCell(int row, int column, Cell cell) {
 
 void VideoMemory::clear() {
     std::fill(cells_.begin(), cells_.end(), Cell{});
+    newScreen();
     changed();
+}
+
+void VideoMemory::resumeScreen(std::uint64_t earlier) {
+    assert(earlier <= screensMade_);
+    screen_ = earlier;
 }
 
 void VideoMemory::scrollUp(int firstRow, int lastRow) {

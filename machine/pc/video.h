@@ -48,6 +48,16 @@ class VideoMemory {
     bool cursorVisible() const { return cursorVisible_; }
     void setCursorVisible(bool visible);
 
+    // Which screen is shown: a new count whenever the screen is cleared or the mode set, so a
+    // press can be told apart as made on this screen or on one gone. Writing cells (a
+    // re-coloured entry) keeps the screen.
+    std::uint64_t screen() const { return screen_; }
+    // The screen `earlier` is shown again, as it was (a panel re-coloured, a screen put back).
+    void resumeScreen(std::uint64_t earlier);
+    // What is drawn from now on is a screen of its own, though nothing was cleared (a message
+    // waited on below what was there).
+    void newScreen() { screen_ = ++screensMade_; }
+
     // Increases on every change of cells or mode, so a front end knows when to redraw.
     std::uint64_t generation() const { return generation_; }
     // Runs after every ChangesPerNotice-th change, so that what a program writes can be shown
@@ -74,6 +84,8 @@ class VideoMemory {
     std::vector<Cell> cells_;
     int top_ = 0;  // the stored row shown as row 1
     std::uint64_t generation_ = 0;
+    std::uint64_t screen_ = 0;
+    std::uint64_t screensMade_ = 0;  // so a count is never given to two screens
     std::function<void()> modeSetListener_;
     std::function<void()> changesObserver_;
     int changesToNotice_ = ChangesPerNotice;

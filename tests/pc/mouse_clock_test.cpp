@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "machine/pc/clock.h"
 #include "machine/pc/keyboard.h"
 #include "machine/pc/mouse.h"
@@ -19,7 +21,8 @@ TEST(MouseDriver, CellBecomesThePixelAtItsCentreInEveryMode) {
     for (const Case& c : cases) {
         VideoMemory video;
         video.setMode(c.mode);
-        MouseDriver mouse(video);
+        VirtualClock clock;
+        MouseDriver mouse(video, clock);
         mouse.moveToCell(c.row, c.column);
         MouseStatus status = mouse.query();
         EXPECT_EQ(status.x, c.x) << c.row << "," << c.column;
@@ -31,7 +34,8 @@ TEST(MouseDriver, CellBecomesThePixelAtItsCentreInEveryMode) {
 
 TEST(MouseDriver, ButtonsHeldFromPressToReleaseAndShortClicksLatched) {
     VideoMemory video;
-    MouseDriver mouse(video);
+    VirtualClock clock;
+    MouseDriver mouse(video, clock);
     mouse.press(button::Left);
     EXPECT_EQ(mouse.query().buttons, 1);
     EXPECT_EQ(mouse.query().buttons, 1);  // still held
@@ -50,7 +54,8 @@ TEST(MouseDriver, ButtonsHeldFromPressToReleaseAndShortClicksLatched) {
 
 TEST(MouseDriver, PressesLetGoBeforeAWaitAreForgottenAndHeldButtonsStay) {
     VideoMemory video;
-    MouseDriver mouse(video);
+    VirtualClock clock;
+    MouseDriver mouse(video, clock);
     mouse.press(button::Right);
     mouse.release(button::Right);
     mouse.press(button::Left);
@@ -65,7 +70,8 @@ TEST(MouseDriver, PressesLetGoBeforeAWaitAreForgottenAndHeldButtonsStay) {
 TEST(MouseDriver, PixelsClampToTheModeInForce) {
     VideoMemory video;
     video.setMode(VideoMode::Grid80x60);
-    MouseDriver mouse(video);
+    VirtualClock clock;
+    MouseDriver mouse(video, clock);
     mouse.moveToPixel(900, 900);
     MouseStatus status = mouse.query();
     EXPECT_EQ(status.x, 639);
@@ -81,7 +87,8 @@ TEST(MouseDriver, AModeSetPutsThePointerInTheMiddleOfTheScreen) {
                  {VideoMode::Text80x25, 320, 100, 13}};
     for (const Case& c : cases) {
         VideoMemory video;
-        MouseDriver mouse(video);
+        VirtualClock clock;
+        MouseDriver mouse(video, clock);
         video.onModeSet([&] { mouse.centre(); });
         mouse.moveToPixel(639, 199);
         video.setMode(c.mode);
@@ -117,7 +124,8 @@ TEST(MouseDriver, KeysMoveAShownPointerByCellsWithinTheMode) {
     for (const Case& c : cases) {
         VideoMemory video;
         video.setMode(VideoMode::Grid80x60);
-        MouseDriver mouse(video);
+        VirtualClock clock;
+        MouseDriver mouse(video, clock);
         mouse.show();
         mouse.moveToCell(c.fromRow, c.fromColumn);
         EXPECT_TRUE(mouse.takeKey(c.key)) << c.name;
@@ -129,13 +137,19 @@ TEST(MouseDriver, KeysMoveAShownPointerByCellsWithinTheMode) {
     }
 }
 
-TEST(MouseDriver, EnterAndSpaceClickTheLeftButtonWhereThePointerIs) {
+// Enter and the space bar click only where the keys put the pointer: after a mouse report
+// the user sees no pointer of the driver's, and a key would click there unseen.
+TEST(MouseDriver, EnterAndSpaceClickOnlyWhereTheKeysPutThePointer) {
     VideoMemory video;
     video.setMode(VideoMode::Grid80x43);
-    MouseDriver mouse(video);
+    VirtualClock clock;
+    MouseDriver mouse(video, clock);
     mouse.show();
     for (std::string key : {"\r", " "}) {
-        mouse.moveToCell(43, 80);
+        mouse.moveToCell(43, 79);  // the host's pointer
+        EXPECT_FALSE(mouse.takeKey(key)) << "after a mouse report";
+        EXPECT_EQ(mouse.query().buttons, 0);
+        EXPECT_TRUE(mouse.takeKey(extendedKey(scan::Right)));
         EXPECT_TRUE(mouse.takeKey(key));
         MouseStatus status = mouse.query();
         EXPECT_EQ(status.buttons, button::Left);
@@ -145,10 +159,82 @@ TEST(MouseDriver, EnterAndSpaceClickTheLeftButtonWhereThePointerIs) {
     }
 }
 
+// Presses wait in the order they were made, each stamped with the screen shown; a click wait
+// takes those of the screen in video memory and drops the others on the way.
+TEST(MouseDriver, PressesAreTakenInOrderOnlyOnTheScreenTheyWereMadeOn) {
+    VideoMemory video;
+    video.setMode(VideoMode::Grid80x60);
+    VirtualClock clock;
+    MouseDriver mouse(video, clock);
+    auto click = [&](int row, int column) {
+        mouse.moveToCell(row, column);
+        mouse.press(button::Left);
+        mouse.release(button::Left);
+        clock.advance(100);
+    };
+    mouse.screenShown(video.screen());
+    click(3, 2);
+    click(3, 15);
+    video.setCell(3, 2, Cell{'A', 15});  // re-coloured: the same screen
+    std::optional<Press> first = mouse.takePress();
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(first->atMs, 0);
+    EXPECT_EQ(first->x, 12);
+    std::optional<Press> second = mouse.takePress();
+    ASSERT_TRUE(second.has_value());
+    EXPECT_EQ(second->atMs, 100);
+    EXPECT_EQ(second->x, 116);
+    EXPECT_FALSE(mouse.takePress().has_value());
+
+    click(4, 2);  // still made on the screen shown before the clear
+    video.clear();
+    mouse.screenShown(video.screen());
+    click(5, 2);
+    std::optional<Press> after = mouse.takePress();
+    ASSERT_TRUE(after.has_value());
+    EXPECT_EQ(after->y, 36) << "the press on the screen gone is dropped";
+    EXPECT_FALSE(mouse.pressWaiting());
+
+    // A screen drawn again as it was takes the presses made on it.
+    std::uint64_t panel = video.screen();
+    click(6, 2);
+    video.clear();
+    video.resumeScreen(panel);
+    EXPECT_TRUE(mouse.takePress().has_value());
+}
+
+TEST(MouseDriver, AHeldButtonPressesAgainOnlyOnItsOwnScreenAndChordsAreOnePress) {
+    VideoMemory video;
+    video.setMode(VideoMode::Grid80x60);
+    VirtualClock clock;
+    MouseDriver mouse(video, clock);
+    mouse.screenShown(video.screen());
+    mouse.press(button::Left);
+    mouse.press(button::Right);  // before the first was taken: one press of both
+    std::optional<Press> chord = mouse.takePress();
+    ASSERT_TRUE(chord.has_value());
+    EXPECT_EQ(chord->buttons, 3);
+    clock.advance(500);
+    std::optional<Press> again = mouse.takePress();
+    ASSERT_TRUE(again.has_value());
+    EXPECT_EQ(again->buttons, 3);
+    EXPECT_EQ(again->atMs, 500);
+    video.clear();
+    EXPECT_FALSE(mouse.takePress().has_value()) << "held since a press on a screen gone";
+    mouse.release(0);
+    mouse.screenShown(video.screen());
+    mouse.press(button::Left);
+    mouse.release(button::Left);
+    mouse.press(button::Left);  // a second click, not a chord
+    EXPECT_EQ(mouse.takePress()->buttons, 1);
+    EXPECT_EQ(mouse.takePress()->buttons, 1);
+}
+
 TEST(MouseDriver, KeysBelongToTheProgramWhileThePointerIsHiddenOrAreNotPointerKeys) {
     VideoMemory video;
     video.setMode(VideoMode::Grid80x60);
-    MouseDriver mouse(video);
+    VirtualClock clock;
+    MouseDriver mouse(video, clock);
     for (std::string key : {extendedKey(scan::Up), std::string("\r"), std::string(" ")})
         EXPECT_FALSE(mouse.takeKey(key));
     EXPECT_EQ(mouse.view().row, 31);
@@ -166,7 +252,8 @@ TEST(MouseDriver, KeysBelongToTheProgramWhileThePointerIsHiddenOrAreNotPointerKe
 TEST(MouseDriver, TheHostsPointerTakesOverFromTheKeys) {
     VideoMemory video;
     video.setMode(VideoMode::Grid80x60);
-    MouseDriver mouse(video);
+    VirtualClock clock;
+    MouseDriver mouse(video, clock);
     mouse.show();
     mouse.takeKey(extendedKey(scan::Up));
     EXPECT_TRUE(mouse.view().movedByKeys);

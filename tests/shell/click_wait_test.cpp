@@ -89,8 +89,7 @@ TEST(WaitClick, EscapeIsButtonTwoWhereThePointerStands) {
 
 TEST(WaitClick, EscapeWinsOverAButtonInTheSamePass) {
     ShellFixture fixture;
-    fixture.machine.mouse().press(pc::button::Left);
-    fixture.machine.keyboard().push(std::string(1, 27));
+    fixture.script.press(10, 10, 1, 1000).key(27, 0);
     ClickEvent event = waitClick(fixture.shell);
     EXPECT_EQ(event.button, 2);
     ASSERT_EQ(hertzOf(fixture.script), (std::vector<int>{1400, 80}));
@@ -144,14 +143,27 @@ TEST(WaitClick, ThePointerIsHiddenEvenWhenTheWaitIsCutShort) {
     EXPECT_FALSE(fixture.machine.mouse().pointerVisible());
 }
 
-TEST(WaitClick, TheSecondClickOfADoubleClickFallsInThePauseAndIsDropped) {
+// Quick clicks on one screen are each taken once, in order, as fast as they were made: the
+// pause runs from each press. A click made on a screen since cleared is dropped.
+TEST(WaitClick, QuickClicksAreTakenInOrderAndThoseOfAScreenGoneAreDropped) {
     ShellFixture fixture;
-    fixture.script.click(10, 10, 1, 1000).click(10, 10, 1, 200).click(20, 30, 1, 2000);
+    for (int column : {10, 20, 30, 40})
+        fixture.script.click(10, column, 1, column == 10 ? 1000 : 0);
+    std::vector<int> columns;
+    std::vector<std::int64_t> returned;
+    for (int i = 0; i < 4; ++i) {
+        columns.push_back(waitClick(fixture.shell).column);
+        returned.push_back(fixture.script.clock().milliseconds());
+    }
+    EXPECT_EQ(columns, (std::vector<int>{10, 20, 30, 40}));
+    EXPECT_EQ(returned, (std::vector<std::int64_t>{1500, 1600, 1700, 1800}));
+
+    fixture.script.click(10, 50, 1, 1000).click(10, 60, 1, 200).click(20, 30, 1, 2000);
     waitClick(fixture.shell);
+    fixture.shell.screen.clearScreen();  // what the first click led to
     ClickEvent next = waitClick(fixture.shell);
     EXPECT_EQ(next.row, 20);
     EXPECT_EQ(next.column, 30);
-    EXPECT_GE(fixture.script.clock().milliseconds(), 3300);
 }
 
 TEST(WaitClick, AClickMadeWhileAKeyWaitRunsIsDropped) {
@@ -179,6 +191,7 @@ TEST(WaitClick, AClickMadeWhileAKeyWaitRunsIsDropped) {
 
 TEST(WaitClick, AClickMadeBeforeTheWaitWhileTheShellWorkedCounts) {
     ShellFixture fixture;
+    fixture.machine.mouse().screenShown(fixture.machine.video().screen());
     fixture.script.click(12, 40, 1, 0);
     fixture.machine.pump();  // taken in while the shell was busy, before the wait
     ClickEvent event = waitClick(fixture.shell);

@@ -47,6 +47,21 @@ TEST(WindowGeometry, WindowPixelsBackToTheDriversCoordinates) {
     }
 }
 
+// Where the desktop pointer is put so that it is where the driver's pointer is drawn.
+TEST(WindowGeometry, TheWindowPointOfTheDriversCoordinatesLeadsBackToThem) {
+    for (pc::VideoMode mode :
+         {pc::VideoMode::Grid80x60, pc::VideoMode::Grid80x43, pc::VideoMode::Text80x25}) {
+        ScreenGeometry geometry = screenOf(mode);
+        for (Viewport view : {Viewport{0, 0, 1}, Viewport{60, 20, 2}, Viewport{3, 0, 3}}) {
+            for (auto [x, y] : {std::pair{0, 0}, {320, 100}, {639, geometry.driverHeight - 1}}) {
+                auto [windowX, windowY] = windowPoint(geometry, view, x, y);
+                EXPECT_EQ(driverPixel(geometry, view, windowX, windowY), std::pair(x, y))
+                    << x << "," << y << " at scale " << view.scale;
+            }
+        }
+    }
+}
+
 TEST(WindowGeometry, RealPixelsMeetTheClickRowBands) {
     // At every scale the window's pixel rows map onto the mode's rows one to one, so the row
     // bands of 22, 43 and 61 are where the click wait's formula puts them.

@@ -2,6 +2,7 @@
 // real pixel means to the mouse driver, keys, close, and the whole program's screens.
 #include <SDL.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -66,6 +67,13 @@ void pushText(const char* text) {
     SDL_Event event{};
     event.type = SDL_TEXTINPUT;
     SDL_strlcpy(event.text.text, text, sizeof event.text.text);
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+}
+
+void pushWindowEvent(std::uint8_t windowEvent) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = windowEvent;
     ASSERT_EQ(SDL_PushEvent(&event), 1);
 }
 
@@ -388,7 +396,10 @@ class Driven final : public Frontend {
     explicit Driven(WindowFrontend& window) : window_(window) {}
     void watch(const pc::VideoMemory& video) { video_ = &video; }
     void when(std::string text, std::function<void()> step) {
-        steps_.push_back({std::move(text), std::move(step)});
+        whenTrue([this, text] { return screenShows(text); }, std::move(step));
+    }
+    void whenTrue(std::function<bool()> shown, std::function<void()> step) {
+        steps_.push_back({std::move(shown), std::move(step)});
     }
     bool allDone() const { return steps_.empty(); }
 
@@ -401,7 +412,7 @@ class Driven final : public Frontend {
     void bell() override { window_.bell(); }
     std::optional<InputEvent> waitEvent(std::optional<std::int64_t> untilMs) override {
         if (!steps_.empty() && video_ && presented_ == video_->generation() &&
-            screenShows(steps_.front().first)) {
+            steps_.front().first()) {
             auto step = std::move(steps_.front().second);
             steps_.erase(steps_.begin());
             step();
@@ -421,7 +432,7 @@ class Driven final : public Frontend {
     WindowFrontend& window_;
     const pc::VideoMemory* video_ = nullptr;
     std::uint64_t presented_ = 0;  // the generation the window shows
-    std::vector<std::pair<std::string, std::function<void()>>> steps_;
+    std::vector<std::pair<std::function<bool()>, std::function<void()>>> steps_;
     std::int64_t started_ = window_.clock().milliseconds();
 };
 
@@ -448,6 +459,89 @@ TEST_F(OffscreenWindow, TheProgramsScreensArePixelsOfTheVideoMemory) {
     EXPECT_THROW(runProgram(machine), FrontendClosed);
     EXPECT_TRUE(driven.allDone()) << testing::rowText(machine.video(), 1);
     EXPECT_TRUE(std::filesystem::exists(screenshotFolder() / "file-panel.png"));
+}
+
+// The keys move the driver's pointer and the desktop pointer with it; the motion that move
+// reports is not the user's, so Enter still clicks where the keys put the pointer. Out of
+// focus the desktop pointer is left alone.
+TEST_F(OffscreenWindow, TheDesktopPointerFollowsTheKeysWhileTheWindowHasTheFocus) {
+    WindowFrontend window(frontends::Sound::Quiet);
+    testing::TempTree tree;
+    Machine machine(window, dos::parseDriveConfig("", tree.root()), standInPrograms());
+    machine.video().setMode(pc::VideoMode::Grid80x60);
+    machine.mouse().show();
+    pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    machine.sleepUntil(machine.clock().milliseconds() + 50);
+    auto mouseAt = [] {
+        int x = 0;
+        int y = 0;
+        SDL_GetMouseState(&x, &y);
+        return std::pair{x, y};
+    };
+    EXPECT_EQ(mouseAt(), windowPixelOf(window.viewport(), 320, 240)) << "the mode set centred it";
+    // Moves the pointer, shows it, moves the desktop pointer and takes the motion that reports.
+    auto aWhile = [&] { machine.sleepUntil(machine.clock().milliseconds() + 50); };
+    pushKey(SDLK_DOWN, 0);
+    aWhile();
+    EXPECT_EQ(mouseAt(), windowPixelOf(window.viewport(), 324, 252));
+    EXPECT_TRUE(machine.mouse().view().movedByKeys);
+    pushKey(SDLK_RETURN, 0);
+    pushText("\r");
+    machine.pump();
+    EXPECT_EQ(machine.mouse().query().buttons, pc::button::Left);
+
+    pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    pushKey(SDLK_DOWN, 0);
+    aWhile();
+    EXPECT_EQ(mouseAt(), windowPixelOf(window.viewport(), 324, 252));
+    machine.mouse().hide();
+}
+
+// A mode set puts the driver's pointer in the middle of the screen; the desktop pointer goes
+// with it, so a click made without moving the mouse acts where the pointer is drawn and not
+// where the last click was.
+TEST_F(OffscreenWindow, AfterScanEndsAClickWithoutAMoveActsAtTheDrawnPointer) {
+    testing::TempTree tree;
+    // Enough files that the middle of the screen (row 31, column 41) is an entry: F172.TXT.
+    for (int number = 1; number <= 180; ++number) {
+        char name[16];
+        std::snprintf(name, sizeof name, "F%03d.TXT", number);
+        tree.file(name, "x");
+    }
+    WindowFrontend window(frontends::Sound::Quiet);
+    Driven driven(window);
+    Machine machine(driven, dos::parseDriveConfig("", tree.root()), standInPrograms());
+    driven.watch(machine.video());
+    // The mouse moved over a point of the mode, then clicked there, as SDL's own pointer sees it.
+    auto moveAndClick = [&](int x, int y) {
+        auto at = windowPixelOf(window.viewport(), x, y);
+        SDL_WarpMouseInWindow(SDL_GetWindowFromID(window.windowId()), at.first, at.second);
+        pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, at);
+        pushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, at);
+    };
+    auto clickWhereTheMouseIs = [] {
+        int x = 0;
+        int y = 0;
+        SDL_GetMouseState(&x, &y);
+        pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, {x, y});
+        pushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, {x, y});
+    };
+    driven.when("SELECT THE DRIVE", [&] {
+        pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+        moveAndClick(68, 140);  // [C]
+    });
+    driven.when("FILES/DIRECTORIES.", [&] {
+        moveAndClick(12, 20);    // F001.TXT on row 3
+        moveAndClick(420, 268);  // [-SCAN-] on row 34
+    });
+    driven.when("PRESS:-", [&] { pushText("E"); });
+    driven.when("FILES/DIRECTORIES.", clickWhereTheMouseIs);
+    driven.whenTrue([&] { return machine.video().cell(31, 41).colour == 15; },
+                    [] { pushType(SDL_QUIT); });
+    EXPECT_THROW(runProgram(machine), FrontendClosed);
+    EXPECT_TRUE(driven.allDone()) << testing::rowText(machine.video(), 1) << "\n"
+                                  << testing::rowText(machine.video(), 34);
+    EXPECT_EQ(testing::rowText(machine.video(), 31).substr(40, 8), "F172.TXT");
 }
 
 }  // namespace
