@@ -270,26 +270,21 @@ void Dos::setModified(std::string_view path, std::timespec time) {
     drive(parsed.drive).setModified(parsed.components, time);
 }
 
-void Dos::replaceFile(std::string_view path, std::string_view bytes) {
+std::unique_ptr<PendingFile> Dos::openPendingFile(std::string_view path, ExistingFile existing) {
     if (hasWildcards(lastName(path))) throw Failure(FailureCode::BadFileName);
     ParsedPath parsed = parse(path);
-    drive(parsed.drive).replaceFile(parsed.components, bytes);
+    return drive(parsed.drive).openPendingFile(parsed.components, existing);
 }
 
-std::optional<File> Dos::openUnnamed(std::string_view directory) {
-    ParsedPath parsed = parse(directory);
-    return drive(parsed.drive).openUnnamed(parsed.components);
+void Dos::replaceFile(std::string_view path, std::string_view bytes) {
+    std::unique_ptr<PendingFile> pending = openPendingFile(path, ExistingFile::Rewrite);
+    pending->file().write(bytes);
+    pending->commit();
 }
 
 std::unique_ptr<HeldDirectory> Dos::holdDirectory(std::string_view directory) {
     ParsedPath parsed = parse(directory);
     return drive(parsed.drive).holdDirectory(parsed.components);
-}
-
-void Dos::nameAndClose(File& file, std::string_view path) {
-    if (hasWildcards(lastName(path))) throw Failure(FailureCode::BadFileName);
-    ParsedPath parsed = parse(path);
-    drive(parsed.drive).nameAndClose(file, parsed.components);
 }
 
 File Dos::openFile(std::string_view path, OpenMode mode) {

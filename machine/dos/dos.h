@@ -27,6 +27,7 @@
 #include "machine/dos/drive_config.h"
 #include "machine/dos/file.h"
 #include "machine/dos/host_identity.h"
+#include "machine/dos/pending_file.h"
 #include "machine/failure.h"
 
 namespace quorvex::dos {
@@ -171,9 +172,9 @@ class HeldDirectory {
     // not looked up again: 75 for a directory, FIFO or device (never opened), 53 once it is
     // gone.
     virtual File openListed(const DirectoryEntry& entry) = 0;
-    // As Dos::openUnnamed and Dos::nameAndClose in here.
-    virtual std::optional<File> openUnnamed() = 0;
-    virtual void nameAndClose(File& file, std::string_view name) = 0;
+    // As Dos::openPendingFile of the name in here. The pending file must not outlive this.
+    virtual std::unique_ptr<PendingFile> openPendingFile(std::string_view name,
+                                                         ExistingFile existing) = 0;
 };
 
 class Drive;           // one drive of the table: host, removable or system (dos/drive.h)
@@ -263,21 +264,16 @@ class Dos {
     // --- Files
     // An open file, closed when the File goes (see file.h); 64 for a wildcard in the name.
     File openFile(std::string_view path, OpenMode mode);
-    // A new file in the existing `directory` that has no name until nameAndClose gives it one,
-    // so nothing shows there before every byte is written and a failure leaves nothing behind;
-    // nothing where the host offers no such file (the caller makes a named one instead).
-    std::optional<File> openUnnamed(std::string_view directory);
+    // The new content of the file `path`, existing or new, written where no one sees it; it
+    // takes the name only once whole, as `existing` says (see PendingFile). 58 when a file has
+    // the name and Refuse (or Replace a directory or other non-regular file), 75 for a
+    // read-only or non-regular file to Rewrite, 64 for a bad new name, 76 for a missing
+    // directory, and the open failures of the host.
+    std::unique_ptr<PendingFile> openPendingFile(std::string_view path, ExistingFile existing);
     // An existing directory held open for many files in it (76 otherwise).
     std::unique_ptr<HeldDirectory> holdDirectory(std::string_view directory);
-    // Gives the file from openUnnamed the new name `path` and closes it: 58 when the name is in
-    // use (never replaced); a failing close takes the name away again.
-    void nameAndClose(File& file, std::string_view path);
-    // Writes `bytes` as the whole content of a file, existing or new, so that a failure at
-    // any point leaves the old file as it was: the bytes go to a temporary file beside it,
-    // made with the old file's permissions and owner, reach the disk, and the temporary file
-    // is then renamed over the old one. A symbolic link keeps pointing at the file it names.
-    // 75 for a read-only file or one that is not a regular file, 64 for a bad new name,
-    // 76 for a missing directory, and the write and open failures of the host.
+    // Writes `bytes` as the whole content of a file, existing or new (a pending file that
+    // rewrites it), so that a failure at any point leaves the old file as it was.
     void replaceFile(std::string_view path, std::string_view bytes);
 
     // --- Files by handle, as DOS programs hold them

@@ -58,10 +58,10 @@ class PathHeldDirectory final : public HeldDirectory {
     File openListed(const DirectoryEntry& entry) override {
         return drive_.open(pathOf(entry.name), OpenMode::Read);
     }
-    std::optional<File> openUnnamed() override { return drive_.openUnnamed(path_); }
-    void nameAndClose(File& file, std::string_view name) override {
+    std::unique_ptr<PendingFile> openPendingFile(std::string_view name,
+                                                 ExistingFile existing) override {
         if (hasWildcards(name)) throw Failure(FailureCode::BadFileName);
-        drive_.nameAndClose(file, pathOf(name));
+        return drive_.openPendingFile(pathOf(name), existing);
     }
 
   private:
@@ -193,7 +193,7 @@ File SystemDrive::open(const Components& path, OpenMode mode) {
     return File(memoryFileStream(content(entry->name), std::timespec{entry->modified, 0}));
 }
 
-void SystemDrive::replaceFile(const Components& path, std::string_view) {
+std::unique_ptr<PendingFile> SystemDrive::openPendingFile(const Components& path, ExistingFile) {
     throw Failure(path.size() > 1 ? PathNotFound : PathFileAccessError);
 }
 

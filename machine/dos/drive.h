@@ -55,14 +55,12 @@ class Drive {
                                                   const std::function<void()>& onEach) = 0;
     virtual void rename(const Components& from, Components to, ExistingName existing) = 0;
     virtual File open(const Components& path, OpenMode mode) = 0;
-    virtual void replaceFile(const Components& path, std::string_view bytes) = 0;
+    // As Dos::openPendingFile: however the drive does it, nothing shows under the name, or
+    // under any other, before the file is whole and committed.
+    virtual std::unique_ptr<PendingFile> openPendingFile(const Components& path,
+                                                         ExistingFile existing) = 0;
     virtual void setAttributes(const Components& path, const AttributeChange& change) = 0;
     virtual void setModified(const Components& path, std::timespec time) = 0;
-    // As Dos::openUnnamed and Dos::nameAndClose; a drive that cannot make such files has none.
-    virtual std::optional<File> openUnnamed(const Components&) { return std::nullopt; }
-    virtual void nameAndClose(File&, const Components&) {
-        throw Failure(FailureCode::IllegalFunctionCall);
-    }
     // An existing directory held open for many files (76 otherwise). Unless a drive has a
     // better way, each file is reached by its path from the root.
     virtual std::unique_ptr<HeldDirectory> holdDirectory(const Components& path);
@@ -99,11 +97,10 @@ class HostDrive final : public Drive {
                                           const std::function<void()>& onEach) override;
     void rename(const Components& from, Components to, ExistingName existing) override;
     File open(const Components& path, OpenMode mode) override;
-    void replaceFile(const Components& path, std::string_view bytes) override;
+    std::unique_ptr<PendingFile> openPendingFile(const Components& path,
+                                                 ExistingFile existing) override;
     void setAttributes(const Components& path, const AttributeChange& change) override;
     void setModified(const Components& path, std::timespec time) override;
-    std::optional<File> openUnnamed(const Components& directory) override;
-    void nameAndClose(File& file, const Components& path) override;
     std::unique_ptr<HeldDirectory> holdDirectory(const Components& path) override;
 
   private:
@@ -146,7 +143,8 @@ class SystemDrive final : public Drive {
                                           const std::function<void()>& onEach) override;
     void rename(const Components& from, Components to, ExistingName existing) override;
     File open(const Components& path, OpenMode mode) override;
-    void replaceFile(const Components& path, std::string_view bytes) override;
+    std::unique_ptr<PendingFile> openPendingFile(const Components& path,
+                                                 ExistingFile existing) override;
     void setAttributes(const Components& path, const AttributeChange& change) override;
     void setModified(const Components& path, std::timespec time) override;
 

@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <signal.h>
 #include <stdio.h>
 #include <sys/ioctl.h>
 #include <sys/xattr.h>
@@ -27,11 +28,11 @@ int followFlag(Follow follow) {
 
 const char* hostCallName(HostCall call) {
     static constexpr const char* names[] = {
-        "open",    "close",     "read",     "write",     "lseek",       "stat",
-        "opendir", "readdir",   "mkdir",    "rmdir",     "unlink",      "rename",
-        "chmod",   "fchown",    "realpath", "utimensat", "statvfs",     "copy_file_range",
-        "fsync",   "ftruncate", "getxattr", "setxattr",  "removexattr", "ioctl(FICLONE)",
-        "linkat"};
+        "open",    "close",           "read",     "write",     "lseek",       "stat",
+        "opendir", "readdir",         "mkdir",    "rmdir",     "unlink",      "rename",
+        "chmod",   "fchown",          "realpath", "utimensat", "statvfs",     "copy_file_range",
+        "fsync",   "ftruncate",       "getxattr", "setxattr",  "removexattr", "ioctl(FICLONE)",
+        "linkat",  "open(O_TMPFILE)", "kill"};
     static_assert(std::size(names) == HostCallCount, "one name for every host call");
     return names[static_cast<int>(call)];
 }
@@ -57,11 +58,12 @@ Result HostCalls::run(HostCall which, Result failed, Call call) {
 }
 
 int HostCalls::open(const std::filesystem::path& path, int flags, mode_t mode) {
-    return run(HostCall::Open, -1, [&](std::size_t) { return ::open(path.c_str(), flags, mode); });
+    return openAt(AT_FDCWD, path.c_str(), flags, mode);
 }
 
 int HostCalls::openAt(int directory, const char* name, int flags, mode_t mode) {
-    return run(HostCall::Open, -1,
+    bool unnamed = (flags & O_TMPFILE) == O_TMPFILE;
+    return run(unnamed ? HostCall::OpenUnnamed : HostCall::Open, -1,
                [&](std::size_t) { return ::openat(directory, name, flags, mode); });
 }
 
@@ -143,9 +145,14 @@ int HostCalls::unlinkAt(int directory, const char* name) {
 
 int HostCalls::rename(const std::filesystem::path& from, const std::filesystem::path& to,
                       unsigned flags) {
+    return renameAt(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), flags);
+}
+
+int HostCalls::renameAt(int fromDirectory, const char* from, int toDirectory, const char* to,
+                        unsigned flags) {
     return run(HostCall::Rename, -1, [&](std::size_t) {
-        if (flags == 0) return ::rename(from.c_str(), to.c_str());
-        return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), flags);
+        if (flags == 0) return ::renameat(fromDirectory, from, toDirectory, to);
+        return ::renameat2(fromDirectory, from, toDirectory, to, flags);
     });
 }
 
@@ -243,6 +250,10 @@ int HostCalls::removeAttribute(const std::filesystem::path& path, const char* na
 HostCalls& realHostCalls() {
     static HostCalls host;
     return host;
+}
+
+int HostCalls::signal(pid_t process, int number) {
+    return run(HostCall::Signal, -1, [&](std::size_t) { return ::kill(process, number); });
 }
 
 }  // namespace quorvex::dos

@@ -41,8 +41,10 @@ enum class HostCall {
     RemoveAttribute,  // removexattr
     Clone,            // ioctl FICLONE
     Link,             // linkat
+    OpenUnnamed,      // open, openat of a file without a name (O_TMPFILE)
+    Signal,           // kill
 };
-inline constexpr int HostCallCount = static_cast<int>(HostCall::Link) + 1;
+inline constexpr int HostCallCount = static_cast<int>(HostCall::Signal) + 1;
 const char* hostCallName(HostCall call);  // "open", "read", ...
 
 // What a test makes of one call.
@@ -80,6 +82,9 @@ class HostCalls {
     int unlinkAt(int directory, const char* name);
     // `flags` as renameat2 takes them (RENAME_NOREPLACE).
     int rename(const std::filesystem::path& from, const std::filesystem::path& to, unsigned flags);
+    // The same, each name in its open directory (AT_FDCWD: the name is a path).
+    int renameAt(int fromDirectory, const char* from, int toDirectory, const char* to,
+                 unsigned flags);
     int changeMode(const std::filesystem::path& path, mode_t mode);
     int changeModeOf(int descriptor, mode_t mode);
     int changeOwnerOf(int descriptor, uid_t owner, gid_t group);
@@ -103,6 +108,8 @@ class HostCalls {
     int setAttribute(const std::filesystem::path& path, const char* name, const void* value,
                      std::size_t size);
     int removeAttribute(const std::filesystem::path& path, const char* name);
+    // Sends `number` to the process `process`; 0 only asks whether it runs (ESRCH: it does not).
+    int signal(pid_t process, int number);
 
   protected:
     // Asked before every call (each retry too); the real host's answer is "no fault".

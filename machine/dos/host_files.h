@@ -2,16 +2,20 @@
 // Opening and naming host files inside one host directory, reached by its path (AT_FDCWD and
 // full paths) or through its open descriptor (names alone): shared by a drive's services and a
 // directory held open for many files.
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "machine/dos/directory_cache.h"
 #include "machine/dos/dos.h"
 #include "machine/dos/file.h"
 #include "machine/dos/host_calls.h"
 #include "machine/dos/host_location.h"
+#include "machine/dos/pending_file.h"
 
 namespace quorvex::dos {
 
@@ -32,11 +36,34 @@ struct ReachedDirectory {
     }
 };
 
-// As Dos::openUnnamed, once the directory was found inside the drive.
-std::optional<File> openUnnamedIn(HostCalls& host, const ReachedDirectory& directory);
-// As Dos::nameAndClose; `requireInside` refuses a directory outside the drive.
-void nameAndCloseIn(HostCalls& host, DirectoryCache& cache, const ReachedDirectory& directory,
-                    File& file, const std::string& name,
-                    const std::function<void()>& requireInside);
+// The file a pending file rewrites, whose permissions, owner and kept bits it takes.
+struct RewrittenFile {
+    struct stat status {};
+    std::optional<std::uint32_t> keptBits;
+};
+
+// Where a pending file is made, and what it takes the place of.
+struct PendingPlace {
+    HostLocation directory;  // the directory, unless `held`
+    // A held directory's own location, kept up with the change; the pending file must not
+    // outlive it.
+    HostLocation* held = nullptr;
+    int descriptor = AT_FDCWD;  // the directory open, if it is
+    std::string name;           // the host name the file takes
+    ExistingFile existing = ExistingFile::Refuse;
+    std::optional<RewrittenFile> old;  // Rewrite: the file there
+};
+
+// A pending file at `place`, names and bounds checked.
+std::unique_ptr<PendingFile> openPendingIn(HostCalls& host, DirectoryCache& cache,
+                                           PendingPlace place);
+// As Dos::openPendingFile of the typed name `typed` in `directory` (its own location `held`
+// when a held directory's, else null). `requireInside` refuses a directory outside the
+// drive; a file rewritten through a link is checked against `driveRoot` itself.
+std::unique_ptr<PendingFile> openPendingFor(HostCalls& host, DirectoryCache& cache,
+                                            const std::filesystem::path& driveRoot,
+                                            const ReachedDirectory& directory, HostLocation* held,
+                                            std::string_view typed, ExistingFile existing,
+                                            const std::function<void()>& requireInside);
 
 }  // namespace quorvex::dos

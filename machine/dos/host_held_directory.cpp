@@ -41,14 +41,11 @@ class HostHeldDirectory final : public HeldDirectory {
                                hostFlags(OpenMode::Read));
     }
 
-    std::optional<File> openUnnamed() override {
-        requireInside();
-        return openUnnamedIn(host_, reached());
-    }
-
-    void nameAndClose(File& file, std::string_view name) override {
+    std::unique_ptr<PendingFile> openPendingFile(std::string_view name,
+                                                 ExistingFile existing) override {
         if (hasWildcards(name)) throw Failure(FailureCode::BadFileName);
-        nameAndCloseIn(host_, cache_, reached(), file, std::string(name), [&] { requireInside(); });
+        return openPendingFor(host_, cache_, driveRoot_, reached(), &location_, name, existing,
+                              [&] { requireInside(); });
     }
 
   private:

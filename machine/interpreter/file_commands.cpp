@@ -268,8 +268,8 @@ void runCopy(Session& session, std::string_view arguments) {
         if (existing && !mayReplace(session, command.overwrite, to, *existing)) continue;
         try {
             DestinationFile kind = existing ? DestinationFile::Existing : DestinationFile::New;
-            CopyEnds ends{held.from(), file, held.into(to), target.name, to};
-            if (copyOneFile(session.process, ends, kind, progress) == CopyResult::Copied)
+            CopyEnds ends{held.from(), file, held.into(to), target.name};
+            if (copyOneFile(ends, kind, progress) == CopyResult::Copied)
                 ++copied;
             else
                 complain(session, "File removed while it was copied - " + from + " (not copied)");

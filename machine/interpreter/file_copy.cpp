@@ -1,14 +1,12 @@
 #include "machine/interpreter/file_copy.h"
 
-#include <optional>
-#include <string_view>
+#include <memory>
 
 #include "machine/dos/dos.h"
 #include "machine/dos/process.h"
 #include "machine/failure.h"
 #include "machine/interpreter/listing_format.h"
 #include "machine/interpreter/output.h"
-#include "machine/interpreter/path_text.h"
 
 namespace quorvex::interpreter {
 
@@ -16,52 +14,6 @@ namespace {
 // Small enough that the keep-alive runs many times a second, large enough to cost nothing.
 constexpr std::uint64_t CopyStepBytes = 32u << 20;
 constexpr std::int64_t ProgressAfterMs = 1000, ProgressEveryMs = 250;
-constexpr int TempNameTries = 1000;
-
-// A new file in the destination directory that is removed again unless it was kept.
-class TemporaryFile {
-  public:
-    TemporaryFile(dos::Dos& dos, const std::string& directory) : dos_(dos) {
-        static unsigned counter = 0;
-        for (int attempt = 0; attempt < TempNameTries; ++attempt) {
-            std::string number = std::to_string(counter++ % 100000);
-            path_ =
-                joinPath(directory, "~QV" + std::string(5 - number.size(), '0') + number + ".TMP");
-            try {
-                file = dos.openFile(path_, dos::OpenMode::CreateNew);
-                return;
-            } catch (const Failure& failure) {
-                if (failure.code() != FailureCode::FileAlreadyExists) throw;
-            }
-        }
-        throw Failure(FailureCode::FileAlreadyExists);
-    }
-    ~TemporaryFile() {
-        if (kept_) return;
-        try {
-            file.close();
-        } catch (const Failure&) {
-            // Being removed anyway.
-        }
-        try {
-            dos_.deleteFiles(path_);
-        } catch (const Failure&) {
-            // Nothing more can be done; the first failure is the one reported.
-        }
-    }
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-
-    const std::string& path() const { return path_; }
-    void keep() { kept_ = true; }
-
-    dos::File file;
-
-  private:
-    dos::Dos& dos_;
-    std::string path_;
-    bool kept_ = false;
-};
 
 std::string withCommas(std::uint64_t number) {
     std::string digits = std::to_string(number);
@@ -134,35 +86,18 @@ bool copyContent(dos::File& source, dos::File& target, CopyProgress& progress) {
     return source.named();
 }
 
-CopyResult copyToUnnamedFile(dos::File& source, dos::File& target, const CopyEnds& ends,
-                             CopyProgress& progress) {
-    bool named = copyContent(source, target, progress);
-    source.close();
-    if (!named) return CopyResult::SourceRemoved;
-    ends.into.nameAndClose(target, ends.name);
-    return CopyResult::Copied;
-}
 }  // namespace
 
-CopyResult copyOneFile(dos::Process& process, const CopyEnds& ends, DestinationFile destination,
-                       CopyProgress& progress) {
-    dos::Dos& dos = process.dos();
+CopyResult copyOneFile(const CopyEnds& ends, DestinationFile destination, CopyProgress& progress) {
     dos::File source = ends.from.openListed(ends.file);
-    if (destination == DestinationFile::New) {
-        if (std::optional<dos::File> unnamed = ends.into.openUnnamed())
-            return copyToUnnamedFile(source, *unnamed, ends, progress);
-    }
-    const std::string& to = ends.to;
-    TemporaryFile temporary(dos, directoryPart(to));
-    bool named = copyContent(source, temporary.file, progress);
-    temporary.file.close();
+    // A new file never replaces one that appeared under its name meanwhile.
+    std::unique_ptr<dos::PendingFile> target = ends.into.openPendingFile(
+        ends.name, destination == DestinationFile::New ? dos::ExistingFile::Refuse
+                                                       : dos::ExistingFile::Replace);
+    bool named = copyContent(source, target->file(), progress);
     source.close();
     if (!named) return CopyResult::SourceRemoved;
-    // A new file never replaces one that appeared under its name meanwhile.
-    dos.rename(temporary.path(), to,
-               destination == DestinationFile::New ? dos::ExistingName::Refuse
-                                                   : dos::ExistingName::Replace);
-    temporary.keep();
+    target->commit();
     return CopyResult::Copied;
 }
 

@@ -1,10 +1,8 @@
 #pragma once
-// One file copied the safe way: its bytes and date go to a new file beside the destination,
-// which takes the destination's name only when every byte is written, so the destination is
-// either what it was or the whole copy. A new file has no name until then where the host
-// offers that; else, and for a file replaced, it has a temporary one and is renamed. The bytes move
-// by the host's fastest way: a clone of the blocks where the file system offers one, else the
-// kernel's own copy, else large blocks.
+// One file copied the safe way: its bytes and date go to a pending file, which takes the
+// destination's name only when every byte is written, so the destination is either what it
+// was or the whole copy. The bytes move by the host's fastest way: a clone of the blocks where
+// the file system offers one, else the kernel's own copy, else large blocks.
 #include <cstdint>
 #include <string>
 
@@ -55,22 +53,19 @@ enum class CopyResult {
 
 // Whether the destination names a file that is there already.
 enum class DestinationFile {
-    New,       // gets the copy's name only once it is whole (never replacing a file that came)
-    Existing,  // replaced as a whole by a rename
+    New,       // never replacing a file that came under its name meanwhile
+    Existing,  // replaced as a whole
 };
 
-// One copy: the file `file` of the listing of `from`, to the name `name` in `into`; `to` is the
-// destination's DOS path.
+// One copy: the file `file` of the listing of `from`, to the name `name` in `into`.
 struct CopyEnds {
     dos::HeldDirectory& from;
     const dos::DirectoryEntry& file;
     dos::HeldDirectory& into;
     std::string name;
-    std::string to;
 };
 
-// Copies one file. Failures are thrown as Failure after the new file is removed.
-CopyResult copyOneFile(dos::Process& process, const CopyEnds& ends, DestinationFile destination,
-                       CopyProgress& progress);
+// Copies one file. Failures are thrown as Failure, nothing of the copy left.
+CopyResult copyOneFile(const CopyEnds& ends, DestinationFile destination, CopyProgress& progress);
 
 }  // namespace quorvex::interpreter

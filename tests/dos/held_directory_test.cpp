@@ -20,19 +20,29 @@ TEST_F(DosFixture, AHeldDirectoryReadsListedFilesAndNamesNewOnes) {
     std::unique_ptr<dos::HeldDirectory> into = dos().holdDirectory("OUT");
     dos::DirectoryEntry listed = dos().listDirectory("IN", {.pattern = "A.TXT"}).at(2);
     dos::File source = from->openListed(listed);
-    std::optional<dos::File> made = into->openUnnamed();
-    ASSERT_TRUE(made);
-    made->write(source.read(100));
+    std::unique_ptr<dos::PendingFile> made =
+        into->openPendingFile("A.TXT", dos::ExistingFile::Refuse);
+    made->file().write(source.read(100));
     EXPECT_FALSE(into->stat("A.TXT"));
-    into->nameAndClose(*made, "A.TXT");
+    made->commit();
     EXPECT_EQ(hostFile(tree.root() / "OUT/A.TXT"), "alpha");
     ASSERT_TRUE(into->stat("A.TXT"));
     EXPECT_EQ(into->stat("a.txt")->size, 5u);
-    // Never replaced, nor named with a wildcard.
-    std::optional<dos::File> again = into->openUnnamed();
-    EXPECT_EQ(failureOf([&] { into->nameAndClose(*again, "A.TXT"); }), 58);
-    EXPECT_EQ(failureOf([&] { into->nameAndClose(*again, "B*.TXT"); }), 64);
-    EXPECT_EQ(hostFile(tree.root() / "OUT/A.TXT"), "alpha");
+    // Never replaced unless asked, nor named with a wildcard.
+    EXPECT_EQ(failureOf([&] { into->openPendingFile("A.TXT", dos::ExistingFile::Refuse); }), 58);
+    EXPECT_EQ(failureOf([&] { into->openPendingFile("B*.TXT", dos::ExistingFile::Refuse); }), 64);
+    std::unique_ptr<dos::PendingFile> late =
+        into->openPendingFile("LATE.TXT", dos::ExistingFile::Refuse);
+    tree.file("OUT/LATE.TXT", "came meanwhile");
+    late->file().write("late");
+    EXPECT_EQ(failureOf([&] { late->commit(); }), 58);
+    EXPECT_EQ(hostFile(tree.root() / "OUT/LATE.TXT"), "came meanwhile");
+    std::unique_ptr<dos::PendingFile> over =
+        into->openPendingFile("a.txt", dos::ExistingFile::Replace);
+    over->file().write("beta");
+    over->commit();
+    EXPECT_EQ(hostFile(tree.root() / "OUT/A.TXT"), "beta");
+    EXPECT_EQ(std::distance(fs::directory_iterator(tree.root() / "OUT"), {}), 2);
 }
 
 TEST_F(DosFixture, AHeldDirectoryNeverOpensAFifoAndRefusesAFileGone) {
@@ -55,14 +65,12 @@ TEST_F(DosFixture, AHeldDirectoryBehindALinkIsJudgedByWhereItIs) {
     // The link now names a directory inside the drive; the one held is still outside.
     fs::remove(tree.root() / "LINK");
     fs::create_directory_symlink(tree.root() / "DOCS", tree.root() / "LINK");
-    EXPECT_EQ(failureOf([&] { held->openUnnamed(); }), 75);
+    EXPECT_EQ(failureOf([&] { held->openPendingFile("NEW.TXT", dos::ExistingFile::Refuse); }), 75);
     EXPECT_TRUE(fs::is_empty(outside));
     EXPECT_TRUE(fs::is_empty(tree.root() / "DOCS"));
     // Held while it leads inside, it is written.
     std::unique_ptr<dos::HeldDirectory> inside = dos().holdDirectory("LINK");
-    std::optional<dos::File> made = inside->openUnnamed();
-    ASSERT_TRUE(made);
-    inside->nameAndClose(*made, "NEW.TXT");
+    inside->openPendingFile("NEW.TXT", dos::ExistingFile::Refuse)->commit();
     EXPECT_TRUE(fs::exists(tree.root() / "DOCS/NEW.TXT"));
 }
 

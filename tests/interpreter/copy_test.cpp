@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -71,11 +72,13 @@ class CopyTest : public ::testing::Test {
         return false;
     }
     std::string screen() { return testing::screenDump(machine().video()); }
-    // Every name left in DST: a temporary file must never stay behind.
+    // Every name left in DST, sorted: a temporary file must never stay behind.
     std::string namesInDestination() {
-        std::string names;
+        std::set<std::string> sorted;
         for (const auto& entry : std::filesystem::directory_iterator(tree.root() / "DST"))
-            names += entry.path().filename().string() + " ";
+            sorted.insert(entry.path().filename().string());
+        std::string names;
+        for (const std::string& name : sorted) names += name + " ";
         return names;
     }
 
@@ -117,7 +120,7 @@ TEST_F(CopyTest, TheOverwriteQuestionTakesYesNoAndAll) {
             questions += testing::trimmedRow(machine().video(), row).find("(Yes/No/All)?") !=
                          std::string::npos;
         EXPECT_EQ(questions, test.questions) << screen();
-        EXPECT_EQ(namesInDestination().find("~QV"), std::string::npos);
+        EXPECT_EQ(namesInDestination(), "A.TXT B.TXT ");
     }
     tree.file("DST/A.TXT", "old a");
     script.type("y");
@@ -201,7 +204,7 @@ TEST_F(CopyTest, ANewCopyShowsOnlyWhenWhole) {
     const std::filesystem::path fresh = tree.root() / "NEW";
     const Case cases[] = {
         {"the new file refused",
-         [](HookedHostCalls& h) { h.faults.failCallOf(HostCall::Open, 1, EACCES); },
+         [](HookedHostCalls& h) { h.faults.failEvery(HostCall::OpenUnnamed, EACCES); },
          "Access denied - C:\\NEW\\A.TXT not copied", nullptr},
         {"a full file system",
          [](HookedHostCalls& h) {
@@ -230,11 +233,11 @@ TEST_F(CopyTest, ANewCopyShowsOnlyWhenWhole) {
          },
          " - C:\\NEW\\A.TXT not copied", "other"},
         {"a host without files that have no name",
-         [](HookedHostCalls& h) { h.faults.failCallOf(HostCall::Open, 1, EOPNOTSUPP); },
+         [](HookedHostCalls& h) { h.faults.failEvery(HostCall::OpenUnnamed, EOPNOTSUPP); },
          "        1 file(s) copied", "new a"},
         {"without files that have no name, another file of that name made meanwhile",
          [fresh](HookedHostCalls& h) {
-             h.faults.failCallOf(HostCall::Open, 1, EOPNOTSUPP);
+             h.faults.failEvery(HostCall::OpenUnnamed, EOPNOTSUPP);
              h.before = [fresh, &h](HostCall call) {
                  if (call != HostCall::Rename) return;
                  std::ofstream(fresh / "A.TXT") << "other";
@@ -414,7 +417,7 @@ TEST_F(CopyTest, ControlCStopsALongCopyAndTakesTheNewFileAway) {
     EXPECT_GT(steps, 0);
     EXPECT_LT(steps, 16);  // stopped before the last of the 64 KiB steps
     EXPECT_EQ(content("DST/BIG.BIN"), "old big");
-    EXPECT_EQ(namesInDestination().find("~QV"), std::string::npos) << namesInDestination();
+    EXPECT_EQ(namesInDestination(), "A.TXT B.TXT BIG.BIN ");
 }
 
 }  // namespace

@@ -188,20 +188,13 @@ TEST(OutsideLinks, NothingOutsideChangesThroughALinkAndInsideLinksWork) {
              writeAndClose(dos.openFile(through.directory + "\\NEW.TXT", Mode::CreateNew));
          }),
          "failure 75", holds("NEW.TXT", "new")},
-        {"a new unnamed file below", call([&](dos::Dos& dos, const Through& through) {
-             std::optional<dos::File> file = dos.openUnnamed(through.directory);
-             ASSERT_TRUE(file);
-             file->write("new");
-             dos.nameAndClose(*file, through.directory + "\\NEW.TXT");
+        {"a pending file replacing one below", call([&](dos::Dos& dos, const Through& through) {
+             std::unique_ptr<dos::PendingFile> file =
+                 dos.openPendingFile(through.directory + "\\DATA.TXT", dos::ExistingFile::Replace);
+             file->file().write("new");
+             file->commit();
          }),
-         "failure 75", holds("NEW.TXT", "new")},
-        {"naming an unnamed file below", call([&](dos::Dos& dos, const Through& through) {
-             std::optional<dos::File> file = dos.openUnnamed("C:\\");
-             ASSERT_TRUE(file);
-             file->write("new");
-             dos.nameAndClose(*file, through.directory + "\\NEW.TXT");
-         }),
-         "failure 75", holds("NEW.TXT", "new")},
+         "failure 75", holds("DATA.TXT", "new")},
         {"the date of a file link",
          call([&](dos::Dos& dos, const Through& through) { dos.setModified(through.file, Time); }),
          "failure 75",

@@ -137,8 +137,8 @@ TEST_F(EditTest, ASaveTheHostRefusesLeavesTheFileAsItWasAndTheTextKept) {
         int error;
         const char* said;
     } cases[] = {
-        // The temporary file cannot be made, as in a read-only directory.
-        {dos::HostCall::Open, EACCES, " Not saved: access denied. The text is kept here."},
+        // The new file cannot be made, as in a read-only directory.
+        {dos::HostCall::OpenUnnamed, EACCES, " Not saved: access denied. The text is kept here."},
         {dos::HostCall::Write, ENOSPC, full},
         {dos::HostCall::Sync, EIO, full},
         {dos::HostCall::Rename, EACCES, full},

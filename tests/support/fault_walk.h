@@ -26,6 +26,8 @@ inline std::vector<int> errorsOf(dos::HostCall call) {
     switch (call) {
         case HostCall::Open:
             return {ENOENT, EACCES, EROFS, ENOSPC, EIO, EEXIST, ENOTDIR};
+        case HostCall::OpenUnnamed:
+            return {ENOENT, EACCES, EROFS, ENOSPC, EIO, ENOTDIR, EOPNOTSUPP};
         case HostCall::Close:
         case HostCall::Write:
             return {EIO, ENOSPC};
@@ -59,6 +61,8 @@ inline std::vector<int> errorsOf(dos::HostCall call) {
             return {EACCES, EROFS, EIO};
         case HostCall::Sync:
             return {EIO, ENOSPC, EROFS};
+        case HostCall::Signal:
+            return {EPERM};
         case HostCall::SetAttribute:
             return {ENOENT, EACCES, EROFS, ENOSPC, EIO};
     }
@@ -85,6 +89,10 @@ inline const char* errnoName(int error) {
             return "ENOTDIR";
         case EINTR:
             return "EINTR";
+        case EPERM:
+            return "EPERM";
+        case EOPNOTSUPP:
+            return "EOPNOTSUPP";
     }
     return "another errno";
 }

@@ -1,6 +1,6 @@
-// Unpacking an archive into a target directory. Every file is written under a temporary name
-// and takes its own name only when all of it is there, so a failure or a full disk never
-// leaves a half-written file where the real one should be.
+// Unpacking an archive into a target directory. Every file is a pending file that takes its
+// own name only when all of it is there, so a failure, a full disk or a kill never leaves a
+// half-written file where the real one should be, nor one under another name.
 #include <cctype>
 
 #include "machine/dos/process.h"
@@ -86,27 +86,6 @@ class Extraction {
         return letter == 'Y' ? Answer::Yes : letter == 'A' ? Answer::All : Answer::No;
     }
 
-    // Takes a temporary file away after a failure, which is reported already.
-    void removeQuietly(const std::string& path) {
-        try {
-            disk_.remove(path);
-        } catch (const Failure&) {
-            // Left under its temporary name only.
-        }
-    }
-
-    std::string temporaryBeside(const std::string& directory, DiskFile& file) {
-        for (int attempt = 0;; ++attempt) {
-            std::string path = joinPath(directory, "~PKU" + std::to_string(attempt) + ".TMP");
-            try {
-                file = disk_.createNew(path);
-                return path;
-            } catch (const Failure& failure) {
-                if (failure.code() != FailureCode::FileAlreadyExists || attempt > 999) throw;
-            }
-        }
-    }
-
     // False when the entry was not unpacked for a fault or a refusal.
     bool extract(zip_uint64_t index) {
         zip_stat_t stat;
@@ -128,7 +107,7 @@ class Extraction {
             }
             std::string directory = directoryFor(path, name);
             if (directory.empty()) return false;
-            return writeFile(index, stat, joinPath(directory, path.fileName), directory);
+            return writeFile(index, stat, joinPath(directory, path.fileName));
         } catch (const Failure& failure) {
             if (failure.code() == FailureCode::DeviceFault) throw WriteStopped{failure.code()};
             refuse(name, "cannot be written there: " + failureText(failure.code()));
@@ -136,9 +115,9 @@ class Extraction {
         }
     }
 
-    bool writeFile(zip_uint64_t index, const zip_stat_t& stat, const std::string& finalPath,
-                   const std::string& directory) {
-        if (std::optional<dos::DirectoryEntry> existing = disk_.stat(finalPath)) {
+    bool writeFile(zip_uint64_t index, const zip_stat_t& stat, const std::string& finalPath) {
+        std::optional<dos::DirectoryEntry> existing = disk_.stat(finalPath);
+        if (existing) {
             if (existing->attributes.directory) {
                 refuse(stat.name, "a directory of that name is there");
                 return false;
@@ -146,8 +125,8 @@ class Extraction {
             if (ask(finalPath) == Answer::No) return true;
         }
         // Made first: a directory that refuses it is reported on a line of its own.
-        DiskFile file;
-        std::string temporary = temporaryBeside(directory, file);
+        PendingDiskFile file = disk_.openPending(
+            finalPath, existing ? dos::ExistingFile::Replace : dos::ExistingFile::Refuse);
         screen_.write(
             std::string(stat.comp_method == ZIP_CM_STORE ? "  Extracting: " : "  Inflating: ") +
             padded(printable(stat.name), 14));
@@ -160,27 +139,16 @@ class Extraction {
             if (reading.fault == EntryFault::None ||
                 reading.fault == EntryFault::BiggerThanDeclared) {
                 file.setModified(stat.mtime);
-                file.close();
+                file.commit();
             }
         } catch (...) {
             // A full disk, Ctrl+C: the part written goes, the real name is untouched.
             screen_.line("");
-            file = DiskFile();
-            removeQuietly(temporary);
             throw;
         }
         if (reading.fault != EntryFault::None && reading.fault != EntryFault::BiggerThanDeclared) {
-            file = DiskFile();
-            removeQuietly(temporary);
             screen_.line(" " + faultText(reading.fault) + ", not unpacked");
             return false;
-        }
-        try {
-            disk_.replace(temporary, finalPath);
-        } catch (...) {
-            screen_.line("");
-            removeQuietly(temporary);
-            throw;
         }
         screen_.line(reading.fault == EntryFault::None ? "" : " " + faultText(reading.fault));
         return reading.fault == EntryFault::None;

@@ -33,15 +33,14 @@ int systemErrorOf(FailureCode code) {
 
 struct ArchiveContext {
     Disk& disk;
-    std::string path;      // the archive, a full DOS path
-    std::string tempPath;  // the archive being written, beside it
+    std::string path;  // the archive, a full DOS path
     DiskFile reading;
     std::uint64_t readPosition = 0;
     std::uint64_t readSize = 0;
     std::string readAhead;  // bytes of the archive from readAheadAt on
     std::uint64_t readAheadAt = 0;
-    DiskFile writing;
-    std::string pending;  // written bytes not yet on the disk
+    PendingDiskFile writing;  // the new archive, named only once whole
+    std::string pending;      // written bytes not yet on the disk
     std::uint64_t pendingAt = 0;
     std::uint64_t writeSize = 0;  // the whole new archive so far
     zip_error_t error{};
@@ -104,18 +103,10 @@ struct ArchiveContext {
         return sizeof(zip_stat_t);
     }
 
-    // A name for the new archive that nothing uses yet, in the archive's own directory.
+    // The new archive takes the old one's place only when whole, and stays the same file: its
+    // permissions, owner and links are the old one's.
     void beginWrite() {
-        std::string directory = path.substr(0, path.find_last_of('\\') + 1);
-        for (int attempt = 0;; ++attempt) {
-            tempPath = joinPath(directory, "~PKZ" + std::to_string(attempt) + ".TMP");
-            try {
-                writing = disk.createNew(tempPath);
-                break;
-            } catch (const Failure& failure) {
-                if (failure.code() != FailureCode::FileAlreadyExists || attempt > 999) throw;
-            }
-        }
+        writing = disk.openPending(path, dos::ExistingFile::Rewrite);
         pending.clear();
         pendingAt = 0;
         writeSize = 0;
@@ -123,9 +114,7 @@ struct ArchiveContext {
 
     void rollback() {
         pending.clear();
-        writing = DiskFile();
-        if (!tempPath.empty()) disk.remove(tempPath);
-        tempPath.clear();
+        writing = PendingDiskFile();
     }
 
     zip_int64_t run(void* data, zip_uint64_t length, zip_source_cmd_t command) {
@@ -182,10 +171,9 @@ struct ArchiveContext {
                 known.reset();
                 readAhead.clear();
                 flush();
-                writing.close();
                 reading = DiskFile();
-                disk.replace(tempPath, path);
-                tempPath.clear();
+                writing.commit();
+                writing = PendingDiskFile();
                 return 0;
             case ZIP_SOURCE_ROLLBACK_WRITE:
                 rollback();
@@ -213,13 +201,7 @@ zip_int64_t callback(void* userdata, void* data, zip_uint64_t length, zip_source
         return context->run(data, length, command);
     } catch (const Failure& failure) {
         bool writing = command >= ZIP_SOURCE_BEGIN_WRITE && command <= ZIP_SOURCE_TELL_WRITE;
-        if (command == ZIP_SOURCE_COMMIT_WRITE) {
-            try {
-                context->rollback();
-            } catch (const Failure&) {
-                // The half-written archive stays under its temporary name only.
-            }
-        }
+        if (command == ZIP_SOURCE_COMMIT_WRITE) context->rollback();
         return context->fail(writing ? ZIP_ER_WRITE : ZIP_ER_READ, failure.code());
     } catch (const std::bad_alloc&) {
         zip_error_set(&context->error, ZIP_ER_MEMORY, 0);

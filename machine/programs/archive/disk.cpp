@@ -96,9 +96,29 @@ DiskFile Disk::openRead(std::string_view path) {
     return DiskFile(dos_.openFile(path, dos::OpenMode::Read));
 }
 
-DiskFile Disk::createNew(std::string_view path) {
+PendingDiskFile& PendingDiskFile::operator=(PendingDiskFile&& other) noexcept {
+    if (this != &other) {
+        drop();
+        lock_ = other.lock_;
+        pending_ = std::move(other.pending_);
+    }
+    return *this;
+}
+
+void PendingDiskFile::commit() {
+    std::lock_guard hold(*lock_);
+    pending_->commit();
+}
+
+void PendingDiskFile::drop() {
+    if (!pending_) return;
+    std::lock_guard hold(*lock_);
+    pending_.reset();
+}
+
+PendingDiskFile Disk::openPending(std::string_view path, dos::ExistingFile existing) {
     std::lock_guard hold(lock_);
-    return DiskFile(dos_.openFile(path, dos::OpenMode::CreateNew));
+    return PendingDiskFile(lock_, dos_.openPendingFile(path, existing));
 }
 
 void Disk::makeDirectory(std::string_view path) {
@@ -109,13 +129,6 @@ void Disk::makeDirectory(std::string_view path) {
 void Disk::remove(std::string_view path) {
     std::lock_guard hold(lock_);
     dos_.deleteFiles(path);
-}
-
-void Disk::replace(std::string_view from, std::string_view to) {
-    std::lock_guard hold(lock_);
-    // Taking the old file away first would lose it if the rename then failed: the rename
-    // replaces it in one step.
-    dos_.rename(from, to, dos::ExistingName::Replace);
 }
 
 }  // namespace quorvex::archive

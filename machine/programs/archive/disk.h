@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -40,6 +41,35 @@ class DiskFile {
     dos::File file_;
 };
 
+// A file that takes its name only once it is whole (see dos::PendingFile): dropped without
+// commit, nothing of it is left. Its naming and dropping hold the Disk's lock.
+class PendingDiskFile {
+  public:
+    PendingDiskFile() = default;
+    PendingDiskFile(std::mutex& lock, std::unique_ptr<dos::PendingFile> pending)
+        : lock_(&lock), pending_(std::move(pending)) {}
+    PendingDiskFile(PendingDiskFile&& other) noexcept = default;
+    PendingDiskFile& operator=(PendingDiskFile&& other) noexcept;
+    ~PendingDiskFile() { drop(); }
+
+    bool isOpen() const { return pending_ && pending_->file().isOpen(); }
+    void write(const char* bytes, std::size_t count) {
+        pending_->file().write(std::string_view(bytes, count));
+    }
+    std::uint64_t seek(std::uint64_t offset) {
+        return pending_->file().seek(static_cast<std::int64_t>(offset));
+    }
+    void setModified(std::time_t time) { pending_->file().setModified(time); }
+    // Closes the file and gives it its name.
+    void commit();
+
+  private:
+    void drop();
+
+    std::mutex* lock_ = nullptr;
+    std::unique_ptr<dos::PendingFile> pending_;
+};
+
 // A file opened by the host name a DOS listing gave, in a directory the DOS layer resolved:
 // how the deflating threads read the files they pack, many at once and without the DOS
 // layer's lock (resolving each path through it would make them take turns).
@@ -71,12 +101,10 @@ class Disk {
     DiskFile openRead(std::string_view path);
     // Where a listed directory is on the host, for ListedFile.
     std::filesystem::path hostDirectory(std::string_view directory);
-    // A new file; 58 when the name is in use. The last name of the path becomes the host name.
-    DiskFile createNew(std::string_view path);
+    // The new content of `path`, as dos::Dos::openPendingFile.
+    PendingDiskFile openPending(std::string_view path, dos::ExistingFile existing);
     void makeDirectory(std::string_view path);
     void remove(std::string_view path);
-    // Puts `from` in the place of `to` in one step, replacing a file there.
-    void replace(std::string_view from, std::string_view to);
 
   private:
     dos::Dos& dos_;

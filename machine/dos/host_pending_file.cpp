@@ -1,0 +1,352 @@
+// Pending files in a host directory: an unnamed file (O_TMPFILE) that gets a name only for the
+// instant of the rename over the file it replaces; where the file system has no unnamed files,
+// a temporary whose name marks the process that writes it. A temporary a killed process left
+// is removed by the next pending file made in its directory.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "machine/dos/directory_cache.h"
+#include "machine/dos/drive.h"
+#include "machine/dos/drive_bounds.h"
+#include "machine/dos/host_calls.h"
+#include "machine/dos/host_errors.h"
+#include "machine/dos/host_file.h"
+#include "machine/dos/host_files.h"
+#include "machine/dos/host_location.h"
+#include "machine/dos/kept_attributes.h"
+#include "machine/dos/new_name.h"
+#include "machine/failure.h"
+
+namespace quorvex::dos {
+
+namespace {
+
+using enum FailureCode;
+
+// Every temporary's name begins so: hidden, and sorted together in a directory's names.
+constexpr std::string_view Mark = ".~qv";
+constexpr std::string_view MarkEnd = ".tmp";
+constexpr int NameTries = 1000;
+
+// What the open says when the file system (or the kernel) has no files without a name.
+bool noUnnamedFiles(int error) {
+    return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
+}
+
+// The machine a temporary's process runs on, as eight hex digits of its host name: a process
+// of another machine sharing the directory cannot be asked whether it still runs.
+const std::string& machineTag() {
+    static const std::string tag = [] {
+        char name[256] = {};
+        ::gethostname(name, sizeof name - 1);
+        std::uint32_t hash = 2166136261u;  // FNV-1a
+        for (const char* at = name; *at; ++at) {
+            hash ^= static_cast<unsigned char>(*at);
+            hash *= 16777619u;
+        }
+        char text[9];
+        std::snprintf(text, sizeof text, "%08x", hash);
+        return std::string(text);
+    }();
+    return tag;
+}
+
+// ".~qv<pid>-<machine>-<number>.tmp"
+std::string temporaryName(unsigned number) {
+    return std::string(Mark) + std::to_string(::getpid()) + "-" + machineTag() + "-" +
+           std::to_string(number) + std::string(MarkEnd);
+}
+
+// The process of this machine a temporary's name marks; nothing for any other name.
+std::optional<pid_t> markedProcess(std::string_view name) {
+    if (!name.starts_with(Mark) || !name.ends_with(MarkEnd)) return std::nullopt;
+    name.remove_prefix(Mark.size());
+    name.remove_suffix(MarkEnd.size());
+    pid_t process = 0;
+    auto [afterProcess, failed] = std::from_chars(name.data(), name.data() + name.size(), process);
+    if (failed != std::errc() || process <= 0) return std::nullopt;
+    std::string_view rest(afterProcess,
+                          static_cast<std::size_t>(name.data() + name.size() - afterProcess));
+    std::string tagged = "-" + machineTag() + "-";
+    if (!rest.starts_with(tagged)) return std::nullopt;
+    rest.remove_prefix(tagged.size());
+    if (rest.empty() ||
+        !std::all_of(rest.begin(), rest.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    return process;
+}
+
+unsigned nextNumber() {
+    static unsigned counter = 0;
+    return counter++;
+}
+
+// Removes the temporaries that processes which no longer run left in the directory. Their
+// names sort together, so a directory without one costs a single look among its names.
+void sweep(HostCalls& host, DirectoryCache& cache, const ReachedDirectory& directory) {
+    std::vector<std::string> left;
+    {
+        std::shared_ptr<const DirectoryNames> names =
+            cache.names(directory.location.hostPath, directory.location.status, Freshness::Quick);
+        const std::vector<std::string>& hostNames = names->hostNames;
+        for (auto at = std::lower_bound(hostNames.begin(), hostNames.end(), Mark);
+             at != hostNames.end() && at->starts_with(Mark); ++at) {
+            std::optional<pid_t> process = markedProcess(*at);
+            if (!process || *process == ::getpid() || names->removedSinceRead(*at)) continue;
+            if (host.signal(*process, 0) != 0 && errno == ESRCH) left.push_back(*at);
+        }
+    }
+    for (const std::string& name : left)
+        if (host.unlinkAt(directory.descriptor, directory.at(name).c_str()) == 0)
+            cache.removed(directory.location.hostPath, name);
+}
+
+class HostPendingFile final : public PendingFile {
+  public:
+    HostPendingFile(HostCalls& host, DirectoryCache& cache, PendingPlace place)
+        : host_(host),
+          cache_(cache),
+          ownDirectory_(place.held ? HostLocation{} : std::move(place.directory)),
+          directory_{place.held ? *place.held : ownDirectory_, place.descriptor},
+          name_(std::move(place.name)),
+          existing_(place.existing),
+          old_(place.old) {
+        try {
+            sweep(host_, cache_, directory_);
+        } catch (const Failure&) {
+            // Left for a later write; this one goes on.
+        }
+        int descriptor = host_.openAt(directory_.descriptor, directory_.at(".").c_str(),
+                                      O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+        if (descriptor < 0) {
+            if (!noUnnamedFiles(errno)) throwHostFailure(errno, Service::Open);
+            descriptor = openTemporary();
+        }
+        try {
+            file_ = File(hostFileStream(host_, descriptor));
+            if (old_) takeOldFilesOwnership(descriptor);
+        } catch (...) {
+            // No destructor runs for a pending file not made.
+            if (!file_.isOpen()) host_.close(descriptor);
+            file_ = File();
+            if (!temporary_.empty()) removeTemporary();
+            throw;
+        }
+    }
+
+    ~HostPendingFile() override {
+        file_ = File();  // closed first
+        if (!temporary_.empty()) removeTemporary();
+    }
+
+    File& file() override { return file_; }
+
+    void commit() override {
+        if (!file_.isOpen()) throw Failure(IllegalFunctionCall);
+        // A rewritten file's old bytes go only once the new ones are safe.
+        if (old_) file_.sync();
+        if (temporary_.empty()) {
+            if (existing_ == ExistingFile::Refuse) return linkAndClose();
+            // A name for the instant of the rename.
+            temporary_ = linkTemporary();
+        }
+        if (old_ && old_->keptBits) keepAttributes(*old_->keptBits);
+        try {
+            file_.close();
+        } catch (const Failure&) {
+            removeTemporary();
+            throw;
+        }
+        renameTemporary();
+    }
+
+  private:
+    // A named file for a host without unnamed ones; its name marks this process.
+    int openTemporary() {
+        for (int attempt = 0; attempt < NameTries; ++attempt) {
+            std::string name = temporaryName(nextNumber());
+            int descriptor = host_.openAt(directory_.descriptor, directory_.at(name).c_str(),
+                                          O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+            if (descriptor >= 0) {
+                temporary_ = name;
+                cache_.added(directory_.location.hostPath, name);
+                return descriptor;
+            }
+            if (errno != EEXIST) throwHostFailure(errno, Service::Open);
+        }
+        throw Failure(FileAlreadyExists);
+    }
+
+    void takeOldFilesOwnership(int descriptor) {
+        // The mask must not narrow the old permissions.
+        if (host_.changeModeOf(descriptor, old_->status.st_mode & 07777) != 0)
+            throwHostFailure(errno, Service::Write);
+        // An ordinary user may not give a file away; the file is then the user's own.
+        host_.changeOwnerOf(descriptor, old_->status.st_uid, old_->status.st_gid);
+    }
+
+    // The unnamed file takes a free name; the name goes again if the close fails.
+    void linkAndClose() {
+        std::string target = directory_.at(name_);
+        if (host_.linkAt(file_.descriptor(), directory_.descriptor, target.c_str()) != 0) {
+            if (errno == EEXIST) throw Failure(FileAlreadyExists);
+            throwHostFailure(errno, Service::Write);
+        }
+        try {
+            file_.close();
+        } catch (const Failure&) {
+            // The bytes may not have reached the disk.
+            host_.unlinkAt(directory_.descriptor, target.c_str());
+            throw;
+        }
+        named(name_);
+    }
+
+    std::string linkTemporary() {
+        for (int attempt = 0; attempt < NameTries; ++attempt) {
+            std::string name = temporaryName(nextNumber());
+            if (host_.linkAt(file_.descriptor(), directory_.descriptor,
+                             directory_.at(name).c_str()) == 0)
+                return name;
+            if (errno != EEXIST) throwHostFailure(errno, Service::Write);
+        }
+        throw Failure(FileAlreadyExists);
+    }
+
+    // The old file's hidden, system and archive bits, archive set: it was written. Best
+    // effort: the bytes matter more than the bits.
+    void keepAttributes(std::uint32_t bits) {
+        try {
+            writeKeptAttributes(host_, directory_.location.hostPath / temporary_,
+                                bits | dos_bits::Archive);
+        } catch (const Failure&) {
+            // The new content stands without them.
+        }
+    }
+
+    void renameTemporary() {
+        std::string from = directory_.at(temporary_), to = directory_.at(name_);
+        bool refuse = existing_ == ExistingFile::Refuse;
+        int result = host_.renameAt(directory_.descriptor, from.c_str(), directory_.descriptor,
+                                    to.c_str(), refuse ? RENAME_NOREPLACE : 0);
+        // A file system without the flag: the name was free a moment ago.
+        if (result != 0 && refuse && (errno == EINVAL || errno == ENOSYS))
+            result = host_.renameAt(directory_.descriptor, from.c_str(), directory_.descriptor,
+                                    to.c_str(), 0);
+        if (result != 0) {
+            int error = errno;
+            removeTemporary();
+            if (error == EEXIST) throw Failure(FileAlreadyExists);
+            throwHostFailure(error, Service::Write);
+        }
+        cache_.removed(directory_.location.hostPath, temporary_);
+        temporary_.clear();
+        named(name_);
+    }
+
+    // The directory's names, patched, stay fresh for the files that follow.
+    void named(const std::string& name) {
+        const std::filesystem::path& hostPath = directory_.location.hostPath;
+        struct stat now {};
+        if (directory_.descriptor != AT_FDCWD && host_.statusOf(directory_.descriptor, now) == 0) {
+            directory_.location.status = now;
+            cache_.added(hostPath, name, now);
+        } else {
+            cache_.added(hostPath, name);
+        }
+    }
+
+    void removeTemporary() {
+        if (host_.unlinkAt(directory_.descriptor, directory_.at(temporary_).c_str()) == 0)
+            cache_.removed(directory_.location.hostPath, temporary_);
+        temporary_.clear();
+    }
+
+    HostCalls& host_;
+    DirectoryCache& cache_;
+    HostLocation ownDirectory_;  // the directory, when no held directory keeps it
+    ReachedDirectory directory_;
+    std::string name_;  // the host name it takes
+    ExistingFile existing_;
+    std::optional<RewrittenFile> old_;
+    File file_;
+    std::string temporary_;  // the name it has now, if any
+};
+
+}  // namespace
+
+std::unique_ptr<PendingFile> openPendingIn(HostCalls& host, DirectoryCache& cache,
+                                           PendingPlace place) {
+    return std::make_unique<HostPendingFile>(host, cache, std::move(place));
+}
+
+std::unique_ptr<PendingFile> openPendingFor(HostCalls& host, DirectoryCache& cache,
+                                            const std::filesystem::path& driveRoot,
+                                            const ReachedDirectory& directory, HostLocation* held,
+                                            std::string_view typed, ExistingFile existing,
+                                            const std::function<void()>& requireInside) {
+    std::optional<HostLocation> old =
+        locateIn(cache, directory.location, typed, directory.descriptor);
+    PendingPlace place;
+    place.held = held;
+    if (!held) place.directory = directory.location;
+    place.descriptor = directory.descriptor;
+    place.existing = existing;
+    if (!old) {
+        place.name = std::string(typed);
+        if (!isValidNewName(place.name)) throw Failure(BadFileName);
+        requireInside();
+        return openPendingIn(host, cache, std::move(place));
+    }
+    switch (existing) {
+        case ExistingFile::Refuse:
+            throw Failure(FileAlreadyExists);
+        case ExistingFile::Replace:
+            // A file replaced keeps its host name; never a directory, FIFO or device.
+            if (!S_ISREG(old->status.st_mode)) throw Failure(FileAlreadyExists);
+            requireInside();
+            place.name = old->longName;
+            return openPendingIn(host, cache, std::move(place));
+        case ExistingFile::Rewrite:
+            break;
+    }
+    if (!S_ISREG(old->status.st_mode) || isReadOnly(old->status))
+        throw Failure(PathFileAccessError);
+    requireInsideDrive(host, driveRoot, *old);
+    std::filesystem::path target = old->hostPath;
+    if (old->link) {
+        // The file the link finally names, so the link itself stays.
+        target = host.resolvePath(old->hostPath);
+        if (target.empty()) throwHostFailure(errno, Service::Open);
+        place.held = nullptr;
+        place.descriptor = AT_FDCWD;
+        place.directory = HostLocation{};
+        place.directory.hostPath = target.parent_path();
+        if (host.status(place.directory.hostPath, place.directory.status, Follow::Links) != 0)
+            throwHostFailure(errno, Service::Open);
+    }
+    place.name = target.filename().string();
+    place.old = RewrittenFile{old->status, readKeptAttributes(host, target)};
+    return openPendingIn(host, cache, std::move(place));
+}
+
+std::unique_ptr<PendingFile> HostDrive::openPendingFile(const Components& path,
+                                                        ExistingFile existing) {
+    HostLocation top = root();
+    if (path.empty()) throw Failure(PathFileAccessError);  // the root
+    Components directoryPath(path.begin(), path.end() - 1);
+    HostLocation directory = locateDirectory(cache_, top, directoryPath);
+    return openPendingFor(host_, cache_, hostPath_, ReachedDirectory{directory}, nullptr,
+                          path.back(), existing, [&] { requireInside(directory); });
+}
+
+}  // namespace quorvex::dos
