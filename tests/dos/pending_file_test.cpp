@@ -115,9 +115,8 @@ TEST(PendingFileFaultWalk, EveryHostCallFailedLeavesOldOrNewBytesAndNoOtherName)
                 dos::HostCalls& host = unnamed ? static_cast<dos::HostCalls&>(plain) : named;
                 dos::Dos dos(dos::defaultDriveConfig(tree.root()), {}, host);
                 arm(faults);
-                bool failed = failureOf([&] {
-                                  write(dos, "C:\\D\\A.TXT", existing, "new bytes");
-                              }) != 0;
+                bool failed =
+                    failureOf([&] { write(dos, "C:\\D\\A.TXT", existing, "new bytes"); }) != 0;
                 if (made) *made = faults.calls;
                 faults.heal();
                 std::string problems;
@@ -131,8 +130,7 @@ TEST(PendingFileFaultWalk, EveryHostCallFailedLeavesOldOrNewBytesAndNoOtherName)
                 return problems;
             };
             std::vector<dos::HostCall> made;
-            ASSERT_EQ(writeOnce([](FaultHostCalls& faults) { faults.failCall(-1, 0); }, &made),
-                      "");
+            ASSERT_EQ(writeOnce([](FaultHostCalls& faults) { faults.failCall(-1, 0); }, &made), "");
             for (const InjectedFault& fault : faultsOver(made)) {
                 SCOPED_TRACE(fault.text());
                 EXPECT_EQ(writeOnce(
@@ -167,16 +165,16 @@ TEST_F(DosFixture, TheNextPendingFileTakesAwayTheTemporariesOfEndedProcesses) {
     // A temporary of this process, its tag read from its name.
     WithoutUnnamedFiles named;
     dos::Dos withNames(dos::defaultDriveConfig(tree.root()), {}, named);
-    std::unique_ptr<dos::PendingFile> own = withNames.openPendingFile("C:\\D\\OWN.TXT",
-                                                                     ExistingFile::Refuse);
+    std::unique_ptr<dos::PendingFile> own =
+        withNames.openPendingFile("C:\\D\\OWN.TXT", ExistingFile::Refuse);
     std::string tag = machineTagOf(tree.root() / "D");
     ASSERT_EQ(tag.size(), 8u);
     std::set<std::string> ownName = namesIn(tree.root() / "D");
     std::string ended = std::to_string(endedProcess());
     const std::set<std::string> kept = {
         ".~qv" + std::to_string(::getppid()) + "-" + tag + "-0.tmp",  // its process runs
-        ".~qv" + ended + "-0badc0de-0.tmp",                             // another machine's
-        ".~qv" + ended + "-" + tag + "-x.tmp",                          // not one of ours
+        ".~qv" + ended + "-0badc0de-0.tmp",                           // another machine's
+        ".~qv" + ended + "-" + tag + "-x.tmp",                        // not one of ours
         ".~qv" + ended + "-" + tag + "-0.TMP",
         "~qv" + ended + "-" + tag + "-0.tmp",
     };
