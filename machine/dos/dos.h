@@ -52,6 +52,9 @@ struct DirectoryEntry {
     std::time_t modified = 0;
     bool link = false;     // the host name is a symbolic link (to what the attributes describe)
     bool special = false;  // a FIFO, device or socket: listed as an empty file, never opened
+    // The host's permission bits (read, write and execute for owner, group and others), where
+    // the drive keeps them and the listing looked at the entry's status.
+    std::optional<std::uint16_t> permissions;
 };
 
 // A change of attributes: each one set, cleared or left as it is.

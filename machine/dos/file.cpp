@@ -80,6 +80,10 @@ OpenedFacts File::opened() {
     return stream().opened();
 }
 
+void File::setPermissions(std::uint16_t bits) {
+    stream().setPermissions(bits);
+}
+
 void File::setModified(std::timespec time) {
     stream().setModified(time);
 }

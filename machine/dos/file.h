@@ -17,6 +17,9 @@ enum class SeekOrigin { Start, Current, End };
 struct OpenedFacts {
     std::uint64_t size = 0;
     std::timespec modified{};
+    // The host's permission bits (read, write and execute for owner, group and others); none
+    // for a file of a drive that keeps no such bits.
+    std::optional<std::uint16_t> permissions;
 };
 
 // What an open file is made of: a host file, or the bytes of a system-drive file.
@@ -30,8 +33,10 @@ class FileStream {
     virtual std::uint64_t size() = 0;
     virtual std::timespec modified() = 0;
     // Its size and time as the open found them; asked now where the open did not look.
-    virtual OpenedFacts opened() { return {size(), modified()}; }
+    virtual OpenedFacts opened() { return {size(), modified(), std::nullopt}; }
     virtual void setModified(std::timespec time) = 0;
+    // See File::setPermissions; a drive that keeps no such bits ignores them.
+    virtual void setPermissions(std::uint16_t bits) { (void)bits; }
     virtual void sync() = 0;
     virtual void truncate(std::uint64_t length) = 0;
     // The host descriptor behind the stream, -1 when there is none.
@@ -82,6 +87,10 @@ class File {
     OpenedFacts opened();
     void setModified(std::timespec time);
     void setModified(std::time_t time) { setModified(std::timespec{time, 0}); }
+    // The file, made by this program, takes the permission bits `bits` (only the read, write
+    // and execute bits: never set-user-ID, set-group-ID or sticky) less the process's umask,
+    // as the host gives a new file its mode.
+    void setPermissions(std::uint16_t bits);
     void sync();  // the bytes written so far are on the disk
     // Whether the file still has a name on the host: false once another program deleted it
     // while it was open (its bytes can still be read).

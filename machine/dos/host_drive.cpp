@@ -34,12 +34,6 @@ bool isBelowOrAt(const Components& inner, const Components& outer) {
     return inner.size() >= outer.size() && std::equal(outer.begin(), outer.end(), inner.begin());
 }
 
-mode_t currentUmask() {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    return mask;
-}
-
 // The bits a file would keep if it kept none: what its status and name say.
 std::uint32_t defaultBits(const Attributes& attributes) {
     std::uint32_t bits = 0;

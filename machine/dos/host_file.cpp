@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "machine/dos/host_errors.h"
+#include "machine/dos/host_location.h"
 #include "machine/failure.h"
 
 namespace quorvex::dos {
@@ -35,12 +36,16 @@ bool noInKernelCopy(int error) {
            error == EBADF || error == ETXTBSY;
 }
 
+OpenedFacts factsOf(const struct stat& status) {
+    return {static_cast<std::uint64_t>(status.st_size), status.st_mtim,
+            static_cast<std::uint16_t>(status.st_mode & 0777)};
+}
+
 class HostFileStream final : public FileStream {
   public:
     HostFileStream(HostCalls& host, int descriptor, const struct stat* opened)
         : host_(host), descriptor_(descriptor) {
-        if (opened)
-            opened_ = OpenedFacts{static_cast<std::uint64_t>(opened->st_size), opened->st_mtim};
+        if (opened) opened_ = factsOf(*opened);
     }
     ~HostFileStream() override {
         if (descriptor_ >= 0) host_.close(descriptor_);
@@ -75,14 +80,18 @@ class HostFileStream final : public FileStream {
 
     OpenedFacts opened() override {
         if (opened_) return *opened_;
-        struct stat now = status();
-        return {static_cast<std::uint64_t>(now.st_size), now.st_mtim};
+        return factsOf(status());
     }
 
     void setModified(std::timespec time) override {
         // The access time is left as it is.
         const std::timespec times[2] = {{0, UTIME_OMIT}, time};
         if (host_.setTimesOf(descriptor_, times) != 0) throwHostFailure(errno, Service::Attributes);
+    }
+
+    void setPermissions(std::uint16_t bits) override {
+        mode_t mode = static_cast<mode_t>(bits) & 0777 & ~currentUmask();
+        if (host_.changeModeOf(descriptor_, mode) != 0) throwHostFailure(errno, Service::Write);
     }
 
     void sync() override {

@@ -68,6 +68,7 @@ DirectoryEntry entryOf(const struct stat& status, std::string shortName, std::st
     entry.size = S_ISREG(status.st_mode) ? static_cast<std::uint64_t>(status.st_size) : 0;
     entry.special = !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode);
     entry.modified = status.st_mtime;
+    entry.permissions = static_cast<std::uint16_t>(status.st_mode & 0777);
     return entry;
 }
 
@@ -233,6 +234,13 @@ HostLocation locateDirectory(DirectoryCache& cache, HostLocation root,
 
 bool isReadOnly(const struct stat& status) {
     return (status.st_mode & S_IWUSR) == 0;
+}
+
+mode_t currentUmask() {
+    // Reading the mask means setting it; it is set straight back.
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
 }
 
 Attributes attributesOf(const struct stat& status, std::string_view hostName,

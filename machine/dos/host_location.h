@@ -55,5 +55,7 @@ Attributes attributesOf(const struct stat& status, std::string_view hostName,
                         std::optional<std::uint32_t> kept);
 DirectoryEntry entryOf(const HostLocation& location, AttributeDetail detail, HostCalls& host);
 bool isReadOnly(const struct stat& status);
+// The process's file-creation mask (umask).
+mode_t currentUmask();
 
 }  // namespace quorvex::dos

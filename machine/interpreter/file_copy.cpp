@@ -76,13 +76,15 @@ void CopyProgress::finish() {
 }
 
 namespace {
-// The bytes and date of the open `source` into `target`; false when the source's host file was
-// deleted while it was read, so the copy must not be kept.
+// The bytes, date and permissions of the open `source` into `target` (so a copied script stays
+// executable); false when the source's host file was deleted while it was read, so the copy
+// must not be kept.
 bool copyContent(dos::File& source, dos::File& target, CopyProgress& progress) {
     dos::OpenedFacts opened = source.opened();
     copyBytes(source, target, opened.size, progress);
     progress.finish();
     target.setModified(opened.modified);
+    if (opened.permissions) target.setPermissions(*opened.permissions);
     return source.named();
 }
 

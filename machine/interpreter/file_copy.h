@@ -1,5 +1,6 @@
 #pragma once
-// One file copied the safe way: its bytes and date go to a pending file, which takes the
+// One file copied the safe way: its bytes, date and permission bits go to a pending file, which
+// takes the
 // destination's name only when every byte is written, so the destination is either what it
 // was or the whole copy. The bytes move by the host's fastest way: a clone of the blocks where
 // the file system offers one, else the kernel's own copy, else large blocks.

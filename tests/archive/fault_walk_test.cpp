@@ -44,6 +44,12 @@ bool holdsTemporaryFile(const std::filesystem::path& directory) {
 TEST_F(ArchiveFaultTest, AnExtractionFailedAtEveryCall) {
     tree.file("SRC/a.txt", std::string(50000, 'a'));
     tree.file("SRC/sub/b.txt", "b");
+    // Unpacked read-only, as its mode in the archive says: a temporary that took that mode
+    // must still go.
+    std::filesystem::permissions(tree.root() / "SRC/sub/b.txt",
+                                 std::filesystem::perms::owner_read |
+                                     std::filesystem::perms::group_read |
+                                     std::filesystem::perms::others_read);
     ASSERT_EQ(hostRun(tree.root() / "SRC", "zip -qr ../SET.ZIP .").status, 0);
     const std::map<std::string, std::string> complete = {{"a.txt", std::string(50000, 'a')},
                                                          {"sub/b.txt", "b"}};

@@ -265,6 +265,70 @@ TEST_F(CopyTest, ANewCopyShowsOnlyWhenWhole) {
     }
 }
 
+// A copy keeps the source's permission bits, less the umask and never set-user-ID, whichever
+// way the new file is made; a read-only copy whose name is refused still leaves nothing.
+TEST_F(CopyTest, ACopyKeepsTheSourcesPermissionBits) {
+    struct Case {
+        const char* name;
+        mode_t source;
+        bool destinationThere;
+        std::function<void(HookedHostCalls&)> arm;
+        mode_t copied;  // 0: no copy is left, nor a temporary
+    };
+    const std::filesystem::path fresh = tree.root() / "NEW";
+    auto noUnnamedFiles = [](HookedHostCalls& h) {
+        h.faults.failEvery(HostCall::OpenUnnamed, EOPNOTSUPP);
+    };
+    const Case cases[] = {
+        {"a script", 0755, false, nullptr, 0755},
+        {"a script, without files that have no name", 0755, false, noUnnamedFiles, 0755},
+        {"a script over a plain file", 0755, true, nullptr, 0755},
+        {"a plain file over a script", 0644, true, nullptr, 0644},
+        {"a read-only file", 0444, false, nullptr, 0444},
+        {"group-writable, under the umask", 0775, false, nullptr, 0755},
+        {"set-user-ID", 04755, false, nullptr, 0755},
+        {"a read-only file whose temporary name is refused its own", 0444, false,
+         [](HookedHostCalls& h) {
+             h.faults.failEvery(HostCall::OpenUnnamed, EOPNOTSUPP);
+             h.before = [&h](HostCall call) {
+                 if (call != HostCall::Rename) return;
+                 h.faults.failCallOf(HostCall::Rename, 0, EACCES);
+                 h.before = nullptr;
+             };
+         },
+         0},
+    };
+    mode_t mask = umask(022);
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        std::filesystem::remove_all(fresh);
+        tree.directory("NEW");
+        if (test.destinationThere) {
+            tree.file("NEW/A.TXT", "old");
+            chmod((fresh / "A.TXT").c_str(), test.source == 0644 ? 0755 : 0644);
+        }
+        ASSERT_EQ(chmod((tree.root() / "SRC/A.TXT").c_str(), test.source), 0);
+        if (test.arm) test.arm(host);
+        run("COPY /Y SRC\\A.TXT NEW");
+        host.faults.heal();
+        host.before = nullptr;
+        std::string names;
+        for (const auto& entry : std::filesystem::directory_iterator(fresh))
+            names += entry.path().filename().string() + " ";
+        if (test.copied == 0) {
+            EXPECT_EQ(names, "") << screen();
+            continue;
+        }
+        EXPECT_EQ(names, "A.TXT ") << screen();
+        struct stat status {};
+        ASSERT_EQ(stat((fresh / "A.TXT").c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, test.copied) << screen();
+        EXPECT_EQ(content("NEW/A.TXT"), "new a");
+    }
+    umask(mask);
+    chmod((tree.root() / "SRC/A.TXT").c_str(), 0644);
+}
+
 TEST_F(CopyTest, APatternCopiesEveryOrdinaryMatchWithItsDate) {
     tree.file("SRC/C.DAT", "c");
     tree.file("SRC/.hidden.txt", "h");

@@ -2,6 +2,8 @@
 // own name only when all of it is there, so a failure, a full disk or a kill never leaves a
 // half-written file where the real one should be, nor one under another name.
 #include <cctype>
+#include <cstdint>
+#include <optional>
 
 #include "machine/dos/process.h"
 #include "machine/failure.h"
@@ -17,11 +19,27 @@ namespace {
 constexpr zip_uint32_t UnixTypeMask = 0170000;
 constexpr zip_uint32_t UnixSymbolicLink = 0120000;
 
-bool isSymbolicLink(zip_t* zip, zip_uint64_t index) {
+// The Unix mode an archive made on Unix keeps for an entry; none for other archives.
+std::optional<zip_uint32_t> unixModeOf(zip_t* zip, zip_uint64_t index) {
     zip_uint8_t system = 0;
     zip_uint32_t attributes = 0;
-    if (zip_file_get_external_attributes(zip, index, 0, &system, &attributes) != 0) return false;
-    return system == ZIP_OPSYS_UNIX && ((attributes >> 16) & UnixTypeMask) == UnixSymbolicLink;
+    if (zip_file_get_external_attributes(zip, index, 0, &system, &attributes) != 0 ||
+        system != ZIP_OPSYS_UNIX)
+        return std::nullopt;
+    return attributes >> 16;
+}
+
+bool isSymbolicLink(zip_t* zip, zip_uint64_t index) {
+    std::optional<zip_uint32_t> mode = unixModeOf(zip, index);
+    return mode && (*mode & UnixTypeMask) == UnixSymbolicLink;
+}
+
+// The permission bits to give an unpacked file: those an archive made on Unix holds (never
+// set-user-ID, set-group-ID or sticky); none where it holds none, so the file is made as any.
+std::optional<std::uint16_t> permissionsOf(zip_t* zip, zip_uint64_t index) {
+    std::optional<zip_uint32_t> mode = unixModeOf(zip, index);
+    if (!mode || (*mode & 0777) == 0) return std::nullopt;
+    return static_cast<std::uint16_t>(*mode & 0777);
 }
 
 // The write of a file stopped: the disk is full, or the drive failed.
@@ -139,6 +157,8 @@ class Extraction {
             if (reading.fault == EntryFault::None ||
                 reading.fault == EntryFault::BiggerThanDeclared) {
                 file.setModified(stat.mtime);
+                if (std::optional<std::uint16_t> bits = permissionsOf(zip_, index))
+                    file.setPermissions(*bits);
                 file.commit();
             }
         } catch (...) {

@@ -60,6 +60,7 @@ class PendingDiskFile {
         return pending_->file().seek(static_cast<std::int64_t>(offset));
     }
     void setModified(std::time_t time) { pending_->file().setModified(time); }
+    void setPermissions(std::uint16_t bits) { pending_->file().setPermissions(bits); }
     // Closes the file and gives it its name.
     void commit();
 

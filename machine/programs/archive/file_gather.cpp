@@ -47,7 +47,7 @@ struct Walker {
             return;
         }
         result.files.push_back({path, hostDirectory, entry.longName, name, entry.size,
-                                entry.modified, entry.attributes.readOnly});
+                                entry.modified, entry.attributes.readOnly, entry.permissions});
     }
 
     bool opens(const std::string& path) {

@@ -30,6 +30,7 @@ struct GatheredFile {
     std::uint64_t size = 0;
     std::time_t modified = 0;
     bool readOnly = false;
+    std::optional<std::uint16_t> permissions;  // the host's rwx bits, where the drive keeps them
 };
 
 struct Gathered {

@@ -24,6 +24,8 @@ namespace {
 
 using namespace archive;
 
+constexpr zip_uint32_t UnixRegularFile = 0100000;
+
 struct ZipCommand {
     GatherOptions gather;
     std::string archive;             // as typed, ".ZIP" added
@@ -154,8 +156,11 @@ class ZipRun {
             zip_source_free(source);
             return false;
         }
-        // Unix permissions above, the DOS attributes (read-only, archive) below.
-        zip_uint32_t mode = file.readOnly ? 0100444 : 0100644;
+        // The Unix mode above, as Unix zip tools store it (a regular file with the host's
+        // permission bits, or those read-only says), the DOS attributes (read-only, archive)
+        // below.
+        zip_uint32_t permissions = file.permissions.value_or(file.readOnly ? 0444 : 0644);
+        zip_uint32_t mode = UnixRegularFile | permissions;
         zip_uint32_t attributes = (mode << 16) | (file.readOnly ? 0x01 : 0x00) | 0x20;
         zip_file_set_external_attributes(zip, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX,
                                          attributes);
