@@ -4,6 +4,7 @@
 
 #include "machine/dos/directory_cache.h"
 #include "machine/dos/drive.h"
+#include "machine/dos/fat/image_drive.h"
 #include "machine/dos/host_calls.h"
 #include "machine/dos/open_file.h"
 #include "machine/dos/pattern.h"
@@ -66,6 +67,8 @@ std::unique_ptr<Drive> driveFor(const DriveMapping& mapping,
                                 DirectoryCache& cache) {
     if (mapping.kind == DriveMapping::Kind::System)
         return std::make_unique<SystemDrive>(systemFiles);
+    if (mapping.disk == DriveMapping::Disk::Image)
+        return std::make_unique<fat::ImageDrive>(mapping.kind, mapping.hostPath, host);
     return std::make_unique<HostDrive>(mapping.kind, mapping.hostPath, host, cache);
 }
 
@@ -121,6 +124,11 @@ Dos::Dos(const DriveConfig& config, std::vector<std::string> systemFiles, HostCa
 
 Dos::~Dos() {
     closeAll();
+}
+
+void Dos::flush() {
+    for (const std::unique_ptr<Drive>& each : drives_)
+        if (each) each->flush();
 }
 
 const Drive& Dos::drive(int index) const {

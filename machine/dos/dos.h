@@ -210,6 +210,8 @@ class Dos {
     std::string volumeLabel(int drive) const;  // empty: no label
     std::uint32_t volumeSerial(int drive) const;
     DiskSpace diskSpace(int drive) const;  // 71 when not ready
+    // What every drive was given to write reaches its disk: at the end of each command.
+    void flush();
 
     // --- Paths
     // The full path of a typed path, against the current drive and directories. Checks only

@@ -64,6 +64,8 @@ class Drive {
     // An existing directory held open for many files (76 otherwise). Unless a drive has a
     // better way, each file is reached by its path from the root.
     virtual std::unique_ptr<HeldDirectory> holdDirectory(const Components& path);
+    // What was written reaches the disk (a drive that writes through has nothing to do).
+    virtual void flush() {}
 
     // The current directory, as short names from the root.
     Components currentDirectory;

@@ -9,7 +9,11 @@ namespace quorvex::dos {
 
 namespace {
 
-constexpr std::string_view RemovablePrefix = "removable:";
+constexpr std::string_view RemovablePrefix = "removable:", ImagePrefix = "image:";
+
+bool startsWith(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
 
 [[noreturn]] void reject(std::string_view entry, std::string_view reason) {
     throw DriveConfigError("QUORVEX_DRIVES: \"" + std::string(entry) + "\" " + std::string(reason));
@@ -29,10 +33,19 @@ std::filesystem::path hostDirectory(std::string_view text,
     return path.lexically_normal();
 }
 
-DriveMapping mappingOf(std::string_view entry, std::string_view target,
+DriveMapping mappingOf(std::string_view entry, int drive, std::string_view target,
                        const std::filesystem::path& startDirectory) {
     DriveMapping mapping;
-    if (target.substr(0, RemovablePrefix.size()) == RemovablePrefix) {
+    if (startsWith(target, ImagePrefix)) {
+        // A missing image is a drive with no disk in it, whatever its letter.
+        mapping.disk = DriveMapping::Disk::Image;
+        mapping.kind = drive <= 1 ? DriveMapping::Kind::Removable : DriveMapping::Kind::Fixed;
+        target = target.substr(ImagePrefix.size());
+        if (target.empty()) reject(entry, "has no image file after \"image:\"");
+        mapping.hostPath = hostDirectory(target, startDirectory);
+        return mapping;
+    }
+    if (startsWith(target, RemovablePrefix)) {
         mapping.kind = DriveMapping::Kind::Removable;
         target = target.substr(RemovablePrefix.size());
     }
@@ -72,7 +85,7 @@ DriveConfig parseDriveConfig(std::string_view quorvexDrives,
         int drive = driveIndex(entry, entry[0]);
         if (mapped[drive]) reject(entry, "maps a drive letter that is already mapped");
         mapped[drive] = true;
-        config[drive] = mappingOf(entry, trimmed(entry.substr(2)), startDirectory);
+        config[drive] = mappingOf(entry, drive, trimmed(entry.substr(2)), startDirectory);
     }
     return config;
 }

@@ -2,8 +2,10 @@
 // Which host directory stands behind each drive letter.
 // Default: C: is the directory Quorvex was started in; A: and B: are removable drives with no
 // disk (not ready); Z: is the system drive with the stand-in programs. QUORVEX_DRIVES maps
-// more, C: included: entries separated by ";", each "X=PATH" for a fixed drive or
-// "X=removable:PATH" for a removable one.
+// more, C: included: entries separated by ";", each "X=PATH" for a fixed drive,
+// "X=removable:PATH" for a removable one, or "X=image:PATH" for a FAT disk image (removable on
+// A: and B:, the diskette drives; fixed elsewhere), which is not ready while the file is
+// missing.
 #include <array>
 #include <filesystem>
 #include <optional>
@@ -16,9 +18,14 @@ inline constexpr int DriveA = 0, DriveC = 2, DriveZ = 25;
 
 struct DriveMapping {
     enum class Kind { Fixed, Removable, System };
+    enum class Disk {
+        Directory,  // the drive's files are the host directory's
+        Image,      // the drive's disk is the FAT image file at hostPath
+    };
     Kind kind = Kind::Fixed;
     // Empty for the system drive, and for a removable drive with no disk in it.
     std::filesystem::path hostPath;
+    Disk disk = Disk::Directory;
     bool operator==(const DriveMapping&) const = default;
 };
 

@@ -104,9 +104,10 @@ class File {
     bool cloneTo(File& destination);
     // Closes now, so a failure to close is reported; closing twice does nothing.
     void close();
+    // The stream behind the file, for the drive that made it (5 when not open).
+    FileStream& stream();
 
   private:
-    FileStream& stream();  // 5 when not open
     std::unique_ptr<FileStream> stream_;
 };
 

@@ -185,6 +185,13 @@ void executeLine(Session& session, std::string_view line) {
         if (session.batch) throw;
         writeToScreen(session, "^C\r\n");
     }
+    // What the line wrote reaches its disks before the next one runs.
+    try {
+        session.machine.dos().flush();
+    } catch (const Failure& failure) {
+        reportFailure(session, failure.code());
+        session.errorLevel = NotRun;
+    }
 }
 
 }  // namespace quorvex::interpreter

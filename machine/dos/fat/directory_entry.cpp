@@ -1,0 +1,158 @@
+#include "machine/dos/fat/directory_entry.h"
+
+#include <algorithm>
+
+#include "machine/ascii.h"
+#include "machine/dos/fat/little_endian.h"
+#include "machine/dos/fat/utf.h"
+#include "machine/pc/code_page_437.h"
+
+namespace quorvex::dos::fat {
+
+namespace {
+
+// What may stand in a short name: letters, digits, the punctuation DOS allows, and the code
+// page's characters beyond ASCII.
+bool allowedInName(unsigned char byte) {
+    if (byte >= 0x80) return true;
+    if ((byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
+        (byte >= '0' && byte <= '9'))
+        return true;
+    return std::string_view("!#$%&'()-@^_`{}~").find(static_cast<char>(byte)) !=
+           std::string_view::npos;
+}
+
+std::string shownField(std::string_view field, bool lower) {
+    std::size_t end = field.find_last_not_of(' ');
+    field = end == std::string_view::npos ? std::string_view() : field.substr(0, end + 1);
+    std::string shown;
+    for (char character : field) {
+        auto byte = static_cast<unsigned char>(character);
+        if (byte >= 0x80) {
+            appendUtf8(shown, pc::unicodeOfCodePage437(byte));
+        } else if (!allowedInName(byte)) {
+            shown += '_';
+        } else {
+            shown += lower ? asciiLower(character) : asciiUpper(character);
+        }
+    }
+    return shown;
+}
+
+}  // namespace
+
+ShortEntry decodeEntry(std::string_view slot) {
+    ShortEntry entry;
+    std::copy_n(slot.begin(), 11, entry.name.begin());
+    entry.attributes = static_cast<std::uint8_t>(slot[11]);
+    entry.caseBits = static_cast<std::uint8_t>(slot[12]);
+    entry.createdTenths = static_cast<std::uint8_t>(slot[13]);
+    entry.createdTime = get16(slot, 14);
+    entry.createdDate = get16(slot, 16);
+    entry.accessDate = get16(slot, 18);
+    entry.modifiedTime = get16(slot, 22);
+    entry.modifiedDate = get16(slot, 24);
+    entry.firstCluster = get16(slot, 26);
+    entry.size = get32(slot, 28);
+    return entry;
+}
+
+std::string encodeEntry(const ShortEntry& entry) {
+    std::string slot(EntryBytes, '\0');
+    std::copy(entry.name.begin(), entry.name.end(), slot.begin());
+    slot[11] = static_cast<char>(entry.attributes);
+    slot[12] = static_cast<char>(entry.caseBits);
+    slot[13] = static_cast<char>(entry.createdTenths);
+    put16(slot, 14, entry.createdTime);
+    put16(slot, 16, entry.createdDate);
+    put16(slot, 18, entry.accessDate);
+    put16(slot, 22, entry.modifiedTime);
+    put16(slot, 24, entry.modifiedDate);
+    put16(slot, 26, entry.firstCluster);
+    put32(slot, 28, entry.size);
+    return slot;
+}
+
+std::string shownShortName(const RawName& name) {
+    return casedShortName(name, 0);
+}
+
+std::string casedShortName(const RawName& name, std::uint8_t caseBits) {
+    RawName raw = name;
+    if (static_cast<unsigned char>(raw[0]) == KanjiE5) raw[0] = static_cast<char>(DeletedMarker);
+    std::string_view all(raw.data(), raw.size());
+    if (all == ".          ") return ".";
+    if (all == "..         ") return "..";
+    std::string shown = shownField(all.substr(0, 8), caseBits & entry_bits::LowerBase);
+    std::string extension = shownField(all.substr(8), caseBits & entry_bits::LowerExtension);
+    if (shown.empty()) shown = "_";
+    if (!extension.empty()) shown += "." + extension;
+    return shown;
+}
+
+std::optional<RawName> rawShortName(std::string_view name) {
+    std::size_t dot = name.find('.');
+    std::string_view base = name.substr(0, dot);
+    std::string_view extension =
+        dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
+    if (base.empty() || base.size() > 8 || extension.size() > 3) return std::nullopt;
+    if (extension.find('.') != std::string_view::npos) return std::nullopt;
+    if (dot != std::string_view::npos && extension.empty()) return std::nullopt;
+    auto legal = [](std::string_view field) {
+        return std::all_of(field.begin(), field.end(), [](char c) {
+            auto byte = static_cast<unsigned char>(c);
+            return byte < 0x80 && allowedInName(byte);
+        });
+    };
+    if (!legal(base) || !legal(extension)) return std::nullopt;
+    RawName raw;
+    raw.fill(' ');
+    for (std::size_t index = 0; index < base.size(); ++index) raw[index] = asciiUpper(base[index]);
+    for (std::size_t index = 0; index < extension.size(); ++index)
+        raw[8 + index] = asciiUpper(extension[index]);
+    // A first byte of E5 is written as 05, as E5 marks a deleted entry.
+    if (static_cast<unsigned char>(raw[0]) == DeletedMarker) raw[0] = static_cast<char>(KanjiE5);
+    return raw;
+}
+
+std::string labelText(const RawName& name) {
+    std::string text;
+    for (char character : name) {
+        auto byte = static_cast<unsigned char>(character);
+        if (byte >= 0x80) {
+            appendUtf8(text, pc::unicodeOfCodePage437(byte));
+        } else {
+            text += byte < 32 || byte == 127 ? '_' : character;
+        }
+    }
+    std::size_t end = text.find_last_not_of(' ');
+    return end == std::string::npos ? std::string() : text.substr(0, end + 1);
+}
+
+std::time_t timeOfDos(std::uint16_t date, std::uint16_t time) {
+    std::tm local{};
+    local.tm_year = 80 + (date >> 9);
+    local.tm_mon = std::clamp((date >> 5 & 0x0F) - 1, 0, 11);
+    local.tm_mday = std::clamp(date & 0x1F, 1, 31);
+    local.tm_hour = std::min(time >> 11, 23);
+    local.tm_min = std::min(time >> 5 & 0x3F, 59);
+    local.tm_sec = std::min((time & 0x1F) * 2, 59);
+    local.tm_isdst = -1;
+    return std::mktime(&local);
+}
+
+DosStamp dosOfTime(std::time_t time) {
+    std::tm local{};
+    if (!localtime_r(&time, &local) || local.tm_year < 80) return {(0 << 9) | (1 << 5) | 1, 0};
+    if (local.tm_year > 80 + 127)
+        return {static_cast<std::uint16_t>(127 << 9 | 12 << 5 | 31),
+                static_cast<std::uint16_t>(23 << 11 | 59 << 5 | 29)};
+    DosStamp stamp;
+    stamp.date = static_cast<std::uint16_t>((local.tm_year - 80) << 9 | (local.tm_mon + 1) << 5 |
+                                            local.tm_mday);
+    stamp.time = static_cast<std::uint16_t>(local.tm_hour << 11 | local.tm_min << 5 |
+                                            std::min(local.tm_sec, 59) / 2);
+    return stamp;
+}
+
+}  // namespace quorvex::dos::fat

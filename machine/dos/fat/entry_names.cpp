@@ -1,0 +1,81 @@
+#include "machine/dos/fat/entry_names.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "machine/ascii.h"
+#include "machine/dos/fat/long_names.h"
+#include "machine/dos/new_name.h"
+#include "machine/dos/short_names.h"
+#include "machine/failure.h"
+
+namespace quorvex::dos::fat {
+
+namespace {
+
+enum class FieldCase { NoLetters, Upper, Lower, Mixed };
+
+FieldCase caseOf(std::string_view field) {
+    bool upper =
+        std::any_of(field.begin(), field.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+    bool lower =
+        std::any_of(field.begin(), field.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+    if (upper && lower) return FieldCase::Mixed;
+    if (lower) return FieldCase::Lower;
+    return upper ? FieldCase::Upper : FieldCase::NoLetters;
+}
+
+// Byte 12 for a legal 8.3 name, or none when its case needs a long name.
+std::optional<std::uint8_t> caseBitsOf(std::string_view name) {
+    std::size_t dot = name.find('.');
+    FieldCase base = caseOf(name.substr(0, dot));
+    FieldCase extension =
+        dot == std::string_view::npos ? FieldCase::NoLetters : caseOf(name.substr(dot + 1));
+    if (base == FieldCase::Mixed || extension == FieldCase::Mixed) return std::nullopt;
+    std::uint8_t bits = 0;
+    if (base == FieldCase::Lower) bits |= entry_bits::LowerBase;
+    if (extension == FieldCase::Lower) bits |= entry_bits::LowerExtension;
+    return bits;
+}
+
+bool shortNameTaken(const DirectoryListing& listing, const RawName& raw) {
+    if (listing.label && listing.label->entry.name == raw) return true;
+    return std::any_of(listing.entries.begin(), listing.entries.end(),
+                       [&](const FoundEntry& found) { return found.entry.name == raw; });
+}
+
+}  // namespace
+
+EntryNames entryNames(std::string_view typed, const DirectoryListing& listing) {
+    if (!isValidNewName(typed)) throw Failure(FailureCode::BadFileName);
+    EntryNames names;
+    std::optional<RawName> raw = rawShortName(typed);
+    if (raw) {
+        if (std::optional<std::uint8_t> bits = caseBitsOf(typed)) {
+            names.shortName = *raw;
+            names.caseBits = *bits;
+            return names;
+        }
+        if (!shortNameTaken(listing, *raw)) {
+            std::optional<std::vector<std::string>> slots = longNameSlots(typed, *raw);
+            if (!slots) throw Failure(FailureCode::BadFileName);
+            names.shortName = *raw;
+            names.longSlots = std::move(*slots);
+            return names;
+        }
+    }
+    ShortNameTable table;
+    std::string made = table.giveOne(std::string(typed), [&](const std::string& candidate) {
+        std::optional<RawName> candidateRaw = rawShortName(candidate);
+        return !candidateRaw || shortNameTaken(listing, *candidateRaw);
+    });
+    raw = rawShortName(made);
+    if (!raw || shortNameTaken(listing, *raw)) throw Failure(FailureCode::BadFileName);
+    std::optional<std::vector<std::string>> slots = longNameSlots(typed, *raw);
+    if (!slots) throw Failure(FailureCode::BadFileName);
+    names.shortName = *raw;
+    names.longSlots = std::move(*slots);
+    return names;
+}
+
+}  // namespace quorvex::dos::fat

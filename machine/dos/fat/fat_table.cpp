@@ -1,0 +1,65 @@
+#include "machine/dos/fat/fat_table.h"
+
+#include "machine/dos/fat/little_endian.h"
+
+namespace quorvex::dos::fat {
+
+namespace {
+
+// FAT12 numbers the same marks with twelve bits.
+std::uint32_t widened(std::uint32_t value) {
+    return value >= 0xFF7 ? value | 0xF000 : value;
+}
+
+}  // namespace
+
+FatTable::FatTable(FatType type, std::uint32_t clusterCount, std::string bytes)
+    : type_(type), clusterCount_(clusterCount), bytes_(std::move(bytes)) {
+    for (std::uint32_t cluster = FirstCluster; cluster <= lastCluster(); ++cluster)
+        if (get(cluster) == FreeCluster) ++freeCount_;
+}
+
+std::uint32_t FatTable::raw(std::uint32_t cluster) const {
+    if (type_ == FatType::Fat16) return get16(bytes_, std::size_t{cluster} * 2);
+    std::uint32_t pair = get16(bytes_, cluster + cluster / 2);
+    return cluster % 2 == 0 ? pair & 0xFFF : pair >> 4;
+}
+
+std::uint32_t FatTable::get(std::uint32_t cluster) const {
+    return type_ == FatType::Fat16 ? raw(cluster) : widened(raw(cluster));
+}
+
+void FatTable::set(std::uint32_t cluster, std::uint32_t value) {
+    bool wasFree = get(cluster) == FreeCluster;
+    if (type_ == FatType::Fat16) {
+        put16(bytes_, std::size_t{cluster} * 2, value);
+    } else {
+        std::size_t at = cluster + cluster / 2;
+        std::uint32_t pair = get16(bytes_, at);
+        std::uint32_t twelve = value & 0xFFF;
+        pair = cluster % 2 == 0 ? (pair & 0xF000) | twelve : (pair & 0x000F) | twelve << 4;
+        put16(bytes_, at, pair);
+    }
+    bool free = value == FreeCluster;
+    if (cluster < FirstCluster || cluster > lastCluster() || wasFree == free) return;
+    if (free) {
+        ++freeCount_;
+        if (cluster < searchFrom_) searchFrom_ = cluster;
+    } else {
+        --freeCount_;
+    }
+}
+
+std::optional<std::uint32_t> FatTable::findFree() const {
+    if (freeCount_ == 0) return std::nullopt;
+    for (std::uint32_t step = 0; step < clusterCount_; ++step) {
+        std::uint32_t cluster = FirstCluster + (searchFrom_ - FirstCluster + step) % clusterCount_;
+        if (get(cluster) == FreeCluster) {
+            searchFrom_ = cluster;
+            return cluster;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace quorvex::dos::fat

@@ -1,0 +1,51 @@
+#pragma once
+// One copy of the file allocation table, held in memory: entry n says what follows cluster n.
+// Values are given in FAT16's terms whatever the type, so callers need not know it: 0 free,
+// 0xFFF7 bad, 0xFFF8 and above the end of a chain.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "machine/dos/fat/boot_sector.h"
+
+namespace quorvex::dos::fat {
+
+inline constexpr std::uint32_t FreeCluster = 0, BadCluster = 0xFFF7, EndOfChain = 0xFFFF;
+inline constexpr std::uint32_t FirstCluster = 2;
+
+inline bool isEndOfChain(std::uint32_t value) {
+    return value >= 0xFFF8;
+}
+
+class FatTable {
+  public:
+    // `bytes`: the table as the disk holds it, at least large enough for every cluster.
+    FatTable(FatType type, std::uint32_t clusterCount, std::string bytes);
+
+    FatType type() const { return type_; }
+    std::uint32_t clusterCount() const { return clusterCount_; }
+    // The highest cluster number in use: clusters run from 2 to it.
+    std::uint32_t lastCluster() const { return clusterCount_ + 1; }
+    bool isCluster(std::uint32_t value) const {
+        return value >= FirstCluster && value <= lastCluster();
+    }
+
+    std::uint32_t get(std::uint32_t cluster) const;
+    void set(std::uint32_t cluster, std::uint32_t value);
+    std::uint32_t freeCount() const { return freeCount_; }
+    // A free cluster, the first at or after the last one taken; none when the disk is full.
+    std::optional<std::uint32_t> findFree() const;
+
+    const std::string& bytes() const { return bytes_; }
+
+  private:
+    std::uint32_t raw(std::uint32_t cluster) const;
+
+    FatType type_;
+    std::uint32_t clusterCount_;
+    std::string bytes_;                                // the table as written to the disk
+    std::uint32_t freeCount_ = 0;                      // free clusters now
+    mutable std::uint32_t searchFrom_ = FirstCluster;  // where the next free one may be
+};
+
+}  // namespace quorvex::dos::fat

@@ -1,0 +1,70 @@
+#pragma once
+// A FAT12 or FAT16 volume of an image, mounted: its geometry, the FAT held in memory, and its
+// clusters and directories read and written in place. The FAT in memory runs ahead of the
+// disk's: clusters are taken there first, and each FAT sector that changed is written to
+// every copy, in order, only when commitFat is asked for.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "machine/dos/fat/boot_sector.h"
+#include "machine/dos/fat/fat_table.h"
+#include "machine/dos/fat/image_file.h"
+
+namespace quorvex::dos::fat {
+
+inline constexpr std::uint32_t RootDirectory = 0;         // the cluster number that stands for it
+inline constexpr std::size_t MostDirectorySlots = 65536;  // DOS keeps no more in a directory
+
+class FatVolume {
+  public:
+    // The volume of the image: the one its first sector starts, or the first FAT partition.
+    // Nothing when it holds none, `problem` saying why.
+    static std::unique_ptr<FatVolume> mount(ImageFile& image, std::string& problem);
+
+    FatVolume(ImageFile& image, std::uint64_t start, const Geometry& geometry, FatTable fat);
+
+    const Geometry& geometry() const { return geometry_; }
+    FatTable& fat() { return fat_; }
+    const FatTable& fat() const { return fat_; }
+    ImageFile& image() { return image_; }
+    // Where the volume starts in the image, in bytes.
+    std::uint64_t start() const { return start_; }
+    std::uint64_t sectorOffset(std::uint64_t sector) const {
+        return start_ + sector * geometry_.bytesPerSector;
+    }
+    std::uint64_t clusterOffset(std::uint32_t cluster) const {
+        return sectorOffset(geometry_.dataStart() +
+                            std::uint64_t{cluster - FirstCluster} * geometry_.sectorsPerCluster);
+    }
+
+    // Bytes of a chain's content from `offset`, in one read for each run of clusters that
+    // lie one after the other. The range must lie inside the chain.
+    void readChain(const std::vector<std::uint32_t>& chain, std::uint64_t offset, char* buffer,
+                   std::size_t count);
+    void writeChain(const std::vector<std::uint32_t>& chain, std::uint64_t offset,
+                    std::string_view bytes);
+
+    // A directory's slots, the root's fixed sectors or a subdirectory's clusters (72 when its
+    // chain is damaged).
+    std::string readDirectory(std::uint32_t cluster);
+    std::vector<std::uint32_t> directoryChain(std::uint32_t cluster) const;
+    // Slots of a directory from `slot` on, written in place.
+    void writeSlots(std::uint32_t directory, std::size_t slot, std::string_view bytes);
+
+    // Writes each sector of the FAT in memory that differs from the disk's, to every copy.
+    // A failure puts back what it had written already, so the copies stay equal.
+    void commitFat();
+    bool fatCommitted() const { return fat_.bytes() == onDisk_; }
+
+  private:
+    ImageFile& image_;
+    std::uint64_t start_;
+    Geometry geometry_;
+    FatTable fat_;        // as the volume stands now
+    std::string onDisk_;  // the first copy as the disk holds it
+};
+
+}  // namespace quorvex::dos::fat

@@ -1,0 +1,122 @@
+#pragma once
+// A drive whose disk is a FAT12 or FAT16 image file: read and written as DOS does, through the
+// host calls. A missing image is a drive with no disk in it; an image that is not a FAT
+// volume is a disk DOS cannot read (72). Writes keep the volume sound at every step: data
+// first, then the FAT (both copies alike), then the directory entry, so a write cut short
+// leaves at worst clusters no file owns.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "machine/dos/drive.h"
+#include "machine/dos/fat/directory_listing.h"
+#include "machine/dos/fat/entry_names.h"
+#include "machine/dos/fat/fat_volume.h"
+#include "machine/dos/fat/image_file.h"
+#include "machine/dos/fat/open_entry.h"
+
+namespace quorvex::dos::fat {
+
+class ImageDrive final : public Drive, private FileKeeper {
+  public:
+    ImageDrive(DriveMapping::Kind kind, std::filesystem::path image, HostCalls& host);
+    ~ImageDrive() override;
+
+    DriveMapping::Kind kind() const override { return kind_; }
+    bool ready() const override;
+    std::string label() const override;
+    std::uint32_t serial() const override;
+    DiskSpace space() const override;
+
+    Components directory(const Components& path) const override;
+    std::optional<DirectoryEntry> stat(const Components& path) const override;
+    std::filesystem::path hostPath(const Components& path) const override;
+    std::optional<HostIdentity> identity(const Components& path) const override;
+    std::vector<DirectoryEntry> list(const Components& directory,
+                                     const ListOptions& options) const override;
+
+    void makeDirectory(const Components& path) override;
+    void removeDirectory(const Components& path) override;
+    void deleteFiles(const Components& directory, std::string_view pattern) override;
+    std::optional<RemovalStop> removeTree(const Components& path, TreeTop top,
+                                          const std::string& shownPath,
+                                          const std::function<void()>& onEach) override;
+    void rename(const Components& from, Components to, ExistingName existing) override;
+    File open(const Components& path, OpenMode mode) override;
+    void replaceFile(const Components& path, std::string_view bytes) override;
+    void setAttributes(const Components& path, const AttributeChange& change) override;
+    void setModified(const Components& path, std::timespec time) override;
+    std::optional<File> openUnnamed(const Components& directory) override;
+    void nameAndClose(File& file, const Components& path) override;
+    void flush() override;
+
+  private:
+    // Where a path leads: the directory holding the last name, and its entry there.
+    struct Located {
+        std::uint32_t directory = RootDirectory;  // of the entry, or the root itself
+        std::optional<FoundEntry> entry;          // none: the root
+        Components shortNames;                    // the path in short names
+    };
+
+    // The volume, mounted anew when the image changed; 71 with no image, 72 when it is no
+    // FAT volume.
+    FatVolume& volume() const;
+    DirectoryListing listing(std::uint32_t cluster) const;
+    // The cluster of an existing directory (76 otherwise), with its path in short names.
+    std::uint32_t directoryCluster(const Components& path, Components* shortNames = nullptr) const;
+    // Throws 76 when a directory on the way is missing; nothing when only the last name is.
+    std::optional<Located> locate(const Components& path) const;
+    Located locateExisting(const Components& path, FailureCode missing) const;
+    // Nothing where any name of the path is missing.
+    std::optional<Located> locateIfThere(const Components& path) const;
+    DirectoryEntry entryOf(const FoundEntry& found) const;
+    HostIdentity identityOf(std::uint32_t directory, const FoundEntry* found) const;
+
+    // Writing entries.
+    void writeEntry(std::uint32_t directory, std::size_t slot, const ShortEntry& entry);
+    // Room for `count` slots in the directory, grown by a cluster where it may be; the first.
+    std::size_t makeRoom(DirectoryListing& listing, std::size_t count);
+    // Writes the names and the entry (given its names here) into free slots, the short entry
+    // last; the short entry's slot. The listing is read again.
+    std::size_t addEntry(DirectoryListing& listing, const EntryNames& names, ShortEntry& entry);
+    // Writes slots of the listing in place, and keeps the listing as the disk now holds it.
+    void writeListingSlots(DirectoryListing& listing, std::size_t first, const std::string& bytes);
+    // Marks the entry and its long-name slots deleted.
+    void eraseSlots(DirectoryListing& listing, const FoundEntry& found);
+    // Gives back a deleted entry's clusters, or leaves them to its handles while it is open.
+    void releaseClusters(std::uint32_t directory, const FoundEntry& found);
+    void freeChain(std::uint32_t first);
+    // The FAT's changes and the open files' entries reach the image, then the disk.
+    void finishChange();
+    // The same after a change failed part way, the first failure kept for the caller.
+    void finishAfterFailure();
+    std::shared_ptr<OpenEntry> openEntry(std::uint32_t directory, const FoundEntry& found);
+    std::shared_ptr<OpenEntry> findOpen(std::uint32_t directory, std::size_t slot) const;
+    bool isBelowOrAtCurrent(const Components& shortNames) const;
+    struct TreeRemoval;
+    bool removeEntryTree(std::uint32_t directory, const FoundEntry& found, const std::string& shown,
+                         TreeRemoval& removal);
+    bool emptyDirectory(std::uint32_t cluster, const std::string& shown, TreeRemoval& removal);
+    void renameInPlace(DirectoryListing& here, const FoundEntry& old, const EntryNames& names,
+                       const ShortEntry& entry);
+
+    FileKeeper& keeper() { return *this; }
+    // FileKeeper
+    FatVolume& volumeOf(OpenEntry& file) override;
+    void grow(OpenEntry& file, std::uint64_t size) override;
+    void trim(OpenEntry& file, std::size_t clusters) override;
+    void shrink(OpenEntry& file, std::uint64_t size) override;
+    void commit(OpenEntry& file) override;
+    void closed(OpenEntry& file) override;
+
+    DriveMapping::Kind kind_;
+    mutable ImageFile image_;                     // the host file of the image
+    mutable std::unique_ptr<FatVolume> volume_;   // while the image is a FAT volume
+    mutable std::string problem_;                 // why it is not, when it is not
+    mutable std::uint64_t mount_ = 0;             // raised at each mount
+    std::vector<std::weak_ptr<OpenEntry>> open_;  // the files open now
+};
+
+}  // namespace quorvex::dos::fat
