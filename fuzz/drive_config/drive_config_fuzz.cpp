@@ -45,7 +45,11 @@ std::optional<std::string> textOf(const DriveConfig& config) {
         if (!writable(config[drive]->hostPath)) return std::nullopt;
         text += static_cast<char>('A' + drive);
         text += '=';
-        if (config[drive]->kind == DriveMapping::Kind::Removable) text += "removable:";
+        if (config[drive]->disk == DriveMapping::Disk::Image) {
+            text += "image:";
+        } else if (config[drive]->kind == DriveMapping::Kind::Removable) {
+            text += "removable:";
+        }
         text += config[drive]->hostPath.string() + ';';
     }
     return text;
@@ -81,9 +85,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(mapping.hostPath.is_absolute() &&
                     mapping.hostPath == mapping.hostPath.lexically_normal(),
                 "a drive's directory is absolute and normal");
-        if (mapping.kind == DriveMapping::Kind::Fixed)
+        if (mapping.disk == DriveMapping::Disk::Image) {
+            require((mapping.kind == DriveMapping::Kind::Removable) == (drive <= 1),
+                    "an image is a diskette on A: and B: alone");
+        } else if (mapping.kind == DriveMapping::Kind::Fixed) {
             require(std::filesystem::is_directory(mapping.hostPath),
                     "a fixed drive is a directory");
+        }
     }
     require(config[DriveC].has_value(), "C: is always there");
 

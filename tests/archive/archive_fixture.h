@@ -11,6 +11,7 @@
 #include <string>
 
 #include "interpreter/interpreter_fixture.h"
+#include "support/host_run.h"
 
 namespace quorvex::testing {
 
@@ -19,25 +20,6 @@ inline std::string hostBytes(const std::filesystem::path& path) {
     std::stringstream bytes;
     bytes << input.rdbuf();
     return bytes.str();
-}
-
-struct HostRun {
-    int status = -1;
-    std::string output;
-};
-
-// A host command line in `directory`, its output and exit status.
-inline HostRun hostRun(const std::filesystem::path& directory, const std::string& command) {
-    std::string line = "cd '" + directory.string() + "' && LC_ALL=C.UTF-8 " + command + " 2>&1";
-    HostRun result;
-    FILE* pipe = popen(line.c_str(), "r");
-    if (!pipe) return result;
-    char buffer[4096];
-    for (std::size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        result.output.append(buffer, got);
-    int status = pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
 }
 
 // Name and size of every entry `unzip -l` lists.

@@ -38,6 +38,17 @@ TEST(DriveConfig, Entries) {
     EXPECT_EQ(config[DriveZ]->kind, Kind::System);
 }
 
+TEST(DriveConfig, ImagesAreDiskettesOnAAndBAndFixedDisksElsewhere) {
+    testing::TempTree tree;
+    // The image need not be there yet: the drive is not ready until it is.
+    DriveConfig config =
+        parseDriveConfig("B=image:floppy.img;E=image:/disks/hard.img", tree.root());
+    EXPECT_EQ(config[1], (DriveMapping{Kind::Removable, tree.root() / "floppy.img",
+                                       DriveMapping::Disk::Image}));
+    EXPECT_EQ(config[4], (DriveMapping{Kind::Fixed, "/disks/hard.img", DriveMapping::Disk::Image}));
+    EXPECT_EQ(config[DriveC]->disk, DriveMapping::Disk::Directory);
+}
+
 TEST(DriveConfig, ErrorsNameTheEntry) {
     testing::TempTree tree;
     std::string root = tree.root().string();
@@ -56,6 +67,7 @@ TEST(DriveConfig, ErrorsNameTheEntry) {
          "\"E=" + root + "/missing\" names " + root + "/missing, which is not a directory"},
         {"E=", "\"E=\" has no host directory after \"=\""},
         {"E=removable:", "\"E=removable:\" has no host directory after \"=\""},
+        {"A=image:", "\"A=image:\" has no image file after \"image:\""},
     };
     for (const Case& c : cases) {
         try {

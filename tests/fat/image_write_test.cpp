@@ -1,0 +1,164 @@
+// What this DOS writes on an image, mtools reads and dosfstools finds sound, after every kind
+// of change; a full disk keeps the old file and gives back what a failed write took.
+#include <gtest/gtest.h>
+
+#include "fat/image_fixture.h"
+#include "machine/dos/file.h"
+#include "support/failure_of.h"
+
+namespace quorvex::testing {
+namespace {
+
+class ImageWriteTest : public ImageFixture {
+  protected:
+    void writeFile(const std::string& path, const std::string& bytes) {
+        dos::File file = dos().openFile(path, dos::OpenMode::Write);
+        file.write(bytes);
+        file.close();
+    }
+    void writeUnnamed(const std::string& directory, const std::string& name,
+                      const std::string& bytes) {
+        std::optional<dos::File> file = dos().openUnnamed(directory);
+        ASSERT_TRUE(file);
+        file->write(bytes);
+        dos().nameAndClose(*file, directory + name);
+    }
+    // The image is sound and mtools sees what this DOS sees, bytes included.
+    void expectAgreement(const std::set<std::string>& expected) {
+        EXPECT_TRUE(checkerFindsNothing());
+        EXPECT_EQ(mtoolsTree(), expected);
+        EXPECT_EQ(dosTree(), expected);
+    }
+};
+
+TEST_F(ImageWriteTest, EveryChangeLeavesASoundImageMtoolsReads) {
+    blankImage("-f 1440 -v WRITES");
+    std::string big = patterned(200000, 3), other = patterned(1500, 4);
+
+    writeFile("A:\\PLAIN.TXT", "plain");
+    writeFile("A:\\lower.txt", "lower");
+    writeUnnamed("A:\\", "A Long Name With Spaces.document", big);
+    dos().makeDirectory("A:\\SUB");
+    dos().makeDirectory("A:\\SUB\\Deeper Directory");
+    writeUnnamed("A:\\SUB\\", "inner.bin", other);
+    dos().replaceFile("A:\\SUB\\Deeper Directory\\notes.txt", "first");
+    expectAgreement({"::/PLAIN.TXT", "::/lower.txt", "::/A Long Name With Spaces.document",
+                     "::/SUB/", "::/SUB/Deeper Directory/", "::/SUB/inner.bin",
+                     "::/SUB/Deeper Directory/notes.txt"});
+    EXPECT_EQ(mtoolsBytes("/A Long Name With Spaces.document"), big);
+    EXPECT_EQ(mtoolsBytes("/SUB/inner.bin"), other);
+
+    // Replacing keeps the name; renames in place, to a longer name, across directories, of a
+    // directory; a name of another case only.
+    dos().replaceFile("A:\\SUB\\DEEPER~1\\NOTES.TXT", "second, longer than the first");
+    dos().rename("A:\\PLAIN.TXT", "A:\\PLAIN2.TXT");
+    dos().rename("A:\\lower.txt", "A:\\now a much longer name than before.txt");
+    dos().rename("A:\\SUB\\INNER.BIN", "A:\\MOVED.BIN");
+    dos().rename("A:\\SUB\\Deeper Directory", "A:\\Top Level");
+    dos().rename("A:\\PLAIN2.TXT", "A:\\plain2.txt");
+    expectAgreement({"::/plain2.txt", "::/now a much longer name than before.txt",
+                     "::/A Long Name With Spaces.document", "::/SUB/", "::/Top Level/",
+                     "::/MOVED.BIN", "::/Top Level/notes.txt"});
+    EXPECT_EQ(mtoolsBytes("/Top Level/notes.txt"), "second, longer than the first");
+    EXPECT_EQ(mtoolsBytes("/MOVED.BIN"), other);
+    // The directory moved knows its new parent.
+    EXPECT_EQ(mtools("mdir -b", "::/Top\\ Level/..").status, 0);
+
+    // A replacing rename, attributes, times, deletions and a removed directory.
+    dos().rename("A:\\MOVED.BIN", "A:\\plain2.txt", dos::ExistingName::Replace);
+    dos::AttributeChange hide;
+    hide.readOnly = true;
+    hide.hidden = true;
+    dos().setAttributes("A:\\plain2.txt", hide);
+    dos().setModified("A:\\Top Level\\notes.txt", {946684800, 0});  // 2000-01-01 UTC
+    dos().deleteFiles("A:\\A Long Name With Spaces.document");
+    dos().deleteFiles("A:\\now*.*");
+    dos().removeDirectory("A:\\SUB");
+    expectAgreement({"::/plain2.txt", "::/Top Level/", "::/Top Level/notes.txt"});
+    EXPECT_EQ(mtoolsBytes("/plain2.txt"), other);
+    EXPECT_NE(mtools("mattrib", "::/plain2.txt").output.find("R"), std::string::npos);
+    auto plain = dos().stat("A:\\PLAIN2.TXT");
+    ASSERT_TRUE(plain);
+    EXPECT_TRUE(plain->attributes.readOnly && plain->attributes.hidden);
+    EXPECT_EQ(failureOf([&] { dos().deleteFiles("A:\\PLAIN2.TXT"); }), 53);  // hidden
+    dos::AttributeChange show;
+    show.hidden = false;
+    dos().setAttributes("A:\\plain2.txt", show);
+    EXPECT_EQ(failureOf([&] { dos().deleteFiles("A:\\PLAIN2.TXT"); }), 75);  // read-only
+    std::time_t stamped = dos().stat("A:\\TOPLEV~1\\NOTES.TXT")->modified;
+    EXPECT_LE(std::abs(stamped - 946684800), 24 * 3600);
+
+    // Everything given back: the disk is as free as a blank one but for what is left.
+    dos().removeTree("A:\\Top Level", dos::TreeTop::Removed, [] {});
+    dos().setReadOnly("A:\\plain2.txt", false);
+    dos().deleteFiles("A:\\*.*");
+    expectAgreement({});
+    EXPECT_EQ(dos().diskSpace(dos::DriveA).freeBytes, 2847u * 512);
+}
+
+TEST_F(ImageWriteTest, AFullDiskKeepsTheOldFileAndGivesBackWhatTheWriteTook) {
+    blankImage("-f 360");
+    std::string old = patterned(100000, 5);
+    writeFile("A:\\KEEP.DAT", old);
+    std::uint64_t free = dos().diskSpace(dos::DriveA).freeBytes;
+    std::string tooBig = patterned(free + old.size() + 1, 6);
+
+    EXPECT_EQ(failureOf([&] { dos().replaceFile("A:\\KEEP.DAT", tooBig); }), 25);
+    EXPECT_EQ(mtoolsBytes("/KEEP.DAT"), old);
+    EXPECT_EQ(dos().diskSpace(dos::DriveA).freeBytes, free);
+
+    EXPECT_EQ(failureOf([&] {
+                  std::optional<dos::File> file = dos().openUnnamed("A:\\");
+                  file->write(tooBig.substr(0, free));
+                  file->write(tooBig.substr(free));
+              }),
+              25);
+    EXPECT_EQ(dos().diskSpace(dos::DriveA).freeBytes, free);
+    expectAgreement({"::/KEEP.DAT"});
+}
+
+TEST_F(ImageWriteTest, DirectoriesGrowUntilTheRootIsFull) {
+    blankImage("-f 1440");  // 512-byte clusters: sixteen entries each
+    dos().makeDirectory("A:\\MANY");
+    std::set<std::string> expected{"::/MANY/"};
+    for (int index = 0; index < 40; ++index) {
+        std::string name = "file number " + std::to_string(index) + ".txt";
+        writeFile("A:\\MANY\\" + name, name);
+        expected.insert("::/MANY/" + name);
+    }
+    expectAgreement(expected);
+    // 224 root entries, one taken by MANY.
+    for (int index = 0; index < 223; ++index) writeFile("A:\\R" + std::to_string(index), "");
+    EXPECT_EQ(failureOf([&] { writeFile("A:\\ONE.MOR", ""); }), 75);
+    EXPECT_TRUE(checkerFindsNothing());
+}
+
+TEST_F(ImageWriteTest, AFileDeletedWhileOpenIsReadToTheEndAndFreedWhenClosed) {
+    blankImage("-f 720");
+    std::string bytes = patterned(30000, 8);
+    writeFile("A:\\OPEN.DAT", bytes);
+    std::uint64_t before = dos().diskSpace(dos::DriveA).freeBytes;
+    {
+        dos::File reading = dos().openFile("A:\\OPEN.DAT", dos::OpenMode::Read);
+        dos().deleteFiles("A:\\OPEN.DAT");
+        EXPECT_FALSE(reading.named());
+        EXPECT_EQ(reading.read(bytes.size() + 10), bytes);
+        EXPECT_EQ(dos().diskSpace(dos::DriveA).freeBytes, before);
+    }
+    EXPECT_EQ(dos().diskSpace(dos::DriveA).freeBytes, before + 30 * 1024);
+    expectAgreement({});
+}
+
+TEST_F(ImageWriteTest, ImageThatMayOnlyBeReadIsWriteProtected) {
+    blankImage("-f 1440");
+    putFile("/ONE.TXT", "1");
+    // The host refuses to open it for writing, as it does a file without write permission.
+    host.failCallOf(dos::HostCall::Open, 0, EACCES);
+    EXPECT_EQ(dosTree(), (std::set<std::string>{"::/ONE.TXT"}));
+    EXPECT_EQ(failureOf([&] { writeFile("A:\\TWO.TXT", "2"); }), 70);
+    EXPECT_EQ(failureOf([&] { dos().deleteFiles("A:\\ONE.TXT"); }), 70);
+    EXPECT_EQ(failureOf([&] { dos().makeDirectory("A:\\D"); }), 70);
+}
+
+}  // namespace
+}  // namespace quorvex::testing
