@@ -19,6 +19,7 @@ TEST_PACKAGES := libgtest-dev libgmock-dev clang-format clang libclang-rt-dev li
 TEST_PACKAGES += zip unzip
 TEST_PACKAGES += desktop-file-utils man-db dpkg-dev file
 TEST_PACKAGES += locales
+TEST_PACKAGES += mtools dosfstools
 # The Debian package: dpkg-shlibdeps finds its Depends, `file` tells it the programs.
 DEB_PACKAGES := dpkg-dev file
 # The window's benchmark drives a virtual X display; the others compare with zip, unzip, 7z

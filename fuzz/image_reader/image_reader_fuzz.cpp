@@ -61,8 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
     dos::DriveConfig config = dos::defaultDriveConfig(workTree().root());
-    config[dos::DriveA] =
-        dos::DriveMapping{dos::DriveMapping::Kind::Removable, image, dos::DriveMapping::Disk::Image};
+    config[dos::DriveA] = dos::DriveMapping{dos::DriveMapping::Kind::Removable, image,
+                                            dos::DriveMapping::Disk::Image};
     dos::Dos dos(config, {"COMMAND.COM"});
     dos.volumeLabel(dos::DriveA);
     dos.volumeSerial(dos::DriveA);
@@ -70,7 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     readEverything(dos);
 
     tryChange([&] { dos.makeDirectory("A:\\NEW DIRECTORY"); });
-    tryChange([&] { dos.replaceFile("A:\\NEW DIRECTORY\\a new file.txt", std::string(3000, 'x')); });
+    tryChange(
+        [&] { dos.replaceFile("A:\\NEW DIRECTORY\\a new file.txt", std::string(3000, 'x')); });
     tryChange([&] {
         dos::File file = dos.openFile("A:\\APPENDED.TXT", dos::OpenMode::Append);
         file.write("more");

@@ -187,7 +187,7 @@ void executeLine(Session& session, std::string_view line) {
     }
     // What the line wrote reaches its disks before the next one runs.
     try {
-        session.machine.dos().flush();
+        session.process.dos().flush();
     } catch (const Failure& failure) {
         reportFailure(session, failure.code());
         session.errorLevel = NotRun;

@@ -16,6 +16,7 @@
 #include "machine/dos/dos.h"
 #include "machine/interpreter/interpreter.h"
 #include "machine/machine.h"
+#include "machine/programs/registry.h"
 #include "support/fault_host_calls.h"
 #include "support/host_run.h"
 #include "support/temp_tree.h"
@@ -58,7 +59,7 @@ class ImageFixture : public ::testing::Test {
     // A whole machine, for command lines; its DOS is the one the test uses.
     void startMachine() {
         machineDos.reset();
-        machine = std::make_unique<Machine>(script, driveConfig(), host);
+        machine = std::make_unique<Machine>(script, driveConfig(), standInPrograms(), host);
         machine->video().setMode(pc::VideoMode::Grid80x60);
         machine->dos().setCurrentDrive(dos::DriveC);
     }

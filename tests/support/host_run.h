@@ -31,7 +31,8 @@ inline HostRun hostRun(const std::filesystem::path& directory, const std::string
 // A path as one word of a shell's command line.
 inline std::string shellWord(const std::string& text) {
     std::string word = "'";
-    for (char character : text) word += character == '\'' ? std::string("'\\''") : std::string(1, character);
+    for (char character : text)
+        word += character == '\'' ? std::string("'\\''") : std::string(1, character);
     return word + "'";
 }
 
