@@ -16,12 +16,11 @@ class ImageWriteTest : public ImageFixture {
         file.write(bytes);
         file.close();
     }
-    void writeUnnamed(const std::string& directory, const std::string& name,
-                      const std::string& bytes) {
-        std::optional<dos::File> file = dos().openUnnamed(directory);
-        ASSERT_TRUE(file);
-        file->write(bytes);
-        dos().nameAndClose(*file, directory + name);
+    void writePending(const std::string& path, const std::string& bytes,
+                      dos::ExistingFile existing = dos::ExistingFile::Refuse) {
+        std::unique_ptr<dos::PendingFile> pending = dos().openPendingFile(path, existing);
+        pending->file().write(bytes);
+        pending->commit();
     }
     // The image is sound and mtools sees what this DOS sees, bytes included.
     void expectAgreement(const std::set<std::string>& expected) {
@@ -37,10 +36,10 @@ TEST_F(ImageWriteTest, EveryChangeLeavesASoundImageMtoolsReads) {
 
     writeFile("A:\\PLAIN.TXT", "plain");
     writeFile("A:\\lower.txt", "lower");
-    writeUnnamed("A:\\", "A Long Name With Spaces.document", big);
+    writePending("A:\\A Long Name With Spaces.document", big);
     dos().makeDirectory("A:\\SUB");
     dos().makeDirectory("A:\\SUB\\Deeper Directory");
-    writeUnnamed("A:\\SUB\\", "inner.bin", other);
+    writePending("A:\\SUB\\inner.bin", other);
     dos().replaceFile("A:\\SUB\\Deeper Directory\\notes.txt", "first");
     expectAgreement({"::/PLAIN.TXT", "::/lower.txt", "::/A Long Name With Spaces.document",
                      "::/SUB/", "::/SUB/Deeper Directory/", "::/SUB/inner.bin",
@@ -108,13 +107,48 @@ TEST_F(ImageWriteTest, AFullDiskKeepsTheOldFileAndGivesBackWhatTheWriteTook) {
     EXPECT_EQ(dos().diskSpace(dos::DriveA).freeBytes, free);
 
     EXPECT_EQ(failureOf([&] {
-                  std::optional<dos::File> file = dos().openUnnamed("A:\\");
-                  file->write(tooBig.substr(0, free));
-                  file->write(tooBig.substr(free));
+                  std::unique_ptr<dos::PendingFile> pending =
+                      dos().openPendingFile("A:\\KEEP.DAT", dos::ExistingFile::Replace);
+                  pending->file().write(tooBig.substr(0, free));
+                  pending->file().write(tooBig.substr(free));
               }),
               25);
     EXPECT_EQ(dos().diskSpace(dos::DriveA).freeBytes, free);
     expectAgreement({"::/KEEP.DAT"});
+}
+
+TEST_F(ImageWriteTest, PendingFilesTakeTheirNameOnlyWhenCommitted) {
+    blankImage("-f 720");
+    writeFile("A:\\OLD.TXT", "old");
+    dos::AttributeChange hidden;
+    hidden.hidden = true;
+    dos().setAttributes("A:\\OLD.TXT", hidden);
+    std::uint64_t free = dos().diskSpace(dos::DriveA).freeBytes;
+    {
+        // Dropped without a commit: nothing of it is left.
+        std::unique_ptr<dos::PendingFile> dropped =
+            dos().openPendingFile("A:\\OLD.TXT", dos::ExistingFile::Replace);
+        dropped->file().write(patterned(9000, 9));
+        EXPECT_EQ(mtoolsBytes("/OLD.TXT"), "old");
+    }
+    EXPECT_EQ(dos().diskSpace(dos::DriveA).freeBytes, free);
+    EXPECT_EQ(failureOf([&] { dos().openPendingFile("A:\\OLD.TXT", dos::ExistingFile::Refuse); }),
+              58);
+    // A rewrite keeps the file itself: still hidden. A replace puts a new file in its place.
+    writePending("A:\\OLD.TXT", "rewritten", dos::ExistingFile::Rewrite);
+    EXPECT_TRUE(dos().stat("A:\\OLD.TXT")->attributes.hidden);
+    writePending("A:\\OLD.TXT", "replaced", dos::ExistingFile::Replace);
+    EXPECT_FALSE(dos().stat("A:\\OLD.TXT")->attributes.hidden);
+    // A name another file took meanwhile is refused at the commit.
+    std::unique_ptr<dos::PendingFile> late =
+        dos().openPendingFile("A:\\NEW.TXT", dos::ExistingFile::Refuse);
+    late->file().write("late");
+    writeFile("A:\\NEW.TXT", "first");
+    EXPECT_EQ(failureOf([&] { late->commit(); }), 58);
+    late.reset();
+    EXPECT_EQ(mtoolsBytes("/NEW.TXT"), "first");
+    expectAgreement({"::/OLD.TXT", "::/NEW.TXT"});
+    EXPECT_EQ(mtoolsBytes("/OLD.TXT"), "replaced");
 }
 
 TEST_F(ImageWriteTest, DirectoriesGrowUntilTheRootIsFull) {

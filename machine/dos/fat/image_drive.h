@@ -45,14 +45,19 @@ class ImageDrive final : public Drive, private FileKeeper {
                                           const std::function<void()>& onEach) override;
     void rename(const Components& from, Components to, ExistingName existing) override;
     File open(const Components& path, OpenMode mode) override;
-    void replaceFile(const Components& path, std::string_view bytes) override;
+    std::unique_ptr<PendingFile> openPendingFile(const Components& path,
+                                                 ExistingFile existing) override;
     void setAttributes(const Components& path, const AttributeChange& change) override;
     void setModified(const Components& path, std::timespec time) override;
-    std::optional<File> openUnnamed(const Components& directory) override;
-    void nameAndClose(File& file, const Components& path) override;
     void flush() override;
 
   private:
+    class Pending;
+    // Names the pending file's clusters `path`, as `existing` says.
+    void commitPending(OpenEntry& file, const Components& path, ExistingFile existing);
+    // Whether a file already there may take the new content, as `existing` says; 58 or 75.
+    static void checkExisting(const FoundEntry& found, ExistingFile existing);
+
     // Where a path leads: the directory holding the last name, and its entry there.
     struct Located {
         std::uint32_t directory = RootDirectory;  // of the entry, or the root itself

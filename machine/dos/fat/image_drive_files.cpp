@@ -101,12 +101,7 @@ void ImageDrive::commit(OpenEntry& file) {
 }
 
 void ImageDrive::closed(OpenEntry& file) {
-    // Still open through another handle?
-    std::size_t handles = 0;
-    for (const std::weak_ptr<OpenEntry>& open : open_)
-        if (std::shared_ptr<OpenEntry> held = open.lock(); held.get() == &file)
-            handles = held.use_count() - 1;
-    if (handles > 1 || file.mount != mount_ || !volume_) return;
+    if (--file.handles > 0 || file.mount != mount_ || !volume_) return;
     if (file.slot && !file.removed) return;
     // A file never named, or deleted while open: its clusters go with its last handle.
     for (std::uint32_t cluster : file.chain) volume_->fat().set(cluster, FreeCluster);
@@ -176,81 +171,107 @@ File ImageDrive::open(const Components& path, OpenMode mode) {
     return File(std::make_unique<VolumeFileStream>(keeper(), std::move(file), mode));
 }
 
-std::optional<File> ImageDrive::openUnnamed(const Components& directoryPath) {
+// The new content of a file, in clusters no entry names until it is committed.
+class ImageDrive::Pending final : public PendingFile {
+  public:
+    Pending(ImageDrive& drive, const std::shared_ptr<OpenEntry>& entry, Components path,
+            ExistingFile existing)
+        : drive_(drive),
+          entry_(*entry),
+          file_(std::make_unique<VolumeFileStream>(drive.keeper(), entry, OpenMode::Write)),
+          path_(std::move(path)),
+          existing_(existing) {}
+
+    File& file() override { return file_; }
+    void commit() override {
+        drive_.commitPending(entry_, path_, existing_);
+        file_.close();
+    }
+
+  private:
+    ImageDrive& drive_;
+    OpenEntry& entry_;  // the file's clusters and entry to be, held by its stream in `file_`
+    File file_;         // closed without a commit: its clusters go back
+    Components path_;
+    ExistingFile existing_;
+};
+
+void ImageDrive::checkExisting(const FoundEntry& found, ExistingFile existing) {
+    switch (existing) {
+        case ExistingFile::Refuse:
+            throw Failure(FileAlreadyExists);
+        case ExistingFile::Replace:
+            if (found.entry.isDirectory()) throw Failure(FileAlreadyExists);
+            return;
+        case ExistingFile::Rewrite:
+            if (found.entry.isDirectory() || (found.entry.attributes & entry_bits::ReadOnly))
+                throw Failure(PathFileAccessError);
+            return;
+    }
+}
+
+std::unique_ptr<PendingFile> ImageDrive::openPendingFile(const Components& path,
+                                                         ExistingFile existing) {
+    if (path.empty()) throw Failure(PathFileAccessError);  // the root
     FatVolume& mounted = volume();
-    directoryCluster(directoryPath);
+    Components directoryPath(path.begin(), path.end() - 1);
+    DirectoryListing here = listing(directoryCluster(directoryPath));
+    if (const FoundEntry* found = here.find(path.back())) {
+        checkExisting(*found, existing);
+    } else {
+        entryNames(path.back(), here);  // 64 now for a name no entry can have
+    }
     if (!mounted.image().writable()) throw Failure(PermissionDenied);
     auto file = std::make_shared<OpenEntry>();
     file->entry = newFileEntry();
     file->mount = mount_;
+    std::erase_if(open_, [](const std::weak_ptr<OpenEntry>& open) { return open.expired(); });
     open_.push_back(file);
-    return File(std::make_unique<VolumeFileStream>(keeper(), std::move(file), OpenMode::Write));
+    return std::make_unique<Pending>(*this, file, path, existing);
 }
 
-void ImageDrive::nameAndClose(File& file, const Components& path) {
-    if (path.empty()) throw Failure(PathFileAccessError);
-    auto* stream = dynamic_cast<VolumeFileStream*>(&file.stream());
-    if (!stream || &stream->keeper() != &keeper()) throw Failure(IllegalFunctionCall);
-    OpenEntry& named = *stream->file();
-    if (named.slot) throw Failure(IllegalFunctionCall);
-    FatVolume& mounted = volumeOf(named);
+void ImageDrive::commitPending(OpenEntry& file, const Components& path, ExistingFile existing) {
+    if (file.slot) throw Failure(IllegalFunctionCall);  // committed once already
+    FatVolume& mounted = volumeOf(file);
     Components directoryPath(path.begin(), path.end() - 1);
     std::uint32_t directory = directoryCluster(directoryPath);
     DirectoryListing here = listing(directory);
-    if (here.find(path.back())) throw Failure(FileAlreadyExists);
-    EntryNames names = entryNames(path.back(), here);
-    if (named.written && !named.timeSet) stampNow(named.entry);
+    // Looked at again: a file may have come, or gone, since the pending file was opened.
+    const FoundEntry* found = here.find(path.back());
+    if (found) checkExisting(*found, existing);
+    if (file.written && !file.timeSet) stampNow(file.entry);
+    file.entry.attributes |= entry_bits::Archive;
     // Its clusters reach the FAT before an entry names them.
     mounted.commitFat();
-    named.directory = directory;
-    named.slot = addEntry(here, names, named.entry);
-    named.entryChanged = false;
-    file.close();
-}
-
-void ImageDrive::replaceFile(const Components& path, std::string_view bytes) {
-    if (path.empty()) throw Failure(PathFileAccessError);
-    FatVolume& mounted = volume();
-    Components directoryPath(path.begin(), path.end() - 1);
-    std::uint32_t directory = directoryCluster(directoryPath);
-    DirectoryListing here = listing(directory);
-    const FoundEntry* found = here.find(path.back());
-    if (found && (found->entry.isDirectory() || (found->entry.attributes & entry_bits::ReadOnly)))
-        throw Failure(PathFileAccessError);
-    if (!mounted.image().writable()) throw Failure(PermissionDenied);
-    std::optional<EntryNames> names;
-    if (!found) names = entryNames(path.back(), here);
-
-    // The new bytes in clusters of their own, named by no entry until they are whole.
-    OpenEntry fresh;
-    fresh.mount = mount_;
-    fresh.entry = found ? found->entry : newFileEntry();
-    try {
-        grow(fresh, bytes.size());
-        mounted.writeChain(fresh.chain, 0, bytes);
-        mounted.commitFat();
-    } catch (...) {
-        trim(fresh, 0);
-        try {
-            mounted.commitFat();
-        } catch (const Failure&) {
-            // Lost clusters at worst.
-        }
-        throw;
-    }
-    fresh.entry.size = static_cast<std::uint32_t>(bytes.size());
-    fresh.entry.firstCluster = fresh.chain.empty() ? 0 : fresh.chain.front();
-    fresh.entry.attributes |= entry_bits::Archive;
-    stampNow(fresh.entry);
     if (!found) {
-        addEntry(here, *names, fresh.entry);
-        finishChange();
+        EntryNames names = entryNames(path.back(), here);
+        std::size_t slot = addEntry(here, names, file.entry);
+        file.directory = directory;
+        file.slot = slot;
+        file.entryChanged = false;
         return;
     }
-    // One slot rewritten names the new clusters; the old ones are freed after.
-    writeEntry(directory, found->slot, fresh.entry);
-    releaseClusters(directory, *found);
-    finishChange();
+    FoundEntry old = *found;
+    ShortEntry entry = file.entry;
+    entry.name = old.entry.name;
+    entry.caseBits = old.entry.caseBits;
+    if (existing == ExistingFile::Rewrite) {
+        // The file stays itself, with new bytes that are on the disk before the old go.
+        entry.attributes = old.entry.attributes | entry_bits::Archive;
+        entry.createdTenths = old.entry.createdTenths;
+        entry.createdTime = old.entry.createdTime;
+        entry.createdDate = old.entry.createdDate;
+        mounted.image().sync();
+    }
+    // One slot rewritten names the new clusters; the old ones are freed after (or by the old
+    // file's last handle).
+    writeEntry(directory, old.slot, entry);
+    releaseClusters(directory, old);
+    file.directory = directory;
+    file.slot = old.slot;
+    file.entry = entry;
+    file.entryChanged = false;
+    mounted.commitFat();
 }
 
 }  // namespace quorvex::dos::fat

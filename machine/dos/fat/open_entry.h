@@ -17,6 +17,7 @@ struct OpenEntry {
     ShortEntry entry;                         // as it is to be written
     std::vector<std::uint32_t> chain;         // its clusters, in order
     std::uint64_t mount = 0;                  // the mount of the image it was opened on
+    int handles = 0;                          // the streams open on it
     bool entryChanged = false;                // `entry` differs from the disk's
     bool written = false;                     // written since opened: closing stamps the time
     bool timeSet = false;                     // given a time: closing keeps it

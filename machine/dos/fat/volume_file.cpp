@@ -22,7 +22,9 @@ VolumeFileStream::VolumeFileStream(FileKeeper& keeper, std::shared_ptr<OpenEntry
       file_(std::move(file)),
       reads_(mode == OpenMode::Read || mode == OpenMode::Update),
       writes_(mode != OpenMode::Read),
-      appends_(mode == OpenMode::Append) {}
+      appends_(mode == OpenMode::Append) {
+    ++file_->handles;
+}
 
 VolumeFileStream::~VolumeFileStream() {
     if (closed_) return;
