@@ -1,11 +1,14 @@
 #include "machine/dos/dos.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
 
 #include "machine/dos/directory_cache.h"
 #include "machine/dos/drive.h"
 #include "machine/dos/fat/image_drive.h"
 #include "machine/dos/host_calls.h"
+#include "machine/dos/host_files.h"
 #include "machine/dos/open_file.h"
 #include "machine/dos/pattern.h"
 #include "machine/failure.h"
@@ -293,6 +296,14 @@ void Dos::replaceFile(std::string_view path, std::string_view bytes) {
 std::unique_ptr<HeldDirectory> Dos::holdDirectory(std::string_view directory) {
     ParsedPath parsed = parse(directory);
     return drive(parsed.drive).holdDirectory(parsed.components);
+}
+
+File Dos::openListedHostFile(const std::filesystem::path& hostDirectory,
+                             std::string_view hostName) const {
+    if (hostDirectory.empty() || hostName.empty() || hostName.find('/') != std::string_view::npos)
+        throw Failure(FailureCode::PathFileAccessError);
+    return openRegularFile(host_, AT_FDCWD, (hostDirectory / hostName).c_str(),
+                           hostFlags(OpenMode::Read));
 }
 
 File Dos::openFile(std::string_view path, OpenMode mode) {

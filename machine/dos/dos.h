@@ -277,6 +277,12 @@ class Dos {
     std::unique_ptr<PendingFile> openPendingFile(std::string_view path, ExistingFile existing);
     // An existing directory held open for many files in it (76 otherwise).
     std::unique_ptr<HeldDirectory> holdDirectory(std::string_view directory);
+    // The file `hostName` of the host directory `hostDirectory`, as a listing of its DOS
+    // directory gave them (hostPath and the entry's long name), opened to be read without
+    // anything looked up, so that many threads may open files at once: 75 for a name of
+    // another directory, a directory, FIFO or device (never opened), 53 once it is gone.
+    File openListedHostFile(const std::filesystem::path& hostDirectory,
+                            std::string_view hostName) const;
     // Writes `bytes` as the whole content of a file, existing or new (a pending file that
     // rewrites it), so that a failure at any point leaves the old file as it was.
     void replaceFile(std::string_view path, std::string_view bytes);

@@ -1,5 +1,6 @@
 // Every host call of an extraction and of an update failed in turn: no run leaves a file
 // half written under its real name, a temporary file behind, or an archive damaged.
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 
@@ -29,15 +30,18 @@ class ArchiveFaultTest : public ::testing::Test {
         return static_cast<int>(host.calls.size());
     }
 
+    std::string screenText() { return screenDump(machine_->video()); }
+
     TempTree tree;
     ScriptFrontend script;
     FaultHostCalls host;
     std::unique_ptr<Machine> machine_;
 };
 
+// A pending file's temporary is hidden: every name is looked at, hidden ones too.
 bool holdsTemporaryFile(const std::filesystem::path& directory) {
     for (const auto& [name, size] : treeFiles(directory))
-        if (name.find("~PK") != std::string::npos) return true;
+        if (name.find(".~qv") != std::string::npos) return true;
     return false;
 }
 
@@ -91,6 +95,36 @@ TEST_F(ArchiveFaultTest, AnUpdateFailedAtEveryCallLeavesAWholeArchive) {
         // Either as it was or wholly updated, and readable either way.
         HostRun tested = hostRun(tree.root(), "unzip -tq OLD.ZIP");
         EXPECT_EQ(tested.status, 0) << where << "\n" << tested.output;
+    }
+}
+
+// The files PKZIP packs are read on several threads, each read through the host calls: a read
+// failed anywhere, of a file packed or of the archive itself, is reported and the archive
+// stays as it was.
+TEST_F(ArchiveFaultTest, AReadFailedAnywhereInAPackedTreeLeavesTheArchiveAsItWas) {
+    tree.file("a.txt", "first");
+    run("Z:\\PKZIP OLD a.txt");
+    const std::string before = hostBytes(tree.root() / "OLD.ZIP");
+    for (int file = 0; file < 6; ++file)
+        tree.file(
+            "TREE/" + std::string(file % 2 ? "SUB/" : "") + "F" + std::to_string(file) + ".TXT",
+            std::string(30000 + 7000 * file, static_cast<char>('a' + file)));
+    const std::string line = "Z:\\PKZIP -r -p OLD TREE\\*.*";
+    host.failCall(-1, 0);
+    run(line);
+    int reads =
+        static_cast<int>(std::count(host.calls.begin(), host.calls.end(), dos::HostCall::Read));
+    ASSERT_GT(reads, 6);
+    ASSERT_NE(hostBytes(tree.root() / "OLD.ZIP"), before);
+    for (int read = 0; read < reads; ++read) {
+        std::string where = "read " + std::to_string(read) + " of " + std::to_string(reads);
+        tree.file("OLD.ZIP", before);
+        host.failCallOf(dos::HostCall::Read, read, EIO);
+        run(line);
+        host.heal();
+        EXPECT_EQ(hostBytes(tree.root() / "OLD.ZIP"), before) << where;
+        EXPECT_NE(screenText().find("PKZIP: "), std::string::npos) << where << screenText();
+        EXPECT_FALSE(holdsTemporaryFile(tree.root())) << where;
     }
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // Host calls that fail where a test says: the call numbered N (counted from when the test
-// arms it), every call of a kind, EINTR before each call, or short transfers.
+// arms it), every call of a kind, EINTR before each call, or short transfers. Calls may come
+// from several threads at once (the archivers' readers); they are counted in the order made.
 #include <algorithm>
 #include <cerrno>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -47,6 +49,7 @@ class FaultHostCalls final : public dos::HostCalls {
     using HostFault = dos::HostFault;
     // What the armed faults make of one call (for host calls built around these).
     HostFault decide(dos::HostCall call) {
+        std::lock_guard hold(lock_);
         if (interrupt_ && !interrupted_) {
             interrupted_ = true;
             return {EINTR, mostBytes_};
@@ -73,6 +76,7 @@ class FaultHostCalls final : public dos::HostCalls {
     bool interrupt_ = false;                    // interrupt each call once
     bool interrupted_ = false;                  // the last call was interrupted
     std::size_t mostBytes_ = HostFault{}.mostBytes;
+    std::mutex lock_;  // decide may be asked from several threads
 };
 
 }  // namespace quorvex::testing

@@ -166,7 +166,8 @@ DeflatedPiece DeflatePipeline::deflate(const Piece& piece) {
     std::string& bytes = work.input;
     bytes.resize(before + piece.length);
     {
-        ListedFile file(files_[piece.file].hostDirectory, files_[piece.file].hostName);
+        DiskFile file =
+            disk_.openListed(files_[piece.file].hostDirectory, files_[piece.file].hostName);
         std::size_t got = file.readAt(piece.offset - before, bytes.data(), bytes.size());
         // A file that shrank since it was listed cannot be stored as listed.
         if (got != bytes.size()) throw Failure(FailureCode::DeviceIoError);

@@ -1,12 +1,5 @@
 #include "machine/programs/archive/disk.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-
-#include "machine/dos/host_errors.h"
 #include "machine/failure.h"
 
 namespace quorvex::archive {
@@ -26,36 +19,8 @@ std::uint64_t DiskFile::seek(std::uint64_t offset) {
     return file_.seek(static_cast<std::int64_t>(offset));
 }
 
-ListedFile::ListedFile(const std::filesystem::path& hostDirectory, const std::string& hostName) {
-    if (hostDirectory.empty() || hostName.find('/') != std::string::npos)
-        throw Failure(FailureCode::PathFileAccessError);
-    std::filesystem::path path = hostDirectory / hostName;
-    descriptor_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (descriptor_ < 0) dos::throwHostFailure(errno, dos::Service::Open);
-    struct stat status {};
-    // A FIFO or a device swapped in since the listing is never read.
-    if (::fstat(descriptor_, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(descriptor_);
-        descriptor_ = -1;
-        throw Failure(FailureCode::PathFileAccessError);
-    }
-}
-
-ListedFile::~ListedFile() {
-    if (descriptor_ >= 0) ::close(descriptor_);
-}
-
-std::size_t ListedFile::readAt(std::uint64_t offset, char* buffer, std::size_t count) {
-    std::size_t done = 0;
-    while (done < count) {
-        ssize_t got =
-            ::pread(descriptor_, buffer + done, count - done, static_cast<off_t>(offset + done));
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) dos::throwHostFailure(errno, dos::Service::Read);
-        if (got == 0) break;
-        done += static_cast<std::size_t>(got);
-    }
-    return done;
+DiskFile Disk::openListed(const std::filesystem::path& hostDirectory, const std::string& hostName) {
+    return DiskFile(dos_.openListedHostFile(hostDirectory, hostName));
 }
 
 std::filesystem::path Disk::hostDirectory(std::string_view directory) {

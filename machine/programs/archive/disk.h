@@ -71,22 +71,6 @@ class PendingDiskFile {
     std::unique_ptr<dos::PendingFile> pending_;
 };
 
-// A file opened by the host name a DOS listing gave, in a directory the DOS layer resolved:
-// how the deflating threads read the files they pack, many at once and without the DOS
-// layer's lock (resolving each path through it would make them take turns).
-class ListedFile {
-  public:
-    ListedFile(const std::filesystem::path& hostDirectory, const std::string& hostName);
-    ~ListedFile();
-    ListedFile(const ListedFile&) = delete;
-    ListedFile& operator=(const ListedFile&) = delete;
-    // Reads at `offset` until the buffer is full or the file ends; the bytes read.
-    std::size_t readAt(std::uint64_t offset, char* buffer, std::size_t count);
-
-  private:
-    int descriptor_ = -1;
-};
-
 class Disk {
   public:
     explicit Disk(dos::Dos& dos) : dos_(dos) {}
@@ -100,8 +84,12 @@ class Disk {
     std::optional<dos::HostIdentity> identity(std::string_view path);
 
     DiskFile openRead(std::string_view path);
-    // Where a listed directory is on the host, for ListedFile.
+    // Where a listed directory is on the host, for openListed.
     std::filesystem::path hostDirectory(std::string_view directory);
+    // A file by the host name a DOS listing gave, in a directory the DOS layer resolved: how
+    // the deflating threads read the files they pack, many at once and without the lock
+    // (resolving each path would make them take turns).
+    DiskFile openListed(const std::filesystem::path& hostDirectory, const std::string& hostName);
     // The new content of `path`, as dos::Dos::openPendingFile.
     PendingDiskFile openPending(std::string_view path, dos::ExistingFile existing);
     void makeDirectory(std::string_view path);
