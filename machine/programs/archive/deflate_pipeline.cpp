@@ -16,8 +16,9 @@ namespace {
 // whose sync flush lets the pieces follow one another in one stream.
 constexpr std::uint64_t PieceBytes = 256 << 10;
 constexpr std::size_t DictionaryBytes = 32 * 1024;
-// How many bytes of the files the workers may deflate ahead of the writer.
-constexpr std::uint64_t WindowBytes = 48 << 20;
+// What the deflated pieces waiting for the writer may hold, with those being deflated counted
+// at their files' size: however large the tree, the queue holds no more than this.
+constexpr std::uint64_t QueueBytes = 12 << 20;
 // libdeflate's level 7 packs tighter than zlib's default level and still runs faster.
 constexpr int WholeLevel = 7;
 constexpr int PartLevel = Z_DEFAULT_COMPRESSION;
@@ -35,6 +36,11 @@ struct Scratch {
     Scratch() {
         if (!whole) throw std::bad_alloc();
         partReady = deflateInit2(&part, PartLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+        // Each buffer's largest size at once, so none grows by doubling past it.
+        input.reserve(DictionaryBytes + PieceBytes);
+        output.reserve(
+            std::max<std::size_t>(libdeflate_deflate_compress_bound(whole.get(), PieceBytes),
+                                  deflateBound(&part, PieceBytes) + 64));
     }
     ~Scratch() {
         if (partReady) deflateEnd(&part);
@@ -105,7 +111,6 @@ DeflatePipeline::DeflatePipeline(Disk& disk, std::vector<PipelineFile> files, un
     firstPiece_.push_back(pieces_.size());
     threads = std::max(1u, threads);
     minimumAhead_ = 2 * threads;
-    for (const Piece& piece : pieces_) startOf_.push_back(startOf_.back() + piece.length);
     for (unsigned index = 0; index < threads; ++index) workers_.emplace_back([this] { work(); });
 }
 
@@ -132,6 +137,7 @@ void DeflatePipeline::work() {
             --waitingWorkers_;
             if (stopping_) return;
             index = next_++;
+            queued_ += pieces_[index].length;
         }
         DeflatedPiece result;
         try {
@@ -143,6 +149,7 @@ void DeflatePipeline::work() {
         }
         {
             std::lock_guard hold(lock_);
+            queued_ = queued_ - pieces_[index].length + result.data.size();
             pieces_[index].result = std::move(result);
             pieces_[index].ready = true;
         }
@@ -153,7 +160,7 @@ void DeflatePipeline::work() {
 bool DeflatePipeline::mayStartNext() const {
     if (next_ >= pieces_.size()) return false;
     if (next_ < demand_ + minimumAhead_) return true;
-    return startOf_[next_ + 1] - startOf_[demand_] <= WindowBytes;
+    return queued_ + pieces_[next_].length <= QueueBytes;
 }
 
 DeflatedPiece DeflatePipeline::deflate(const Piece& piece) {
@@ -167,7 +174,7 @@ DeflatedPiece DeflatePipeline::deflate(const Piece& piece) {
     bytes.resize(before + piece.length);
     {
         DiskFile file =
-            disk_.openListed(files_[piece.file].hostDirectory, files_[piece.file].hostName);
+            disk_.openListed(*files_[piece.file].hostDirectory, *files_[piece.file].hostName);
         std::size_t got = file.readAt(piece.offset - before, bytes.data(), bytes.size());
         // A file that shrank since it was listed cannot be stored as listed.
         if (got != bytes.size()) throw Failure(FailureCode::DeviceIoError);
@@ -201,6 +208,8 @@ DeflatedPiece DeflatePipeline::take(std::size_t file, std::size_t piece, void (*
     }
     DeflatedPiece result = std::move(pieces_[index].result);
     pieces_[index].result = DeflatedPiece{};
+    queued_ -= result.data.size();
+    if (waitingWorkers_ > 0) workToDo_.notify_all();
     return result;
 }
 

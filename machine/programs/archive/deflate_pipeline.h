@@ -2,7 +2,7 @@
 // Deflates the files of an archive on every core while libzip writes them out in order.
 // A file is cut into pieces; small files are one piece each, a large file is several, each
 // deflated with the 32 KiB before it as its dictionary so that together they form one deflate
-// stream. Only a window of pieces ahead of the writer is held in memory.
+// stream. The pieces deflated ahead of the writer hold a bounded number of bytes.
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
@@ -17,9 +17,10 @@
 
 namespace quorvex::archive {
 
+// A file to deflate, named by what the caller holds for as long as the pipeline lives.
 struct PipelineFile {
-    std::filesystem::path hostDirectory;  // its directory on the host
-    std::string hostName;                 // its name there
+    const std::filesystem::path* hostDirectory = nullptr;  // its directory on the host
+    const std::string* hostName = nullptr;                 // its name there
     std::uint64_t size = 0;
 };
 
@@ -59,12 +60,12 @@ class DeflatePipeline {
     std::vector<Piece> pieces_;
     std::vector<std::size_t> firstPiece_;  // by file
     std::mutex lock_;
-    std::condition_variable workToDo_;       // workers wait here for the window to move
-    std::condition_variable pieceDone_;      // the writer waits here for its piece
-    std::size_t next_ = 0;                   // the next piece a worker takes
-    std::size_t demand_ = 0;                 // the piece the writer wants now
-    std::size_t minimumAhead_ = 0;           // pieces the workers may always be ahead by
-    std::vector<std::uint64_t> startOf_{0};  // file bytes before each piece, and in all
+    std::condition_variable workToDo_;   // workers wait here for room in the queue
+    std::condition_variable pieceDone_;  // the writer waits here for its piece
+    std::size_t next_ = 0;               // the next piece a worker takes
+    std::size_t demand_ = 0;             // the piece the writer wants now
+    std::size_t minimumAhead_ = 0;       // pieces the workers may always be ahead by
+    std::uint64_t queued_ = 0;  // bytes of the pieces ready and not taken, and being deflated
     int waitingWorkers_ = 0;
     bool stopping_ = false;
     std::vector<std::thread> workers_;

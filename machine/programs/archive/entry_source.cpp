@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <cstring>
+#include <utility>
 
 namespace quorvex::archive {
 
@@ -72,6 +73,12 @@ struct EntryContext {
             std::memcpy(data + given, current.data.data() + currentAt, part);
             currentAt += part;
             given += part;
+            // libzip keeps every entry's source until the archive is closed: the last piece
+            // goes once it is given, so the entries written hold no bytes.
+            if (currentAt == current.data.size() && nextPiece >= pipeline.pieceCount(file)) {
+                std::exchange(current, DeflatedPiece{});  // an empty assigned would keep the block
+                currentAt = 0;
+            }
         }
         if (given == 0 && !ended) {
             ended = true;
