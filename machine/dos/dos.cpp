@@ -129,6 +129,10 @@ Dos::~Dos() {
     closeAll();
 }
 
+DiskSectors* Dos::diskSectors(int index) {
+    return drive(index).sectors();
+}
+
 void Dos::flush() {
     for (const std::unique_ptr<Drive>& each : drives_)
         if (each) each->flush();

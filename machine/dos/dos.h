@@ -183,6 +183,7 @@ class HeldDirectory {
 class Drive;           // one drive of the table: host, removable or system (dos/drive.h)
 class DirectoryCache;  // host directories' names and short names (dos/directory_cache.h)
 class HostCalls;       // every call made to the host (dos/host_calls.h)
+class DiskSectors;     // a drive's disk by its bytes (dos/disk_sectors.h)
 
 class Dos {
   public:
@@ -212,6 +213,9 @@ class Dos {
     DiskSpace diskSpace(int drive) const;  // 71 when not ready
     // What every drive was given to write reaches its disk: at the end of each command.
     void flush();
+    // The sectors of the drive's disk, as DOS's absolute disk reads and writes reach them
+    // (FORMAT, CHKDSK); none for a drive that is no disk (a host directory, the system drive).
+    DiskSectors* diskSectors(int drive);
 
     // --- Paths
     // The full path of a typed path, against the current drive and directories. Checks only

@@ -20,6 +20,7 @@ using Components = std::vector<std::string>;  // names from a drive's root
 
 class HostCalls;
 class DirectoryCache;
+class DiskSectors;
 struct HostLocation;
 
 class Drive {
@@ -66,6 +67,8 @@ class Drive {
     virtual std::unique_ptr<HeldDirectory> holdDirectory(const Components& path);
     // What was written reaches the disk (a drive that writes through has nothing to do).
     virtual void flush() {}
+    // The disk's sectors, for FORMAT and CHKDSK; none where the drive is no disk.
+    virtual DiskSectors* sectors() { return nullptr; }
 
     // The current directory, as short names from the root.
     Components currentDirectory;

@@ -11,9 +11,6 @@
 namespace quorvex::testing {
 namespace {
 
-// A 1.44M diskette: boot sector, FATs at sectors 1 and 10, root at 19, cluster 2 at 33.
-constexpr std::uint64_t Fat1 = 512, Fat2 = 10 * 512, Root = 19 * 512, Data = 33 * 512;
-
 class HostileImageTest : public ImageFixture {
   protected:
     // ONE.TXT (clusters 2-3), DIR (cluster 4) holding TWO.TXT (cluster 5).
@@ -22,23 +19,6 @@ class HostileImageTest : public ImageFixture {
         putFile("/ONE.TXT", std::string(1000, '1'));
         putDirectory("/DIR");
         putFile("/DIR/TWO.TXT", "two");
-    }
-    void patch(std::uint64_t offset, const std::string& bytes) {
-        std::fstream file(image, std::ios::binary | std::ios::in | std::ios::out);
-        file.seekp(static_cast<std::streamoff>(offset));
-        file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    }
-    // FAT12 entry `cluster` set in both copies.
-    void setFat(std::uint32_t cluster, std::uint32_t value) {
-        for (std::uint64_t fat : {Fat1, Fat2}) {
-            std::uint64_t at = fat + cluster + cluster / 2;
-            std::string pair = hostBytes(image).substr(at, 2);
-            std::uint32_t old =
-                static_cast<unsigned char>(pair[0]) | static_cast<unsigned char>(pair[1]) << 8;
-            std::uint32_t now =
-                cluster % 2 == 0 ? (old & 0xF000) | value : (old & 0x000F) | value << 4;
-            patch(at, std::string{static_cast<char>(now & 0xFF), static_cast<char>(now >> 8)});
-        }
     }
     int readFailure(const std::string& path) {
         return failureOf([&] {

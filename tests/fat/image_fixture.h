@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -19,6 +20,7 @@
 #include "machine/programs/registry.h"
 #include "support/fault_host_calls.h"
 #include "support/host_run.h"
+#include "support/screen_text.h"
 #include "support/temp_tree.h"
 
 namespace quorvex::testing {
@@ -35,7 +37,7 @@ inline std::string patterned(std::size_t size, unsigned seed) {
 }
 
 class ImageFixture : public ::testing::Test {
-  protected:
+  public:
     ImageFixture() : image(tree.root() / "disk.img") {
         // Images of any geometry, not only those a real drive could read.
         setenv("MTOOLS_SKIP_CHECK", "1", 1);
@@ -63,10 +65,18 @@ class ImageFixture : public ::testing::Test {
         machine->video().setMode(pc::VideoMode::Grid80x60);
         machine->dos().setCurrentDrive(dos::DriveC);
     }
-    // One command line through the interpreter, as the shell runs it.
+    // One command line through the interpreter, as the shell runs it, on a cleared screen.
     void run(std::string_view line) {
         if (!machine) startMachine();
+        machine->video().clear();
+        machine->video().setCursor(1, 1);
         commandInterpreterMain(*machine, "/C " + std::string(line));
+    }
+    std::string screen() { return screenDump(machine->video()); }
+    bool shows(std::string_view text) {
+        for (int number = 1; number <= machine->video().rows(); ++number)
+            if (trimmedRow(machine->video(), number).find(text) != std::string::npos) return true;
+        return false;
     }
 
     dos::Dos& dos() {
@@ -129,6 +139,27 @@ class ImageFixture : public ::testing::Test {
             names.merge(dosTree(directory + entry.name + "\\", path + "/"));
         }
         return names;
+    }
+
+    // Damage done by hand, as a test wants it.
+    void patch(std::uint64_t offset, const std::string& bytes) {
+        std::fstream file(image, std::ios::binary | std::ios::in | std::ios::out);
+        file.seekp(static_cast<std::streamoff>(offset));
+        file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    // A 1.44M diskette's FAT12 entry `cluster`, in the first copy or in both.
+    static constexpr std::uint64_t Fat1 = 512, Fat2 = 10 * 512, Root = 19 * 512, Data = 33 * 512;
+    void setFat(std::uint32_t cluster, std::uint32_t value, bool bothCopies = true) {
+        for (std::uint64_t fat : {Fat1, Fat2}) {
+            if (fat == Fat2 && !bothCopies) break;
+            std::uint64_t at = fat + cluster + cluster / 2;
+            std::string pair = hostBytes(image).substr(at, 2);
+            std::uint32_t old =
+                static_cast<unsigned char>(pair[0]) | static_cast<unsigned char>(pair[1]) << 8;
+            std::uint32_t now =
+                cluster % 2 == 0 ? (old & 0xF000) | value : (old & 0x000F) | value << 4;
+            patch(at, std::string{static_cast<char>(now & 0xFF), static_cast<char>(now >> 8)});
+        }
     }
 
     // dosfstools finds nothing wrong.

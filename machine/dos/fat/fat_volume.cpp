@@ -22,7 +22,7 @@ std::size_t usedFatBytes(const Geometry& geometry) {
 
 }  // namespace
 
-std::unique_ptr<FatVolume> FatVolume::mount(ImageFile& image, std::string& problem) {
+std::unique_ptr<FatVolume> FatVolume::mount(DiskSectors& image, std::string& problem) {
     std::string first = image.read(0, SectorBytes);
     std::uint64_t start = 0;
     BootSector boot = readBootSector(first);
@@ -53,7 +53,8 @@ std::unique_ptr<FatVolume> FatVolume::mount(ImageFile& image, std::string& probl
     return std::make_unique<FatVolume>(image, start, geometry, std::move(fat));
 }
 
-FatVolume::FatVolume(ImageFile& image, std::uint64_t start, const Geometry& geometry, FatTable fat)
+FatVolume::FatVolume(DiskSectors& image, std::uint64_t start, const Geometry& geometry,
+                     FatTable fat)
     : image_(image),
       start_(start),
       geometry_(geometry),
@@ -73,7 +74,7 @@ void FatVolume::readChain(const std::vector<std::uint32_t>& chain, std::uint64_t
             ++last;
         std::size_t length = std::min<std::size_t>(count, (last + 1 - index) * unit - within);
         image_.read(clusterOffset(chain.at(index)) + within, buffer, length,
-                    ImageFile::PastEnd::Refuse);
+                    DiskSectors::PastEnd::Refuse);
         buffer += length;
         offset += length;
         count -= length;
@@ -126,6 +127,14 @@ void FatVolume::writeSlots(std::uint32_t directory, std::size_t slot, std::strin
         return;
     }
     writeChain(directoryChain(directory), offset, bytes);
+}
+
+void FatVolume::writeEveryFatCopy() {
+    std::uint64_t fatBytes = std::uint64_t{geometry_.sectorsPerFat} * geometry_.bytesPerSector;
+    std::uint64_t first = sectorOffset(geometry_.reservedSectors);
+    for (std::uint32_t copy = 0; copy < geometry_.fatCount; ++copy)
+        image_.write(first + copy * fatBytes, fat_.bytes());
+    onDisk_ = fat_.bytes();
 }
 
 void FatVolume::commitFat() {

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "machine/dos/disk_sectors.h"
 #include "machine/dos/fat/boot_sector.h"
 #include "machine/dos/fat/fat_table.h"
-#include "machine/dos/fat/image_file.h"
 
 namespace quorvex::dos::fat {
 
@@ -22,14 +22,14 @@ class FatVolume {
   public:
     // The volume of the image: the one its first sector starts, or the first FAT partition.
     // Nothing when it holds none, `problem` saying why.
-    static std::unique_ptr<FatVolume> mount(ImageFile& image, std::string& problem);
+    static std::unique_ptr<FatVolume> mount(DiskSectors& image, std::string& problem);
 
-    FatVolume(ImageFile& image, std::uint64_t start, const Geometry& geometry, FatTable fat);
+    FatVolume(DiskSectors& image, std::uint64_t start, const Geometry& geometry, FatTable fat);
 
     const Geometry& geometry() const { return geometry_; }
     FatTable& fat() { return fat_; }
     const FatTable& fat() const { return fat_; }
-    ImageFile& image() { return image_; }
+    DiskSectors& image() { return image_; }
     // Where the volume starts in the image, in bytes.
     std::uint64_t start() const { return start_; }
     std::uint64_t sectorOffset(std::uint64_t sector) const {
@@ -58,9 +58,11 @@ class FatVolume {
     // A failure puts back what it had written already, so the copies stay equal.
     void commitFat();
     bool fatCommitted() const { return fat_.bytes() == onDisk_; }
+    // Writes the whole FAT in memory to every copy (CHKDSK /F, whose copies may differ).
+    void writeEveryFatCopy();
 
   private:
-    ImageFile& image_;
+    DiskSectors& image_;
     std::uint64_t start_;
     Geometry geometry_;
     FatTable fat_;        // as the volume stands now

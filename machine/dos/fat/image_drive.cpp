@@ -45,18 +45,58 @@ ImageDrive::~ImageDrive() {
 FatVolume& ImageDrive::volume() const {
     ImageState state = image_.refresh();
     if (state == ImageState::Missing) {
-        volume_.reset();
+        forgetVolume();
         throw Failure(DiskNotReady);
     }
     if (state == ImageState::Changed || (!volume_ && problem_.empty())) {
-        volume_.reset();
-        problem_.clear();
+        forgetVolume();
         ++mount_;
         volume_ = FatVolume::mount(image_, problem_);
         if (!volume_ && problem_.empty()) problem_ = "the image holds no FAT volume";
     }
     if (!volume_) throw Failure(DiskMediaError);
     return *volume_;
+}
+
+void ImageDrive::forgetVolume() const {
+    volume_.reset();
+    problem_.clear();
+}
+
+void ImageDrive::Sectors::look() {
+    ImageState state = drive_.image_.refresh();
+    if (state == ImageState::Missing) {
+        drive_.forgetVolume();
+        throw Failure(DiskNotReady);
+    }
+    if (state == ImageState::Changed) drive_.forgetVolume();
+}
+
+std::uint64_t ImageDrive::Sectors::size() {
+    look();
+    return drive_.image_.size();
+}
+
+void ImageDrive::Sectors::read(std::uint64_t offset, char* buffer, std::size_t count,
+                               PastEnd pastEnd) {
+    look();
+    drive_.image_.read(offset, buffer, count, pastEnd);
+}
+
+bool ImageDrive::Sectors::writable() {
+    look();
+    return drive_.image_.writable();
+}
+
+void ImageDrive::Sectors::write(std::uint64_t offset, std::string_view bytes) {
+    look();
+    drive_.forgetVolume();
+    drive_.image_.write(offset, bytes);
+}
+
+void ImageDrive::Sectors::resize(std::uint64_t bytes) {
+    drive_.forgetVolume();
+    drive_.image_.resize(bytes);
 }
 
 bool ImageDrive::ready() const {

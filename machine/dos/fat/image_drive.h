@@ -50,9 +50,30 @@ class ImageDrive final : public Drive, private FileKeeper {
     void setAttributes(const Components& path, const AttributeChange& change) override;
     void setModified(const Components& path, std::timespec time) override;
     void flush() override;
+    DiskSectors* sectors() override { return &sectors_; }
 
   private:
     class Pending;
+    // The image by its bytes for FORMAT and CHKDSK: what they write is mounted anew.
+    class Sectors final : public DiskSectors {
+      public:
+        explicit Sectors(ImageDrive& drive) : drive_(drive) {}
+        bool present() override { return drive_.image_.present(); }
+        std::uint64_t size() override;
+        using DiskSectors::read;
+        void read(std::uint64_t offset, char* buffer, std::size_t count, PastEnd pastEnd) override;
+        bool writable() override;
+        void write(std::uint64_t offset, std::string_view bytes) override;
+        void sync() override { drive_.image_.sync(); }
+        void resize(std::uint64_t bytes) override;
+
+      private:
+        void look();  // 71 without an image; what was mounted is forgotten when it changed
+        ImageDrive& drive_;
+    };
+    // What was mounted, forgotten: the next look mounts the image again.
+    void forgetVolume() const;
+
     // Names the pending file's clusters `path`, as `existing` says.
     void commitPending(OpenEntry& file, const Components& path, ExistingFile existing);
     // Whether a file already there may take the new content, as `existing` says; 58 or 75.
@@ -122,6 +143,7 @@ class ImageDrive final : public Drive, private FileKeeper {
     mutable std::string problem_;                 // why it is not, when it is not
     mutable std::uint64_t mount_ = 0;             // raised at each mount
     std::vector<std::weak_ptr<OpenEntry>> open_;  // the files open now
+    Sectors sectors_{*this};
 };
 
 }  // namespace quorvex::dos::fat

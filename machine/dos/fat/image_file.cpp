@@ -99,12 +99,6 @@ void ImageFile::read(std::uint64_t offset, char* buffer, std::size_t count, Past
     std::memset(buffer + done, 0, count - done);
 }
 
-std::string ImageFile::read(std::uint64_t offset, std::size_t count, PastEnd pastEnd) {
-    std::string bytes(count, '\0');
-    read(offset, bytes.data(), count, pastEnd);
-    return bytes;
-}
-
 void ImageFile::write(std::uint64_t offset, std::string_view bytes) {
     if (!writable_) throw Failure(FailureCode::PermissionDenied);
     seekTo(offset, true);
@@ -125,7 +119,7 @@ void ImageFile::sync() {
     wroteSinceSync_ = false;
 }
 
-void ImageFile::create(std::uint64_t bytes) {
+void ImageFile::resize(std::uint64_t bytes) {
     if (refresh() == ImageState::Missing) {
         int descriptor =
             host_.open(path_, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
@@ -134,8 +128,7 @@ void ImageFile::create(std::uint64_t bytes) {
         if (refresh() == ImageState::Missing) throw Failure(FailureCode::DiskNotReady);
     }
     if (!writable_) throw Failure(FailureCode::PermissionDenied);
-    if (host_.truncate(descriptor_, 0) != 0 ||
-        host_.truncate(descriptor_, static_cast<off_t>(bytes)) != 0)
+    if (host_.truncate(descriptor_, static_cast<off_t>(bytes)) != 0)
         throwHostFailure(errno, Service::Write);
     wroteSinceLook_ = true;
     wroteSinceSync_ = true;

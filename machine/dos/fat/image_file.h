@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "machine/dos/disk_sectors.h"
 #include "machine/dos/host_calls.h"
 
 namespace quorvex::dos::fat {
@@ -19,37 +20,31 @@ enum class ImageState {
     Missing,  // no image: a drive with no disk in it
 };
 
-class ImageFile {
+class ImageFile final : public DiskSectors {
   public:
     ImageFile(HostCalls& host, std::filesystem::path path);
-    ~ImageFile();
+    ~ImageFile() override;
     ImageFile(const ImageFile&) = delete;
     ImageFile& operator=(const ImageFile&) = delete;
 
     const std::filesystem::path& path() const { return path_; }
-    bool present();  // the file is there (a regular file)
+    bool present() override;  // the file is there (a regular file)
     // Looks at the file again, opening it when it is new; throws when it cannot be opened.
     ImageState refresh();
-    bool writable() const { return writable_; }
-    std::uint64_t size() const { return static_cast<std::uint64_t>(status_.st_size); }
+    bool writable() override { return writable_; }
+    std::uint64_t size() override { return static_cast<std::uint64_t>(status_.st_size); }
     // Where the image file stands on the host, for identities of what it holds.
     std::uint64_t device() const { return static_cast<std::uint64_t>(status_.st_dev); }
     std::uint64_t inode() const { return static_cast<std::uint64_t>(status_.st_ino); }
 
-    // What lies past the end of the file, where images often leave off an empty tail.
-    enum class PastEnd {
-        Zeros,   // the empty tail of a FAT or a root directory
-        Refuse,  // a file's or directory's clusters: data that is missing (72)
-    };
-    void read(std::uint64_t offset, char* buffer, std::size_t count, PastEnd pastEnd);
-    std::string read(std::uint64_t offset, std::size_t count, PastEnd pastEnd = PastEnd::Zeros);
+    using DiskSectors::read;
+    void read(std::uint64_t offset, char* buffer, std::size_t count, PastEnd pastEnd) override;
     // 70 when the image may only be read.
-    void write(std::uint64_t offset, std::string_view bytes);
+    void write(std::uint64_t offset, std::string_view bytes) override;
     // What was written since the last sync reaches the disk.
-    void sync();
-
-    // Makes a missing image, or empties an existing one, at `bytes` long (FORMAT).
-    void create(std::uint64_t bytes);
+    void sync() override;
+    // Makes a missing image, or cuts or grows an existing one, to `bytes` long (FORMAT).
+    void resize(std::uint64_t bytes) override;
 
   private:
     void close();

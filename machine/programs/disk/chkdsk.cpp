@@ -1,14 +1,18 @@
-// CHKDSK: the drive's space from the host, and what its files and directories take, counted
-// in a walk that holds one directory at a time.
+// CHKDSK: a drive's space and what its files and directories take. A drive whose disk is an
+// image is checked for real, chain by chain, and mended with /F; for a host directory the
+// space comes from the host and the rest from a walk that holds one directory at a time.
 #include <algorithm>
 #include <string>
 
+#include "machine/ascii.h"
+#include "machine/dos/disk_sectors.h"
 #include "machine/dos/process.h"
 #include "machine/failure.h"
 #include "machine/interpreter/command_line.h"
 #include "machine/interpreter/messages.h"
 #include "machine/programs/disk/console_text.h"
 #include "machine/programs/disk/disk_programs.h"
+#include "machine/programs/disk/fat_check.h"
 
 namespace quorvex::programs {
 
@@ -18,10 +22,7 @@ namespace {
 constexpr std::uint64_t TotalMemory = 655360, FreeMemory = 602096;
 constexpr std::size_t LeastWidth = 13;
 
-struct Usage {
-    std::uint64_t hiddenFiles = 0, hiddenBytes = 0;
-    std::uint64_t directories = 0, directoryBytes = 0;
-    std::uint64_t userFiles = 0, userBytes = 0;
+struct Usage : VolumeUsage {
     std::uint64_t unreadable = 0;  // directories whose entries could not be read
 };
 
@@ -96,6 +97,7 @@ void report(dos::Process& process, const dos::DiskSpace& space, const Usage& usa
         line(usage.directoryBytes,
              "bytes in " + std::to_string(usage.directories) + " directories");
     line(usage.userBytes, "bytes in " + std::to_string(usage.userFiles) + " user files");
+    if (usage.badBytes > 0) line(usage.badBytes, "bytes in bad sectors");
     line(space.freeBytes, "bytes available on disk");
     sayLine(process, "");
     line(unit, "bytes in each allocation unit");
@@ -109,13 +111,86 @@ void report(dos::Process& process, const dos::DiskSpace& space, const Usage& usa
                              " directories could not be read and are not counted");
 }
 
+// The figures of a checked volume, as the FAT has them.
+void reportVolume(dos::Process& process, const FatCheck& check) {
+    const dos::fat::Geometry& geometry = check.geometry();
+    dos::DiskSpace space;
+    space.bytesPerCluster = geometry.clusterBytes();
+    space.totalBytes = std::uint64_t{geometry.clusterCount()} * space.bytesPerCluster;
+    space.freeBytes = std::uint64_t{check.freeUnits()} * space.bytesPerCluster;
+    Usage usage;
+    static_cast<VolumeUsage&>(usage) = check.usage();
+    report(process, space, usage);
+}
+
+// What the check found, each with DOS's line; with /F each is mended.
+void reportFaults(dos::Process& process, FatCheck& check, bool fix) {
+    if (!check.anyError()) return;
+    if (!fix) {
+        sayLine(process, "");
+        sayLine(process, "Errors found, F parameter not specified");
+        sayLine(process, "Corrections will not be written to disk");
+    }
+    sayLine(process, "");
+    if (check.copiesDiffer())
+        sayLine(process, "File allocation table copies differ: the first copy is used.");
+    for (const EntryFault& fault : check.faults()) {
+        sayLine(process, fault.path);
+        sayLine(process, "   " + fault.problem);
+    }
+    std::uint64_t lostBytes = std::uint64_t{check.lostUnits()} * check.geometry().clusterBytes();
+    bool convert = false;
+    if (check.lostChains() > 0) {
+        sayLine(process, grouped(check.lostUnits(), 8) + " lost allocation units found in " +
+                             std::to_string(check.lostChains()) + " chains.");
+        if (fix) {
+            process.writeOutput("Convert lost chains to files (Y/N)?");
+            std::string answer = answerKey(process);
+            convert = answer == "y" || answer == "Y";
+        } else {
+            sayLine(process, grouped(lostBytes, 11) + " bytes disk space would be freed");
+        }
+    }
+    if (!fix) return;
+    std::size_t recovered = check.repair(convert);
+    if (check.lostChains() == 0) return;
+    sayLine(process, grouped(lostBytes, 11) +
+                         (convert ? " bytes in " + std::to_string(recovered) + " recovered files"
+                                  : std::string(" bytes disk space freed")));
+}
+
+int checkImage(dos::Process& process, int drive, dos::DiskSectors& disk, bool fix) {
+    char letter = static_cast<char>('A' + drive);
+    FatCheck check(disk, letter);
+    if (!check.isVolume()) {
+        sayLine(process, "Probable non-DOS disk: " + check.problem() + ".");
+        return 1;
+    }
+    volumeLines(process, drive);
+    bool errors = check.anyError();
+    reportFaults(process, check, fix);
+    if (errors && fix) {
+        // The figures as the mended disk now has them.
+        FatCheck mended(disk, letter);
+        reportVolume(process, mended);
+    } else {
+        reportVolume(process, check);
+    }
+    return errors && !fix ? 1 : 0;
+}
+
 }  // namespace
 
 int chkdskMain(dos::Process& process, std::string_view commandTail) {
     dos::Dos& dos = process.dos();
     int drive = dos.currentDrive();
+    bool fix = false;
     for (const std::string& word : interpreter::splitArguments(commandTail)) {
-        if (word.front() == '/') continue;  // /F and /V: nothing to fix, every name is fine
+        if (word.front() == '/') {
+            // /V lists nothing more here: every name a listing shows is a sound one.
+            fix = fix || equalsIgnoringCase(word, "/F");
+            continue;
+        }
         drive = driveOfArgument(word);
         if (drive < 0 || !dos.driveExists(drive)) {
             sayLine(process, "Invalid drive specification");
@@ -124,6 +199,8 @@ int chkdskMain(dos::Process& process, std::string_view commandTail) {
     }
     char letter = static_cast<char>('A' + drive);
     try {
+        if (dos::DiskSectors* disk = dos.diskSectors(drive))
+            return checkImage(process, drive, *disk, fix);
         dos::DiskSpace space = dos.diskSpace(drive);
         if (space.bytesPerCluster == 0) space.bytesPerCluster = 512;
         volumeLines(process, drive);

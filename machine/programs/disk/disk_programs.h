@@ -10,10 +10,11 @@ namespace quorvex::programs {
 
 // DELTREE [/Y] path...: removes directories with everything in them, and files.
 int deltreeMain(dos::Process& process, std::string_view commandTail);
-// FORMAT drive: [/F:size] [/4] [/U] [/Q] [/V:label]: empties a removable drive; never a
-// fixed one.
+// FORMAT drive: [/F:size] [/4] [/U] [/Q] [/V:label]: writes a new FAT volume on a removable
+// drive's image, or empties a removable host directory; never a fixed drive.
 int formatMain(dos::Process& process, std::string_view commandTail);
-// CHKDSK [drive:]: the drive's space and what its files take, from the host.
+// CHKDSK [drive:] [/F]: the drive's space and what its files take; an image's FAT and chains
+// checked, and with /F mended.
 int chkdskMain(dos::Process& process, std::string_view commandTail);
 
 }  // namespace quorvex::programs

@@ -1,11 +1,16 @@
-// FORMAT: a removable drive's diskette is emptied and reported at the size asked for. Fixed
-// drives are the user's own host directories and are never formatted.
+// FORMAT: a removable drive's diskette made anew at the size asked for. A diskette that is an
+// image gets a real FAT volume written on it; one that is a host directory is emptied. Fixed
+// drives are never formatted.
 #include <array>
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "machine/ascii.h"
+#include "machine/dos/disk_sectors.h"
+#include "machine/dos/fat/boot_sector.h"
+#include "machine/dos/fat/new_volume.h"
 #include "machine/dos/process.h"
 #include "machine/failure.h"
 #include "machine/interpreter/command_line.h"
@@ -26,12 +31,13 @@ struct Capacity {
     std::uint64_t bytes;               // total disk space
     std::uint32_t unitBytes;           // bytes in each allocation unit
     std::array<const char*, 4> names;  // what /F: takes for it
+    dos::fat::Diskette diskette;       // its layout on an image
 };
 constexpr std::array<Capacity, 4> Capacities = {{
-    {"1.44M", 1457664, 512, {"1440", "1.44", "1.44M", "1440K"}},
-    {"720K", 730112, 1024, {"720", "720K", "", ""}},
-    {"1.2M", 1213952, 512, {"1200", "1.2", "1.2M", "1200K"}},
-    {"360K", 362496, 1024, {"360", "360K", "", ""}},
+    {"1.44M", 1457664, 512, {"1440", "1.44", "1.44M", "1440K"}, dos::fat::Diskette::HighDensity35},
+    {"720K", 730112, 1024, {"720", "720K", "", ""}, dos::fat::Diskette::DoubleDensity35},
+    {"1.2M", 1213952, 512, {"1200", "1.2", "1.2M", "1200K"}, dos::fat::Diskette::HighDensity525},
+    {"360K", 362496, 1024, {"360", "360K", "", ""}, dos::fat::Diskette::DoubleDensity525},
 }};
 constexpr std::size_t DefaultCapacity = 0, QuarterCapacity = 3;
 
@@ -147,21 +153,83 @@ bool emptyDiskette(dos::Process& process, int drive) {
     return true;
 }
 
-void showFigures(dos::Process& process, int drive, const Capacity& capacity) {
-    dos::Dos& dos = process.dos();
-    std::uint32_t serial = dos.volumeSerial(drive);
+void showFigures(dos::Process& process, std::uint32_t serial, const dos::DiskSpace& space) {
     char number[16];
     std::snprintf(number, sizeof number, "%04X-%04X", static_cast<unsigned>(serial >> 16),
                   static_cast<unsigned>(serial & 0xFFFF));
     sayLine(process, "");
-    sayLine(process, grouped(capacity.bytes, 13) + " bytes total disk space");
-    sayLine(process, grouped(capacity.bytes, 13) + " bytes available on disk");
+    sayLine(process, grouped(space.totalBytes, 13) + " bytes total disk space");
+    sayLine(process, grouped(space.freeBytes, 13) + " bytes available on disk");
     sayLine(process, "");
-    sayLine(process, grouped(capacity.unitBytes, 13) + " bytes in each allocation unit.");
-    sayLine(process, grouped(capacity.bytes / capacity.unitBytes, 13) +
+    sayLine(process, grouped(space.bytesPerCluster, 13) + " bytes in each allocation unit.");
+    sayLine(process, grouped(space.freeBytes / space.bytesPerCluster, 13) +
                          " allocation units available on disk.");
     sayLine(process, "");
     sayLine(process, "Volume Serial Number is " + std::string(number));
+}
+
+// The label typed (or given with /V:), as the volume keeps it; asked again while it holds a
+// character no label may have.
+std::string askLabel(dos::Process& process, const std::optional<std::string>& given) {
+    constexpr std::string_view Question = "Volume label (11 characters, ENTER for none)? ";
+    std::optional<std::string> typed = given;
+    for (;;) {
+        if (typed) {
+            sayLine(process, std::string(Question) + *typed);
+        } else {
+            process.writeOutput(Question);
+            typed = answerLine(process, LabelLength);
+        }
+        if (std::optional<std::string> label = dos::fat::volumeLabelOf(trimmed(*typed)))
+            return *label;
+        sayLine(process, "Invalid characters in volume label");
+        if (process.inputRedirected() && !given) return {};
+        typed.reset();
+    }
+}
+
+// A serial number of its own for each format, from the moment it is made, as DOS's are.
+std::uint32_t newSerial() {
+    static std::uint32_t last = 0;
+    auto now = std::chrono::system_clock::now().time_since_epoch();
+    std::uint64_t ticks = static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
+    std::uint32_t serial = static_cast<std::uint32_t>(ticks ^ ticks >> 29) * 2654435761u;
+    if (serial == 0 || serial == last) serial = last * 69069u + 1;
+    last = serial;
+    return serial;
+}
+
+// A diskette that is an image: every track written, then a new, empty FAT volume of the size
+// asked for, with its label.
+bool formatImage(dos::Process& process, const Request& request, dos::DiskSectors& disk) {
+    const Capacity& capacity = Capacities[request.capacity];
+    dos::fat::Geometry geometry = dos::fat::disketteGeometry(capacity.diskette);
+    sayLine(process, "");
+    sayLine(process, "Formatting " + std::string(capacity.shown));
+    disk.resize(geometry.volumeBytes());
+    std::uint64_t cylinderBytes =
+        std::uint64_t{geometry.sectorsPerTrack} * geometry.heads * geometry.bytesPerSector;
+    std::size_t cylinders = static_cast<std::size_t>(geometry.volumeBytes() / cylinderBytes);
+    std::string blank(cylinderBytes, '\0');
+    for (std::size_t cylinder = 0; cylinder < cylinders; ++cylinder) {
+        showPercent(process, cylinder, cylinders);
+        process.keepAlive();
+        disk.write(cylinder * cylinderBytes, blank);
+    }
+    showPercent(process, cylinders, cylinders);
+    process.writeOutput("\r\n");
+    sayLine(process, "Format complete.");
+    sayLine(process, "");
+    geometry.label = askLabel(process, request.label);
+    geometry.serial = newSerial();
+    disk.write(0, dos::fat::newSystemArea(geometry));
+    disk.sync();
+    dos::Dos& dos = process.dos();
+    std::string root = letterOf(request.drive) + "\\";
+    dos.changeDirectory(root);
+    showFigures(process, dos.volumeSerial(request.drive), dos.diskSpace(request.drive));
+    return true;
 }
 
 // One diskette; false when the format stopped short.
@@ -169,6 +237,9 @@ bool formatOnce(dos::Process& process, const Request& request) {
     dos::Dos& dos = process.dos();
     const Capacity& capacity = Capacities[request.capacity];
     if (!diskInserted(process, request.drive)) return false;
+    // An image is made when it is not there.
+    if (dos::DiskSectors* disk = dos.diskSectors(request.drive))
+        return formatImage(process, request, *disk);
     if (!dos.driveReady(request.drive)) {
         sayLine(process, interpreter::notReadyMessage(static_cast<char>('A' + request.drive)));
         return false;
@@ -178,13 +249,11 @@ bool formatOnce(dos::Process& process, const Request& request) {
     if (!emptyDiskette(process, request.drive)) return false;
     sayLine(process, "Format complete.");
     sayLine(process, "");
-    if (request.label) {
-        sayLine(process, "Volume label (11 characters, ENTER for none)? " + *request.label);
-    } else {
-        process.writeOutput("Volume label (11 characters, ENTER for none)? ");
-        answerLine(process, LabelLength);
-    }
-    showFigures(process, request.drive, capacity);
+    askLabel(process, request.label);  // a directory has nowhere to keep it
+    dos::DiskSpace shown;
+    shown.totalBytes = shown.freeBytes = capacity.bytes;
+    shown.bytesPerCluster = capacity.unitBytes;
+    showFigures(process, dos.volumeSerial(request.drive), shown);
     return true;
 }
 
@@ -202,7 +271,9 @@ bool refusedDrive(dos::Process& process, int drive) {
             sayLine(process, "WARNING, ALL DATA ON NON-REMOVABLE DISK");
             sayLine(process, "DRIVE " + letterOf(drive) + " WILL BE LOST!");
             sayLine(process, "Drive " + letterOf(drive) +
-                                 " is a directory of this computer: it is never formatted.");
+                                 (dos.diskSectors(drive) ? " is a fixed disk"
+                                                         : " is a directory of this computer") +
+                                 ": it is never formatted.");
             break;
         case dos::DriveMapping::Kind::System:
             sayLine(process,
