@@ -21,6 +21,7 @@ struct Command {
     NothingSelected nothingSelected;  // what it asks when nothing is tagged
     int location;                     // LocationNumber of a failure while it runs
     State (*handler)(Shell&);  // runs the command on the prepared screen; gives the next state
+    const char* help;          // what it does and what it asks, for the help screen
 };
 
 inline constexpr int CommandCount = 20;

@@ -129,4 +129,39 @@ int TextScreen::readCell(int row, int column) const {
     return visibleCode(video_.cell(row, column).character);
 }
 
+void TextScreen::writeRow(int row, std::string_view text, int colour) {
+    if (row < 1 || row > rows()) throw Failure(FailureCode::IllegalFunctionCall);
+    for (int column = 1; column <= columns(); ++column) {
+        auto at = static_cast<std::size_t>(column - 1);
+        char character = at < text.size() ? text[at] : ' ';
+        video_.setCell(
+            row, column,
+            pc::Cell{static_cast<std::uint8_t>(character), static_cast<std::uint8_t>(colour & 15)});
+    }
+}
+
+TextScreen::Saved TextScreen::save() const {
+    Saved saved;
+    for (int row = 1; row <= rows(); ++row)
+        for (int column = 1; column <= columns(); ++column)
+            saved.cells.push_back(video_.cell(row, column));
+    saved.cursorRow = video_.cursorRow();
+    saved.cursorColumn = video_.cursorColumn();
+    saved.cursorVisible = video_.cursorVisible();
+    saved.colour = colour_;
+    saved.screen = video_.screen();
+    return saved;
+}
+
+void TextScreen::restore(const Saved& saved) {
+    std::size_t at = 0;
+    for (int row = 1; row <= rows(); ++row)
+        for (int column = 1; column <= columns() && at < saved.cells.size(); ++column)
+            video_.setCell(row, column, saved.cells[at++]);
+    video_.setCursor(saved.cursorRow, saved.cursorColumn);
+    video_.setCursorVisible(saved.cursorVisible);
+    colour_ = saved.colour;
+    video_.resumeScreen(saved.screen);
+}
+
 }  // namespace quorvex

@@ -4,6 +4,7 @@
 // outside programs draw on the same cells through the teletype.
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "machine/pc/video.h"
 
@@ -44,6 +45,23 @@ class TextScreen {
     std::uint64_t screenShown() const { return video_.screen(); }
     void resumeScreen(std::uint64_t earlier) { video_.resumeScreen(earlier); }
     void showAnew() { video_.newScreen(); }
+    // A row written whole in one colour, the text cut or padded with blanks to the width; the
+    // cursor and the colour in force stay as they are (a status line beside what is printed).
+    void writeRow(int row, std::string_view text, int colour);
+
+    // The screen as it is, to be put back after another was shown over it (in the same
+    // configuration): cells, cursor, colour, and which screen it is.
+    struct Saved {
+        std::vector<pc::Cell> cells;
+        int cursorRow = 1;
+        int cursorColumn = 1;
+        bool cursorVisible = false;
+        int colour = 7;
+        std::uint64_t screen = 0;
+    };
+    Saved save() const;
+    void restore(const Saved& saved);
+
     // Ending a line: the scroll region is rows 1 to rows - 1.
     void endLine();
 

@@ -10,8 +10,8 @@ const char* const NothingFoundText = "NO FILES OR DIRECTORIES";
 const char* const NothingFoundBlank = "    ";
 
 std::string displayName(const std::string& entry) {
-    if (entry == "[.]") return "[ ROOT DIR ]";
-    if (entry == "[..]") return "[ PREV DIR ]";
+    if (entry == "[.]") return std::string(RootEntry);
+    if (entry == "[..]") return std::string(ParentEntry);
     return entry.substr(0, LongestEntry);
 }
 }  // namespace

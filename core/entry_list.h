@@ -11,6 +11,9 @@
 
 namespace quorvex {
 
+// The listing's "[.]" and "[..]" as the panel shows them.
+inline constexpr std::string_view RootEntry = "[ ROOT DIR ]", ParentEntry = "[ PREV DIR ]";
+
 inline bool isDirectoryEntry(std::string_view entry) {
     return !entry.empty() && entry.front() == '[';
 }

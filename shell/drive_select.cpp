@@ -6,6 +6,7 @@
 #include "console/colours.h"
 #include "core/shell.h"
 #include "input/click_wait.h"
+#include "shell/click_keys.h"
 
 namespace quorvex {
 
@@ -57,7 +58,7 @@ std::string waitForDrive(Shell& shell) {
     std::string& driveText = shell.state.driveText;
     driveText.clear();
     while (driveText.empty()) {
-        ClickEvent click = waitClick(shell);
+        ClickEvent click = waitClick(shell, driveScreenExtras(shell));
         if (click.button == pc::button::Right) throw Jump{State::Quit};
         if (click.row != shell.state.driveRow) continue;
         char letter = driveLetterAt(click.column);

@@ -7,6 +7,7 @@
 #include "input/click_wait.h"
 #include "listing/capture.h"
 #include "listing/panel.h"
+#include "shell/click_keys.h"
 #include "shell/command_bar.h"
 #include "shell/dispatch.h"
 #include "shell/navigation.h"
@@ -58,7 +59,7 @@ bool tagEntry(Shell& shell, int row, const EntryHit& hit) {
 LoopOutcome runClickLoop(Shell& shell) {
     ShellState& state = shell.state;
     for (;;) {
-        ClickEvent click = waitClick(shell);
+        ClickEvent click = waitClick(shell, panelExtras(shell, BelowPanel::CommandBar));
         if (click.button == pc::button::Right) return LoopOutcome::Back;
         if (click.row <= 2) continue;
         if (onCommandBar(state, click.row)) {

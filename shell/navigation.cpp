@@ -7,9 +7,6 @@
 namespace quorvex {
 
 namespace {
-const char* const RootEntry = "[ ROOT DIR ]";
-const char* const ParentEntry = "[ PREV DIR ]";
-
 const std::string& entryToFollow(const ShellState& state) {
     if (state.targetMode) return state.entries[state.lastHit.index];
     return state.selection[state.selection.count];

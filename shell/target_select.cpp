@@ -7,6 +7,7 @@
 #include "input/click_wait.h"
 #include "listing/capture.h"
 #include "listing/panel.h"
+#include "shell/click_keys.h"
 #include "shell/drive_select.h"
 #include "shell/navigation.h"
 
@@ -57,7 +58,7 @@ bool holdsDirectory(const ShellState& state, const EntryHit& hit) {
 ChooserResult waitForChoice(Shell& shell) {
     ShellState& state = shell.state;
     for (;;) {
-        ClickEvent click = waitClick(shell);
+        ClickEvent click = waitClick(shell, panelExtras(shell, BelowPanel::ExecuteLine));
         if (click.button == pc::button::Right) return Cancelled;
         if (click.row < 3) continue;
         if (click.row == state.actionRow) return Confirmed;

@@ -210,6 +210,11 @@ std::optional<DirectoryEntry> Dos::stat(std::string_view path) const {
     return drive(parsed.drive).stat(parsed.components);
 }
 
+std::optional<std::string> Dos::longName(std::string_view path) const {
+    ParsedPath parsed = parse(path);
+    return drive(parsed.drive).longName(parsed.components);
+}
+
 std::vector<DirectoryEntry> Dos::listDirectory(std::string_view directory,
                                                const ListOptions& options) const {
     ParsedPath parsed = parse(directory);

@@ -225,6 +225,8 @@ class Dos {
     // 71 not ready). The system drive has no host files: its paths give an empty host path.
     std::filesystem::path hostPath(std::string_view path) const;
     std::optional<DirectoryEntry> stat(std::string_view path) const;
+    // The long name of what the path names (see Drive::longName).
+    std::optional<std::string> longName(std::string_view path) const;
     // Every entry of a directory that matches the options' pattern, hidden ones included,
     // sorted by short name; a subdirectory also lists "." and ".." first, whatever the
     // pattern. Unreadable entries (broken links, loops) are skipped; FIFOs and devices are

@@ -77,6 +77,12 @@ class PathHeldDirectory final : public HeldDirectory {
 
 }  // namespace
 
+std::optional<std::string> Drive::longName(const Components& path) const {
+    std::optional<DirectoryEntry> entry = stat(path);
+    if (!entry || entry->longName.empty() || entry->longName == entry->name) return std::nullopt;
+    return entry->longName;
+}
+
 std::unique_ptr<HeldDirectory> Drive::holdDirectory(const Components& path) {
     return std::make_unique<PathHeldDirectory>(*this, directory(path));
 }

@@ -39,6 +39,9 @@ class Drive {
     // The host path of an existing file or directory; empty where there is no host file.
     virtual std::filesystem::path hostPath(const Components& path) const = 0;
     virtual std::optional<HostIdentity> identity(const Components& path) const = 0;
+    // The entry's long name, as the host or the disk holds it; none when it has no name but
+    // its short one, or is not there. Unless a drive has a better way, from its stat.
+    virtual std::optional<std::string> longName(const Components& path) const;
     virtual std::vector<DirectoryEntry> list(const Components& directory,
                                              const ListOptions& options) const = 0;
     // An existing directory held open for a walk (76 otherwise). Unless a drive has a better

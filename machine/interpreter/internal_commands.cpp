@@ -33,6 +33,7 @@ const std::vector<InternalCommand>& internalCommands() {
         {"GOTO", runGoto},
         {"SHIFT", runShift},
         {"IF", runIf},
+        {"HELP", runHelp},
     };
     return commands;
 }

@@ -178,4 +178,35 @@ std::optional<std::uint8_t> codePage437Of(char32_t character) {
     return std::nullopt;
 }
 
+namespace {
+// One character of UTF-8 text; 0xFFFD for a byte that starts no valid sequence.
+char32_t nextCharacter(std::string_view text, std::size_t& index) {
+    auto byte = static_cast<unsigned char>(text[index++]);
+    int follow = byte < 0x80         ? 0
+                 : (byte >> 5) == 6  ? 1
+                 : (byte >> 4) == 14 ? 2
+                 : (byte >> 3) == 30 ? 3
+                                     : -1;
+    if (follow < 0) return 0xFFFD;
+    char32_t character = follow == 0 ? byte : byte & (0x3F >> follow);
+    for (int count = 0; count < follow; ++count) {
+        if (index >= text.size() || (static_cast<unsigned char>(text[index]) >> 6) != 2)
+            return 0xFFFD;
+        character = (character << 6) | (static_cast<unsigned char>(text[index++]) & 0x3F);
+    }
+    return character;
+}
+}  // namespace
+
+std::string codePage437Text(std::string_view utf8) {
+    std::string text;
+    for (std::size_t index = 0; index < utf8.size();) {
+        std::optional<std::uint8_t> code = codePage437Of(nextCharacter(utf8, index));
+        // The shapes of the control codes stay out: a teletype would act on those codes.
+        bool shown = code && *code >= 32 && *code != 127;
+        text += shown ? static_cast<char>(*code) : '?';
+    }
+    return text;
+}
+
 }  // namespace quorvex::pc

@@ -54,5 +54,33 @@ TEST(ClickPaceEndToEnd, SixClicksSentAtOnceTagSixFilesInClickOrder) {
     EXPECT_EQ(session.waitExit(), 0) << session.dump();
 }
 
+// The terminal's motion reports: row 60 tells the host name of the entry under the mouse.
+TEST(ClickPaceEndToEnd, RowSixtyFollowsTheMouseOverTheEntries) {
+    TempTree tree;
+    tree.file("report-2024-january.txt", "1");
+    tree.file("report-2024-february.txt", "22");
+    PtySession session(QUORVEX_BINARY, tree.root(), 60, 80);
+    ASSERT_TRUE(session.waitUntil([&] { return showsDriveScreen(session); })) << session.dump();
+    session.click(18, 9);  // [C]
+    auto second = [&] { return panelCell(session, "REPORT~2.TXT"); };
+    ASSERT_TRUE(session.waitUntil([&] { return second().has_value(); })) << session.dump();
+    auto moveTo = [&](int row, int column) {
+        session.send("\x1b[<35;" + std::to_string(column) + ";" + std::to_string(row) + "M");
+    };
+    moveTo(second()->first, second()->second + 3);
+    ASSERT_TRUE(session.waitUntil([&] {
+        return session.row(60).rfind("C:\\REPORT~2.TXT  report-2024-", 0) == 0;
+    })) << session.dump();
+    EXPECT_NE(session.row(60).find(" bytes  "), std::string::npos) << session.row(60);
+    moveTo(40, 40);
+    ASSERT_TRUE(session.waitUntil([&] {
+        return session.row(60).find_first_not_of(' ') == std::string::npos;
+    })) << session.dump();
+    session.send("\x1b");
+    ASSERT_TRUE(session.waitUntil([&] { return showsDriveScreen(session); })) << session.dump();
+    session.send("\x1b");
+    EXPECT_EQ(session.waitExit(), 0) << session.dump();
+}
+
 }  // namespace
 }  // namespace quorvex::testing

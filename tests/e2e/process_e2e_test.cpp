@@ -56,7 +56,7 @@ std::string burst(int row, int column) {
     std::string bytes;
     std::string at = ";" + std::to_string(column) + ";" + std::to_string(row);
     for (int count = 0; count < 2000; ++count) bytes += "\x1b[<0" + at + "M\x1b[<0" + at + "m";
-    bytes += std::string(2000, 'x');
+    bytes += std::string(2000, '7');  // a letter would pick its drive at the drive screen
     bytes += Garbled;
     return bytes;
 }

@@ -1,0 +1,159 @@
+#include "machine/interpreter/help_command.h"
+
+#include <string_view>
+
+#include "machine/ascii.h"
+#include "machine/interpreter/internal_commands.h"
+#include "machine/interpreter/session.h"
+
+namespace quorvex::interpreter {
+
+namespace {
+constexpr std::size_t NameWidth = 10;
+
+const std::vector<HelpTopic> Commands = {
+    {{"CALL"},
+     "Runs a batch file from another and comes back",
+     {"CALL [drive:][path]file[.BAT] [parameters]"}},
+    {{"CD", "CHDIR"},
+     "Shows or changes the current directory",
+     {"CD [drive:][path]", "CD ..      the directory above", "CD         shows where you are"}},
+    {{"CLS"}, "Clears the screen", {"CLS"}},
+    {{"COPY"},
+     "Copies files",
+     {"COPY source [destination] [/Y | /-Y]", "  source       a file or a pattern such as *.TXT",
+      "  destination  a directory, a drive or a new name; none: the current directory",
+      "  /Y           replaces files there without asking",
+      "  /-Y          asks before replacing one: Yes, No or All"}},
+    {{"DEL", "ERASE"},
+     "Deletes files",
+     {"DEL [drive:][path]name-or-pattern", "  a directory's name deletes the files in it"}},
+    {{"DIR"},
+     "Lists the files and directories of a directory",
+     {"DIR [drive:][path][pattern] [/W] [/B] [/S] [/P] [/A[:attributes]] [/O[:order]]",
+      "  /W  names five to a row          /B  names alone (with their paths under /S)",
+      "  /S  the subdirectories too       /P  a pause after each screen",
+      "  /A  only entries with the attributes: D directory, H hidden, S system,",
+      "      R read-only, A archive; - before a letter: without it; /A alone: all",
+      "  /O  sorted: N name, E extension, S size, D date, G directories first;",
+      "      - before a letter reverses it; /O alone is /O:GN"}},
+    {{"ECHO"},
+     "Shows a message, or turns the echo of commands on or off",
+     {"ECHO [ON | OFF]", "ECHO message", "ECHO.      an empty line"}},
+    {{"EXIT"}, "Leaves the interpreter", {"EXIT"}},
+    {{"GOTO"}, "Goes on at a label of the batch file", {"GOTO label", "  :label  marks a line"}},
+    {{"HELP"}, "Lists the commands, or tells the form and switches of one", {"HELP [command]"}},
+    {{"IF"},
+     "Runs a command only when a condition holds (in batch files)",
+     {"IF [NOT] ERRORLEVEL number command", "IF [NOT] EXIST name command",
+      "IF [NOT] text1==text2 command",
+      "  ERRORLEVEL n holds when the last program's exit code is n or more"}},
+    {{"MD", "MKDIR"}, "Makes a directory", {"MD [drive:]path"}},
+    {{"PATH"},
+     "Shows or sets where programs are looked for",
+     {"PATH [drive:]path[;...]", "PATH ;     no search path", "PATH       shows it"}},
+    {{"PAUSE"}, "Waits for a key (in batch files)", {"PAUSE"}},
+    {{"PROMPT"},
+     "Sets the prompt",
+     {"PROMPT [text]",
+      "  $P drive and directory, $N drive, $G >, $L <, $B |, $Q =, $$ $, $_ new line"}},
+    {{"RD", "RMDIR"}, "Removes an empty directory", {"RD [drive:]path"}},
+    {{"REM"}, "A remark in a batch file: nothing is done", {"REM [text]"}},
+    {{"REN", "RENAME"},
+     "Renames files",
+     {"REN [drive:][path]name new-name", "  a pattern renames each file it matches"}},
+    {{"SET"},
+     "Shows, sets or removes environment variables",
+     {"SET          shows them all", "SET NAME=value", "SET NAME=    removes it"}},
+    {{"SHIFT"}, "Moves a batch file's parameters down one: %2 becomes %1", {"SHIFT"}},
+    {{"TYPE"}, "Shows the text of a file", {"TYPE [drive:][path]name"}},
+    {{"VER"}, "Shows the version", {"VER"}},
+    {{"VOL"}, "Shows a disk's label and serial number", {"VOL [drive:]"}},
+};
+
+const std::vector<HelpTopic> Programs = {
+    {{"ATTRIB"},
+     "Shows or changes the attributes of files",
+     {"ATTRIB [+R | -R] [+A | -A] [+S | -S] [+H | -H] [name-or-pattern] [/S]",
+      "  + sets, - clears: R read-only, A archive, S system, H hidden",
+      "  /S  the matching files in the subdirectories too"}},
+    {{"CHKDSK"}, "Reports a disk's space and files", {"CHKDSK [drive:]"}},
+    {{"DELTREE"},
+     "Deletes a directory with all it holds",
+     {"DELTREE [/Y] [drive:]path", "  /Y  deletes without asking first"}},
+    {{"EDIT"},
+     "Edits a text file",
+     {"EDIT [name]", "  F2 or Ctrl+S saves; Esc leaves, asking first when there are changes"}},
+    {{"FORMAT"},
+     "Formats a diskette",
+     {"FORMAT drive: [/F:size] [/4] [/V:label] [/U] [/Q] [/S]",
+      "  /F:size  1.44M (the default), 720K, 1.2M or 360K", "  /4       360K",
+      "  /V:label the volume label"}},
+    {{"LIST"},
+     "Shows files a screen at a time",
+     {"LIST name-or-pattern", "  arrows, PgUp, PgDn, Home, End; F or / finds, A or F3 finds again;",
+      "  N and P the next and previous file; Esc or Q leaves"}},
+    {{"PKUNZIP"},
+     "Unpacks, tests or lists zip archives",
+     {"PKUNZIP [-d] [-t] [-v[b]] [-o] archive[.ZIP] [target-directory]",
+      "  -d  makes the directories stored     -o  replaces files without asking",
+      "  -t  tests the archive                -v  lists it (-vb briefly)"}},
+    {{"PKZIP"},
+     "Packs files into a zip archive",
+     {"PKZIP [-r] [-p] [-w] archive[.ZIP] [names...]",
+      "  -r  the subdirectories too           -p  stores the paths",
+      "  -w  the hidden files too             names: *.* when none is given"}},
+};
+
+std::string padded(std::string text, std::size_t width) {
+    if (text.size() < width) text.append(width - text.size(), ' ');
+    return text;
+}
+
+void listTopics(Session& session, const std::vector<HelpTopic>& topics) {
+    for (const HelpTopic& topic : topics) {
+        std::string line = padded(topic.names.front(), NameWidth) + topic.summary;
+        if (topic.names.size() > 1) line += " (also " + topic.names[1] + ")";
+        say(session, line);
+    }
+}
+}  // namespace
+
+const std::vector<HelpTopic>& helpTopics() {
+    static const std::vector<HelpTopic> topics = [] {
+        std::vector<HelpTopic> all = Commands;
+        all.insert(all.end(), Programs.begin(), Programs.end());
+        return all;
+    }();
+    return topics;
+}
+
+const HelpTopic* findHelpTopic(std::string_view name) {
+    for (const HelpTopic& topic : helpTopics())
+        for (const std::string& known : topic.names)
+            if (equalsIgnoringCase(known, name)) return &topic;
+    return nullptr;
+}
+
+void runHelp(Session& session, std::string_view arguments) {
+    std::string name = trimmed(arguments);
+    if (name.empty()) {
+        say(session, "The interpreter's commands (HELP name tells the form and switches of one):");
+        listTopics(session, Commands);
+        say(session, "");
+        say(session, "Programs of the system drive:");
+        listTopics(session, Programs);
+        return;
+    }
+    const HelpTopic* topic = findHelpTopic(name);
+    if (!topic) {
+        complain(session, "No help for " + upperCase(name));
+        session.errorLevel = NotRun;
+        return;
+    }
+    say(session, topic->names.front() + ": " + topic->summary + ".");
+    say(session, "");
+    for (const std::string& line : topic->usage) say(session, line);
+}
+
+}  // namespace quorvex::interpreter

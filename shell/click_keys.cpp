@@ -1,0 +1,96 @@
+#include "shell/click_keys.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/shell.h"
+#include "listing/pointer_line.h"
+#include "machine/ascii.h"
+#include "machine/pc/keyboard.h"
+#include "shell/help_screen.h"
+
+namespace quorvex {
+
+namespace {
+constexpr char Tab = 9;
+constexpr char ShiftTab = 15;  // its scan code
+constexpr int ButtonsPerRow = 10, CellsPerRow = 6, ExecuteColumn = 25;
+
+using Cell = std::pair<int, int>;  // row, column
+
+bool isHelpKey(std::string_view key) {
+    return key == "?" || key == pc::extendedKey(pc::scan::F1);
+}
+
+// Where Tab stops, in reading order: each entry's first column, then the buttons below.
+std::vector<Cell> tabStops(const ShellState& state, BelowPanel below) {
+    std::vector<Cell> stops;
+    if (state.listingStatus != ListingStatus::NothingFound) {
+        for (int index = 1; index <= state.entries.count; ++index)
+            stops.emplace_back(3 + (index - 1) / CellsPerRow, 2 + 13 * ((index - 1) % CellsPerRow));
+    }
+    if (below == BelowPanel::ExecuteLine) {
+        stops.emplace_back(state.actionRow, ExecuteColumn);
+        return stops;
+    }
+    for (int row : {state.actionRow, state.actionRow + 2})
+        for (int button = 1; button <= ButtonsPerRow; ++button)
+            stops.emplace_back(row, 8 * button - 6);
+    return stops;
+}
+
+// From the stop after the pointer, or, while the keys have not placed it, from the first one;
+// Shift+Tab the other way. Both go round.
+Cell nextStop(const std::vector<Cell>& stops, Cell pointer, bool placedByKeys, bool forward) {
+    if (forward) {
+        auto after =
+            placedByKeys ? std::upper_bound(stops.begin(), stops.end(), pointer) : stops.begin();
+        return after == stops.end() ? stops.front() : *after;
+    }
+    if (!placedByKeys) return stops.back();
+    auto before = std::lower_bound(stops.begin(), stops.end(), pointer);
+    return before == stops.begin() ? stops.back() : *(before - 1);
+}
+
+void tabAcross(Shell& shell, BelowPanel below, bool forward) {
+    std::vector<Cell> stops = tabStops(shell.state, below);
+    pc::MouseDriver& mouse = shell.machine.mouse();
+    Cell pointer{mouse.pointerRow(), mouse.pointerColumn()};
+    Cell stop = nextStop(stops, pointer, mouse.view().movedByKeys, forward);
+    mouse.placeAtCell(stop.first, stop.second);
+}
+}  // namespace
+
+ClickWaitExtras driveScreenExtras(Shell& shell) {
+    ClickWaitExtras extras;
+    extras.key = [&shell](std::string_view key) -> std::optional<ClickEvent> {
+        if (isHelpKey(key)) {
+            showHelp(shell);
+            return std::nullopt;
+        }
+        char letter = key.size() == 1 ? asciiUpper(key.front()) : 0;
+        if (letter < 'A' || letter > 'Z') return std::nullopt;
+        return ClickEvent{shell.state.driveRow, 3 + 3 * (letter - 'A'), pc::button::Left};
+    };
+    return extras;
+}
+
+ClickWaitExtras panelExtras(Shell& shell, BelowPanel below) {
+    ClickWaitExtras extras;
+    extras.key = [&shell, below](std::string_view key) -> std::optional<ClickEvent> {
+        if (isHelpKey(key)) {
+            showHelp(shell);
+        } else if (key == std::string_view(&Tab, 1)) {
+            tabAcross(shell, below, true);
+        } else if (key == pc::extendedKey(ShiftTab)) {
+            tabAcross(shell, below, false);
+        }
+        return std::nullopt;
+    };
+    extras.pointerOn = [&shell](int row, int column) { showPointerLine(shell, row, column); };
+    return extras;
+}
+
+}  // namespace quorvex

@@ -1,0 +1,49 @@
+// HELP: the commands a line each, and the form and switches of one.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "interpreter_fixture.h"
+#include "machine/interpreter/help_command.h"
+#include "machine/interpreter/internal_commands.h"
+
+namespace quorvex::testing {
+namespace {
+
+using HelpTest = InterpreterTest;
+
+// Every internal command and every program of the system drive but the interpreter itself has
+// its topic, listed by HELP on a line that fits the screen.
+TEST_F(HelpTest, EveryCommandAndProgramHasItsLine) {
+    for (const std::string& name : interpreter::internalCommandNames())
+        EXPECT_NE(interpreter::findHelpTopic(name), nullptr) << name;
+    for (const dos::Program& program : standInPrograms()) {
+        std::string name = program.fileName.substr(0, program.fileName.find('.'));
+        if (name == "COMMAND") continue;
+        EXPECT_NE(interpreter::findHelpTopic(name), nullptr) << name;
+    }
+    for (const interpreter::HelpTopic& topic : interpreter::helpTopics())
+        for (const std::string& line : topic.usage)
+            EXPECT_LT(line.size(), 80u) << topic.names.front() << ": " << line;
+
+    run("HELP");
+    EXPECT_TRUE(screenShows("CD        Shows or changes the current directory (also CHDIR)"))
+        << screen();
+    EXPECT_TRUE(screenShows("PKZIP     Packs files into a zip archive")) << screen();
+    for (int number = 1; number <= video().rows(); ++number)
+        EXPECT_LT(row(number).size(), 80u) << row(number);
+}
+
+TEST_F(HelpTest, ANameShowsItsFormAndSwitches) {
+    run("help dir");
+    EXPECT_EQ(row(1), "DIR: Lists the files and directories of a directory.") << screen();
+    EXPECT_EQ(row(3).find("DIR [drive:][path][pattern] [/W]"), 0u);
+    EXPECT_TRUE(screenShows("/S  the subdirectories too"));
+    run("HELP chdir");
+    EXPECT_EQ(row(1), "CD: Shows or changes the current directory.") << screen();
+    run("HELP NOSUCH");
+    EXPECT_EQ(row(1), "No help for NOSUCH") << screen();
+}
+
+}  // namespace
+}  // namespace quorvex::testing
