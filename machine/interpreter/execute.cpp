@@ -6,11 +6,11 @@
 
 #include "machine/dos/process.h"
 #include "machine/failure.h"
+#include "machine/failure_text.h"
 #include "machine/interpreter/command_line.h"
 #include "machine/interpreter/dir_target.h"
 #include "machine/interpreter/file_input.h"
 #include "machine/interpreter/internal_commands.h"
-#include "machine/interpreter/messages.h"
 #include "machine/interpreter/program_search.h"
 #include "machine/interpreter/session.h"
 

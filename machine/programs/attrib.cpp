@@ -9,8 +9,8 @@
 #include "machine/dos/pattern.h"
 #include "machine/dos/process.h"
 #include "machine/failure.h"
+#include "machine/failure_text.h"
 #include "machine/interpreter/command_line.h"
-#include "machine/interpreter/messages.h"
 #include "machine/interpreter/path_text.h"
 
 namespace quorvex {
@@ -128,7 +128,7 @@ std::string changeFailure(FailureCode code, const std::string& path) {
         return "Hidden, system and archive cannot be kept on this drive - " + path;
     if (code == FailureCode::PathFileAccessError || code == FailureCode::PermissionDenied)
         return "Access denied - " + path;
-    return interpreter::failureMessage(code, path.front()) + " - " + path;
+    return failureMessage(code, path.front()) + " - " + path;
 }
 
 char driveLetterOf(const dos::Dos& dos, std::string_view name) {
@@ -148,7 +148,7 @@ int attribMain(dos::Process& process, std::string_view commandTail) {
     } catch (const Failure& failure) {
         FailureCode code = failure.code();
         if (code != FailureCode::FileNotFound && code != FailureCode::PathNotFound) {
-            write(process, interpreter::failureMessage(code, driveLetterOf(dos, command->name)));
+            write(process, failureMessage(code, driveLetterOf(dos, command->name)));
             return 1;
         }
     }

@@ -12,15 +12,9 @@
 
 #include "interpreter/interpreter_fixture.h"
 #include "support/host_run.h"
+#include "support/temp_tree.h"
 
 namespace quorvex::testing {
-
-inline std::string hostBytes(const std::filesystem::path& path) {
-    std::ifstream input(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << input.rdbuf();
-    return bytes.str();
-}
 
 // Name and size of every entry `unzip -l` lists.
 inline std::map<std::string, std::uint64_t> unzipListing(const std::filesystem::path& archive) {

@@ -9,19 +9,13 @@
 
 #include "dos/dos_fixture.h"
 #include "machine/dos/drive.h"
+#include "support/temp_tree.h"
 
 namespace quorvex::testing {
 namespace {
 
 namespace fs = std::filesystem;
 using dos::OpenMode;
-
-std::string contentOf(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::string pattern(std::size_t size) {
     std::string bytes(size, '\0');
@@ -44,7 +38,7 @@ TEST_F(DosFixture, FilesReadAndWriteInBlocksAndSeek) {
     EXPECT_EQ(file.size(), bytes.size());
     EXPECT_EQ(file.position(), bytes.size());
     file.close();
-    EXPECT_EQ(contentOf(tree.root() / "DATA.BIN"), bytes);
+    EXPECT_EQ(hostBytes(tree.root() / "DATA.BIN"), bytes);
 
     file = dos().openFile("data.bin", OpenMode::Read);
     std::string back = file.read(100000);
@@ -65,7 +59,7 @@ TEST_F(DosFixture, FilesReadAndWriteInBlocksAndSeek) {
     file.truncate(6);
     file.sync();
     file.close();
-    EXPECT_EQ(contentOf(tree.root() / "DATA.BIN"), bytes.substr(0, 2) + "ZZ" + bytes.substr(4, 2));
+    EXPECT_EQ(hostBytes(tree.root() / "DATA.BIN"), bytes.substr(0, 2) + "ZZ" + bytes.substr(4, 2));
 }
 
 TEST_F(DosFixture, OpenModesRefuseWhatTheyShould) {
@@ -74,7 +68,7 @@ TEST_F(DosFixture, OpenModesRefuseWhatTheyShould) {
     EXPECT_EQ(failureOf([&] { dos().openFile("GONE.TXT", OpenMode::Update); }), 53);
     EXPECT_EQ(failureOf([&] { dos().openFile("Z:\\PKZIP.EXE", OpenMode::Update); }), 75);
     EXPECT_EQ(failureOf([&] { dos().openFile("*.TXT", OpenMode::Read); }), 64);
-    EXPECT_EQ(contentOf(tree.root() / "OLD.TXT"), "old");
+    EXPECT_EQ(hostBytes(tree.root() / "OLD.TXT"), "old");
     dos::File stand = dos().openFile("Z:\\PKZIP.EXE", OpenMode::Read);
     EXPECT_EQ(stand.read(2), "MZ");
     EXPECT_EQ(stand.size(), dos().stat("Z:\\PKZIP.EXE")->size);
@@ -111,19 +105,19 @@ TEST_F(DosFixture, CopiesInTheKernelOrByBlocks) {
         into.close();
     };
     copy("C:\\KERNEL.BIN");
-    EXPECT_EQ(contentOf(tree.root() / "KERNEL.BIN"), bytes);
+    EXPECT_EQ(hostBytes(tree.root() / "KERNEL.BIN"), bytes);
     // A host without the in-kernel copy: the same bytes by blocks.
     host.failEvery(dos::HostCall::CopyRange, EXDEV);
     copy("D:\\BLOCKS.BIN");
     host.heal();
-    EXPECT_EQ(contentOf(other.root() / "BLOCKS.BIN"), bytes);
+    EXPECT_EQ(hostBytes(other.root() / "BLOCKS.BIN"), bytes);
     // The system drive's files have no descriptor: blocks too.
     dos::File from = dos().openFile("Z:\\LIST.COM", OpenMode::Read);
     dos::File into = dos().openFile("LIST.COM", OpenMode::CreateNew);
     while (from.copyTo(into, 4) > 0) {
     }
     into.close();
-    EXPECT_EQ(contentOf(tree.root() / "LIST.COM"), dos::SystemDrive::content("LIST.COM"));
+    EXPECT_EQ(hostBytes(tree.root() / "LIST.COM"), dos::SystemDrive::content("LIST.COM"));
 }
 
 TEST_F(DosFixture, ShortTransfersAndInterruptionsAreRetried) {
@@ -141,8 +135,8 @@ TEST_F(DosFixture, ShortTransfersAndInterruptionsAreRetried) {
     }
     copy.close();
     host.heal();
-    EXPECT_EQ(contentOf(tree.root() / "SLOW.BIN"), bytes);
-    EXPECT_EQ(contentOf(tree.root() / "COPY.BIN"), bytes.substr(1000));
+    EXPECT_EQ(hostBytes(tree.root() / "SLOW.BIN"), bytes);
+    EXPECT_EQ(hostBytes(tree.root() / "COPY.BIN"), bytes.substr(1000));
 }
 
 TEST_F(DosFixture, FilesAreClosedOnEveryPath) {

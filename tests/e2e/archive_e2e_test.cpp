@@ -21,13 +21,6 @@ constexpr int RightButton = 2;
 constexpr int SubBarRow = 12, ZipColumn = 20, UnzipColumn = 30;
 constexpr int BrightWhite = 15;
 
-std::string hostBytes(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-}
-
 // Half text, half noise, so that the archive holds real deflated data.
 std::string someBytes() {
     std::mt19937 random(5);

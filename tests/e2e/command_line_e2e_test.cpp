@@ -23,13 +23,6 @@ struct Finished {
     std::string err;
 };
 
-std::string contents(const std::filesystem::path& path) {
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 // Runs the program with its output and errors in files and no terminal at all.
 Finished runCaptured(const TempTree& tree, const std::vector<std::string>& arguments) {
     std::filesystem::path out = tree.root() / "out.txt";
@@ -53,8 +46,8 @@ Finished runCaptured(const TempTree& tree, const std::vector<std::string>& argum
         finished.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
     posix_spawn_file_actions_destroy(&actions);
-    finished.out = contents(out);
-    finished.err = contents(err);
+    finished.out = hostBytes(out);
+    finished.err = hostBytes(err);
     return finished;
 }
 

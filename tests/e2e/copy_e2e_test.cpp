@@ -13,13 +13,6 @@
 namespace quorvex::testing {
 namespace {
 
-std::string contentOf(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 TEST(CopyEndToEnd, TwoTaggedFilesToAnotherDriveThroughTheChooser) {
     TempTree c, d;
     c.file("docs/a.txt", "alpha\n");
@@ -77,8 +70,8 @@ TEST(CopyEndToEnd, TwoTaggedFilesToAnotherDriveThroughTheChooser) {
         return headerNames(session, "D:\\BACK") && panelCell(session, "A.TXT") &&
                panelCell(session, "B.TXT");
     })) << session.dump();
-    EXPECT_EQ(contentOf(d.root() / "back" / "a.txt"), "alpha\n");
-    EXPECT_EQ(contentOf(d.root() / "back" / "b.txt"), "beta\n");
+    EXPECT_EQ(hostBytes(d.root() / "back" / "a.txt"), "alpha\n");
+    EXPECT_EQ(hostBytes(d.root() / "back" / "b.txt"), "beta\n");
 }
 
 }  // namespace

@@ -192,48 +192,40 @@ TEST(ProcessEndToEnd, APasteWithGarbledSequencesAtTheLineInputTypesOnlyItsText) 
     EXPECT_FALSE(panelCell(session, "F000.TXT")) << session.dump();
 }
 
-TEST(ProcessEndToEnd, GarbledSequencesAtTheClickPromptWaitForARealClick) {
-    TempTree tree;
-    tree.file("readme.txt", "hello\n");
-    PtySession session(QUORVEX_BINARY, tree.root(), Rows, Columns);
-    openDriveC(session);
-    auto chkdsk = session.find("[CHKDSK]");
-    ASSERT_TRUE(chkdsk) << session.dump();
-    session.click(chkdsk->first, chkdsk->second + 2);
-    ASSERT_TRUE(session.waitUntil([&] {
-        return session.find("LEFT CLICK TO CONTINUE").has_value();
-    })) << session.dump();
-    const std::string prompt = stillScreen(session);
-    session.send(Garbled + std::string(500, 'x') + Garbled);
-    settle(session);
-    EXPECT_EQ(session.dump(), prompt);
-    session.click(10, 40);
-    ASSERT_TRUE(session.waitUntil([&] { return panelCell(session, "README.TXT").has_value(); }))
-        << session.dump();
-}
-
-// Far more keys than the keyboard buffer holds (letters only: a space or an Enter would be a
-// click of the pointer shown), at a wait that reads none of them.
-TEST(ProcessEndToEnd, AMegabytePasteAtTheClickPromptLeavesTheShellWorking) {
-    TempTree tree;
-    tree.file("readme.txt", "hello\n");
-    PtySession session(QUORVEX_BINARY, tree.root(), Rows, Columns);
-    openDriveC(session);
-    auto chkdsk = session.find("[CHKDSK]");
-    ASSERT_TRUE(chkdsk) << session.dump();
-    session.click(chkdsk->first, chkdsk->second + 2);
-    ASSERT_TRUE(session.waitUntil([&] {
-        return session.find("LEFT CLICK TO CONTINUE").has_value();
-    })) << session.dump();
-    const std::string prompt = stillScreen(session);
-    session.send("\x1b[200~" + std::string(1 << 20, 'x') + "\x1b[201~");
-    settle(session);
-    EXPECT_EQ(stillScreen(session), prompt);
-    session.click(10, 40);
-    ASSERT_TRUE(session.waitUntil([&] { return panelCell(session, "README.TXT").has_value(); }))
-        << session.dump();
-    session.click(10, 40, RightButton);
-    ASSERT_TRUE(session.waitUntil([&] { return showsDriveScreen(session); })) << session.dump();
+// What a terminal may send at a wait that reads no keys: garbled sequences around plain text,
+// and far more keys than the keyboard buffer holds (letters only: a space or an Enter would be
+// a click of the pointer shown). The prompt stays as it was and a real click still counts.
+TEST(ProcessEndToEnd, InputAtTheClickPromptWaitsForARealClick) {
+    struct Case {
+        const char* name;
+        std::string sent;
+    };
+    const Case cases[] = {
+        {"garbled sequences", Garbled + std::string(500, 'x') + Garbled},
+        {"a megabyte paste", "\x1b[200~" + std::string(1 << 20, 'x') + "\x1b[201~"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        TempTree tree;
+        tree.file("readme.txt", "hello\n");
+        PtySession session(QUORVEX_BINARY, tree.root(), Rows, Columns);
+        openDriveC(session);
+        auto chkdsk = session.find("[CHKDSK]");
+        ASSERT_TRUE(chkdsk) << session.dump();
+        session.click(chkdsk->first, chkdsk->second + 2);
+        ASSERT_TRUE(session.waitUntil([&] {
+            return session.find("LEFT CLICK TO CONTINUE").has_value();
+        })) << session.dump();
+        const std::string prompt = stillScreen(session);
+        session.send(test.sent);
+        settle(session);
+        EXPECT_EQ(stillScreen(session), prompt);
+        session.click(10, 40);
+        ASSERT_TRUE(session.waitUntil([&] { return panelCell(session, "README.TXT").has_value(); }))
+            << session.dump();
+        session.click(10, 40, RightButton);
+        ASSERT_TRUE(session.waitUntil([&] { return showsDriveScreen(session); })) << session.dump();
+    }
 }
 
 }  // namespace

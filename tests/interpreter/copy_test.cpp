@@ -25,6 +25,8 @@
 namespace quorvex {
 namespace {
 
+using testing::hostBytes;
+
 using dos::HostCall;
 
 // Host calls that fail as FaultHostCalls does, and run an action before a chosen kind of call.
@@ -59,12 +61,7 @@ class CopyTest : public ::testing::Test {
         machine().video().setCursor(1, 1);
         return commandInterpreterMain(machine(), "/C " + std::string(line));
     }
-    std::string content(std::string_view relative) {
-        std::ifstream in(tree.root() / relative, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    std::string content(std::string_view relative) { return hostBytes(tree.root() / relative); }
     bool shows(std::string_view text) {
         for (int row = 1; row <= machine().video().rows(); ++row)
             if (testing::trimmedRow(machine().video(), row).find(text) != std::string::npos)

@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "scenario.h"
+#include "support/temp_tree.h"
 
 namespace quorvex {
 namespace {
 
+using testing::hostBytes;
 using testing::Scenario;
 
 // Every listing here has one entry row: the bar (and the chooser's execute line) is row 5.
@@ -213,6 +215,17 @@ const Case Cases[] = {
       {'C', "DOCS/A.TXT", "alpha"},
       {'D', "BACK/B.TXT", "beta"},
       {'C', "DOCS/B.TXT", nullptr}}},
+    // A copy as long as its source is not yet the same: its bytes are compared.
+    {"MOVE with a declined copy of the same size",
+     {{'C', "DOCS/A.TXT", "alpha"}, {'C', "DOCS/B.TXT", "beta"}, {'D', "BACK/A.TXT", "omega"}},
+     moveWithADeclinedOverwrite,
+     {blanks(19) + "Overwrite D:\\BACK\\A.TXT (Yes/No/All)? N", "        0 file(s) copied",
+      DeleteQuestion, blanks(14) + DocsA + " kept: its copy is not the same", Prompt},
+     BackPanel,
+     {{'D', "BACK/A.TXT", "omega"},
+      {'C', "DOCS/A.TXT", "alpha"},
+      {'D', "BACK/B.TXT", "beta"},
+      {'C', "DOCS/B.TXT", nullptr}}},
     {"DELETE answered Esc",
      {{'C', "A.TXT", "a"}, {'C', "B.TXT", "b"}},
      deleteAnswered<27>,
@@ -271,13 +284,6 @@ std::filesystem::path hostPath(Scenario& s, const HostFile& file) {
     return (file.drive == 'C' ? s.c : s.d).root() / file.path;
 }
 
-std::string contentOf(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 bool shownAtAWait(Scenario& s, const std::string& row) {
     for (const std::string& screen : s.frontend.screensAtWaits())
         if (screen.find("|" + row + "\n") != std::string::npos) return true;
@@ -310,7 +316,7 @@ TEST(CopyMoveDeleteAttrib, Scenarios) {
             if (!file.content)
                 EXPECT_FALSE(std::filesystem::exists(path)) << file.path;
             else
-                EXPECT_EQ(contentOf(path), file.content) << file.path;
+                EXPECT_EQ(hostBytes(path), file.content) << file.path;
         }
     }
 }

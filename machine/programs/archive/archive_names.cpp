@@ -56,30 +56,6 @@ std::string zipErrorText(const zip_error_t& error) {
     }
 }
 
-std::string failureText(FailureCode code) {
-    switch (code) {
-        case FailureCode::FileNotFound:
-            return "file not found";
-        case FailureCode::PathNotFound:
-            return "path not found";
-        case FailureCode::DiskNotReady:
-            return "drive not ready";
-        case FailureCode::PermissionDenied:
-        case FailureCode::PathFileAccessError:
-            return "access denied";
-        case FailureCode::DeviceFault:
-            return "write fault (disk full?)";
-        case FailureCode::DeviceIoError:
-            return "read fault";
-        case FailureCode::BadFileName:
-            return "bad file name";
-        case FailureCode::OutOfMemory:
-            return "out of memory";
-        default:
-            return "error " + std::to_string(failureNumber(code));
-    }
-}
-
 bool isUtf8Beyond7Bit(std::string_view text) {
     bool beyond = false;
     for (std::size_t index = 0; index < text.size();) {

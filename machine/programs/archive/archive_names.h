@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "machine/failure.h"
+#include "machine/failure_text.h"
 
 namespace quorvex::archive {
 
@@ -14,8 +15,6 @@ std::string withZipExtension(std::string_view name);
 // A short reason for a libzip error, as the archivers print it.
 std::string zipErrorText(const zip_error_t& error);
 std::string zipErrorText(int zipError);
-// What a DOS failure means, as the archivers print it: "path not found", ...
-std::string failureText(FailureCode code);
 // Whether the text is valid UTF-8 and not plain ASCII (so stored with the UTF-8 flag).
 bool isUtf8Beyond7Bit(std::string_view text);
 

@@ -8,8 +8,8 @@
 #include "machine/dos/disk_sectors.h"
 #include "machine/dos/process.h"
 #include "machine/failure.h"
+#include "machine/failure_text.h"
 #include "machine/interpreter/command_line.h"
-#include "machine/interpreter/messages.h"
 #include "machine/programs/disk/console_text.h"
 #include "machine/programs/disk/disk_programs.h"
 #include "machine/programs/disk/fat_check.h"
@@ -207,7 +207,7 @@ int chkdskMain(dos::Process& process, std::string_view commandTail) {
         Usage usage = countUsage(process, drive, space.bytesPerCluster);
         report(process, space, usage);
     } catch (const Failure& failure) {
-        sayLine(process, interpreter::failureMessage(failure.code(), letter));
+        sayLine(process, failureMessage(failure.code(), letter));
         return 1;
     }
     return 0;

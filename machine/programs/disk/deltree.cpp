@@ -7,8 +7,8 @@
 #include "machine/dos/pattern.h"
 #include "machine/dos/process.h"
 #include "machine/failure.h"
+#include "machine/failure_text.h"
 #include "machine/interpreter/command_line.h"
-#include "machine/interpreter/messages.h"
 #include "machine/interpreter/path_text.h"
 #include "machine/programs/disk/console_text.h"
 #include "machine/programs/disk/disk_programs.h"
@@ -89,7 +89,7 @@ Outcome removeMatch(dos::Process& process, const Match& match) {
         dos.removeTree(parsed.text(), dos::TreeTop::Removed, [&process] { process.keepAlive(); });
     if (!stop) return Outcome::Done;
     sayLine(process, "Cannot delete " + stop->path + ": " +
-                         interpreter::failureMessage(stop->failure, driveLetter(parsed.drive)));
+                         failureMessage(stop->failure, driveLetter(parsed.drive)));
     return Outcome::Stopped;
 }
 
@@ -138,11 +138,11 @@ int deltreeRun(dos::Process& process, std::string_view commandTail) {
             if (outcome == Outcome::Refused) exitCode = 1;
         } catch (const Failure& failure) {
             int drive = interpreter::driveNamedIn(path, process.dos().currentDrive());
-            std::string message =
-                !process.dos().driveExists(drive) ? std::string("Invalid drive specification")
-                : failure.code() == FailureCode::PathNotFound
-                    ? "Path not found - " + path
-                    : interpreter::failureMessage(failure.code(), driveLetter(drive));
+            std::string message = !process.dos().driveExists(drive)
+                                      ? std::string("Invalid drive specification")
+                                  : failure.code() == FailureCode::PathNotFound
+                                      ? "Path not found - " + path
+                                      : failureMessage(failure.code(), driveLetter(drive));
             sayLine(process, message);
             return 1;
         }

@@ -13,8 +13,8 @@
 #include "machine/dos/fat/new_volume.h"
 #include "machine/dos/process.h"
 #include "machine/failure.h"
+#include "machine/failure_text.h"
 #include "machine/interpreter/command_line.h"
-#include "machine/interpreter/messages.h"
 #include "machine/programs/disk/console_text.h"
 #include "machine/programs/disk/disk_programs.h"
 
@@ -135,7 +135,7 @@ bool emptyDiskette(dos::Process& process, int drive) {
         if (stop) {
             process.writeOutput("\r\n");
             sayLine(process, "Cannot remove " + stop->path + ": " +
-                                 interpreter::failureMessage(stop->failure, 'A' + drive));
+                                 failureMessage(stop->failure, 'A' + drive));
             return false;
         }
         showPercent(process, ++done, total);
@@ -144,8 +144,8 @@ bool emptyDiskette(dos::Process& process, int drive) {
     if (std::optional<dos::RemovalStop> stop =
             dos.removeTree(root, dos::TreeTop::Kept, [&process] { process.keepAlive(); })) {
         process.writeOutput("\r\n");
-        sayLine(process, "Cannot remove " + stop->path + ": " +
-                             interpreter::failureMessage(stop->failure, 'A' + drive));
+        sayLine(process,
+                "Cannot remove " + stop->path + ": " + failureMessage(stop->failure, 'A' + drive));
         return false;
     }
     showPercent(process, total, total);
@@ -241,7 +241,7 @@ bool formatOnce(dos::Process& process, const Request& request) {
     if (dos::DiskSectors* disk = dos.diskSectors(request.drive))
         return formatImage(process, request, *disk);
     if (!dos.driveReady(request.drive)) {
-        sayLine(process, interpreter::notReadyMessage(static_cast<char>('A' + request.drive)));
+        sayLine(process, notReadyMessage(static_cast<char>('A' + request.drive)));
         return false;
     }
     sayLine(process, "");
@@ -294,8 +294,8 @@ int formatRun(dos::Process& process, std::string_view commandTail) {
             formatted = formatOnce(process, *request);
         } catch (const Failure& failure) {
             process.writeOutput("\r\n");
-            sayLine(process, interpreter::failureMessage(failure.code(),
-                                                         static_cast<char>('A' + request->drive)));
+            sayLine(process,
+                    failureMessage(failure.code(), static_cast<char>('A' + request->drive)));
         }
         if (!formatted) {
             terminated(process);

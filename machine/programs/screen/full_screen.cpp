@@ -47,32 +47,6 @@ std::string groupedNumber(std::uint64_t number) {
     return digits;
 }
 
-std::string failureText(FailureCode code) {
-    switch (code) {
-        case FailureCode::FileNotFound:
-            return "file not found";
-        case FailureCode::PathNotFound:
-            return "path not found";
-        case FailureCode::PathFileAccessError:
-            return "access denied";
-        case FailureCode::PermissionDenied:
-            return "the disk is write-protected";
-        case FailureCode::DiskNotReady:
-            return "the drive is not ready";
-        case FailureCode::DeviceFault:
-            return "the disk is full or cannot be written";
-        case FailureCode::DeviceIoError:
-        case FailureCode::DiskMediaError:
-            return "the disk cannot be read";
-        case FailureCode::BadFileName:
-            return "not a valid file name";
-        case FailureCode::OutOfMemory:
-            return "not enough memory";
-        default:
-            return "error " + std::to_string(failureNumber(code));
-    }
-}
-
 ProgramInputs::ProgramInputs(dos::Process& process, Pointer pointer)
     : process_(process), pointer_(pointer) {}
 

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "machine/failure.h"
+#include "machine/failure_text.h"
 
 namespace quorvex::dos {
 class Process;
@@ -56,8 +57,6 @@ void drawTitle(dos::Process& process, std::string_view left, std::string_view ri
 
 // 1234567 as "1,234,567".
 std::string groupedNumber(std::uint64_t number);
-// What a failure means to the user: "access denied", "disk not ready", ...
-std::string failureText(FailureCode code);
 
 enum class Pointer { Ignored, Used };
 struct ProgramInput {
