@@ -97,7 +97,8 @@ State runFilesList(Shell& shell) {
         std::string file =
             shell.console.lineInputText("Enter DRIVE\\DIR\\FILENAME for list ", QuestionMark::With);
         state.commandLine = "DIR /o:n /b > " + file;
-        shell.commandShell.run(state.commandLine);
+        // A list that could not be written leaves its message on the screen until a click.
+        if (shell.commandShell.run(state.commandLine) != 0) return State::ClickPrompt;
         return State::RestoreScreen;
     }
     screen.clearScreen();

@@ -52,11 +52,6 @@ Fixture& fixture() {
     return made;
 }
 
-std::string contents(const fs::path& path) {
-    std::ifstream input(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(input), {});
-}
-
 // Every entry below `root` but the target, with the bytes of each file.
 std::map<std::string, std::string> snapshot(const fs::path& root, const fs::path& skip) {
     std::map<std::string, std::string> entries;
@@ -67,7 +62,8 @@ std::map<std::string, std::string> snapshot(const fs::path& root, const fs::path
             continue;
         }
         std::string name = fs::relative(at->path(), root).string();
-        entries[name] = at->is_regular_file() && !at->is_symlink() ? contents(at->path()) : "";
+        entries[name] =
+            at->is_regular_file() && !at->is_symlink() ? testing::hostBytes(at->path()) : "";
     }
     return entries;
 }

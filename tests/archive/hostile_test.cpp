@@ -90,10 +90,40 @@ TEST_F(ArchiveTest, DamagedArchivesAreReported) {
     EXPECT_TRUE(screenShows("1 error(s) detected in C:\\FLIP.ZIP")) << screen();
     EXPECT_TRUE(screenShows("b.txt          OK")) << screen();
 
-    // Cut short: the directory at the end is gone.
-    tree.file("CUT.ZIP", bytes.substr(0, bytes.size() / 2));
-    run("Z:\\PKUNZIP -t CUT.ZIP");
-    EXPECT_TRUE(screenShows("C:\\CUT.ZIP is not a zip file")) << screen();
+    // Records damaged: what is wrong is named. The central directory's entries, a.txt first.
+    const std::size_t first = bytes.find("PK\x01\x02"),
+                      second = bytes.find("PK\x01\x02", first + 4), end = bytes.find("PK\x05\x06");
+    ASSERT_NE(end, std::string::npos);
+    auto patched = [&](std::size_t at, std::string_view with) {
+        std::string damaged = bytes;
+        damaged.replace(at, with.size(), with);
+        return damaged;
+    };
+    const std::size_t secondLocal = bytes.find("PK\x03\x04", 4);
+    struct Damage {
+        const char* name;
+        std::string bytes;
+        const char* said;
+    };
+    const Damage damages[] = {
+        {"cut in half", bytes.substr(0, bytes.size() / 2),
+         "is cut short: its central directory is missing"},
+        {"an entry of the central directory cut out", bytes.substr(0, second) + bytes.substr(end),
+         "is damaged: its central directory is cut short"},
+        {"a size of 0xFFFFFFFF", patched(first + 24, "\xff\xff\xff\xff"),
+         "is damaged: the size of a.txt is missing (FFFFFFFF)"},
+        {"two entries of one name",
+         patched(secondLocal + 30, "a.txt").replace(second + 46, 5, "a.txt"),
+         "is damaged: two entries are named a.txt"},
+        {"overlapping entries", patched(second + 42, bytes.substr(first + 42, 4)),
+         "is damaged: entries a.txt and b.txt overlap"},
+    };
+    for (const Damage& damage : damages) {
+        SCOPED_TRACE(damage.name);
+        tree.file("BAD.ZIP", damage.bytes);
+        run("Z:\\PKUNZIP -t BAD.ZIP");
+        EXPECT_TRUE(screenShows(std::string("C:\\BAD.ZIP ") + damage.said)) << screen();
+    }
 
     // A damaged entry is not left behind under its name, the good one is unpacked.
     tree.directory("OUT");

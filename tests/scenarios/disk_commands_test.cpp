@@ -98,6 +98,19 @@ TEST(FilesList, YesWritesTheLongNamesToTheTypedFile) {
     EXPECT_NE(scenario.findRow("[DELDIR][NEWDIR]"), 0) << scenario.dump();
 }
 
+// The interpreter's words on why the list was not written stay until a click.
+TEST(FilesList, AListThatCannotBeSavedWaitsForAClickWithItsMessage) {
+    Scenario scenario;
+    scenario.c.file("A.TXT", "x");
+    scenario.clickDrive('C');
+    scenario.clickCommand(FilesList, actionRowFor(1));
+    scenario.script.key('y').type("C:\\MISSING\\LIST.TXT").key(13);
+    ASSERT_EQ(scenario.run(), Scenario::Outcome::WaitingForInput);
+    EXPECT_NE(scenario.findRow("Path not found"), 0) << scenario.dump();
+    EXPECT_NE(scenario.findRow("LEFT CLICK TO CONTINUE"), 0) << scenario.dump();
+    EXPECT_FALSE(std::filesystem::exists(scenario.c.root() / "MISSING"));
+}
+
 TEST(FilesList, AsksAtItsRowsAndTakesTheFileNameAtRowThirteen) {
     Scenario scenario;
     scenario.c.file("A.TXT", "x");

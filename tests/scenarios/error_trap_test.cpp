@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <new>
 #include <string>
 
 #include "machine/dos/drive_config.h"
@@ -73,6 +74,18 @@ TEST(ErrorTrap, ADirectoryRemovedBehindTheShellsBackFailsNavigationAtTheSharedLo
     scenario.clickCell(3, 1);  // [ PREV DIR ]
     ASSERT_EQ(scenario.run(), Scenario::Outcome::WaitingForInput);
     expectErrorLine(scenario, 76, 20);
+}
+
+// Memory that runs out anywhere in the shell is failure 7, trapped as any other.
+TEST(ErrorTrap, MemoryRunningOutIsFailureSeven) {
+    Scenario scenario;
+    scenario.c.file("ONE.TXT");
+    scenario.frontend.whenRowShows(1, "C:\\ 1 FILES", [] { throw std::bad_alloc(); });
+    scenario.clickDrive('C');
+    ASSERT_EQ(scenario.run(), Scenario::Outcome::WaitingForInput);
+    int row = scenario.findRow("ERROR");
+    ASSERT_NE(row, 0) << scenario.dump();
+    EXPECT_EQ(scenario.row(row).substr(29, 9), "ERROR  7 ") << scenario.dump();
 }
 
 TEST(ErrorTrap, AnyButtonOrEscapeAfterTheMessageGoesToTheDriveScreen) {

@@ -23,6 +23,11 @@ constexpr std::uint64_t QueueBytes = 12 << 20;
 constexpr int WholeLevel = 7;
 constexpr int PartLevel = Z_DEFAULT_COMPRESSION;
 
+// The compressor refused its input: no fault of the file's, nor a shortage of memory.
+struct CompressorFailed : Failure {
+    CompressorFailed() : Failure(FailureCode::IllegalFunctionCall) {}
+};
+
 // Each thread keeps its buffers and compressors from piece to piece: allocating them anew
 // each time makes the threads queue for the host's memory map.
 struct Scratch {
@@ -31,11 +36,11 @@ struct Scratch {
     std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor*)> whole{
         libdeflate_alloc_compressor(WholeLevel), libdeflate_free_compressor};
     z_stream part{};
-    bool partReady = false;
+    int partStart = Z_OK;  // what starting the part compressor gave
 
     Scratch() {
         if (!whole) throw std::bad_alloc();
-        partReady = deflateInit2(&part, PartLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+        partStart = deflateInit2(&part, PartLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
         // Each buffer's largest size at once, so none grows by doubling past it.
         input.reserve(DictionaryBytes + PieceBytes);
         output.reserve(
@@ -43,7 +48,7 @@ struct Scratch {
                                   deflateBound(&part, PieceBytes) + 64));
     }
     ~Scratch() {
-        if (partReady) deflateEnd(&part);
+        if (partStart == Z_OK) deflateEnd(&part);
     }
     Scratch(const Scratch&) = delete;
     Scratch& operator=(const Scratch&) = delete;
@@ -58,7 +63,7 @@ std::string deflateWhole(Scratch& work, const char* input, std::size_t length) {
     work.output.resize(libdeflate_deflate_compress_bound(work.whole.get(), length));
     std::size_t size = libdeflate_deflate_compress(work.whole.get(), input, length,
                                                    work.output.data(), work.output.size());
-    if (size == 0) throw std::bad_alloc();
+    if (size == 0) throw CompressorFailed();
     return work.output.substr(0, size);
 }
 
@@ -67,7 +72,8 @@ std::string deflateWhole(Scratch& work, const char* input, std::size_t length) {
 std::string deflatePart(Scratch& work, const char* dictionary, std::size_t dictionaryLength,
                         const char* input, std::size_t length, bool last) {
     z_stream& stream = work.part;
-    if (!work.partReady || deflateReset(&stream) != Z_OK) throw std::bad_alloc();
+    if (work.partStart == Z_MEM_ERROR) throw std::bad_alloc();
+    if (work.partStart != Z_OK || deflateReset(&stream) != Z_OK) throw CompressorFailed();
     if (dictionaryLength > 0)
         deflateSetDictionary(&stream, reinterpret_cast<const Bytef*>(dictionary),
                              static_cast<uInt>(dictionaryLength));
@@ -78,7 +84,7 @@ std::string deflatePart(Scratch& work, const char* dictionary, std::size_t dicti
     stream.avail_out = static_cast<uInt>(work.output.size());
     int result = deflate(&stream, last ? Z_FINISH : Z_SYNC_FLUSH);
     bool complete = last ? result == Z_STREAM_END : result == Z_OK && stream.avail_in == 0;
-    if (!complete) throw std::bad_alloc();
+    if (!complete) throw CompressorFailed();
     return work.output.substr(0, stream.total_out);
 }
 

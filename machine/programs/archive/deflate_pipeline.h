@@ -25,10 +25,12 @@ struct PipelineFile {
 };
 
 struct DeflatedPiece {
-    std::string data;                    // the deflate stream's bytes for this piece
-    std::uint32_t crc = 0;               // CRC-32 of the piece's own bytes
-    std::uint64_t size = 0;              // bytes of the file in the piece
-    std::optional<FailureCode> failure;  // reading the file failed
+    std::string data;        // the deflate stream's bytes for this piece
+    std::uint32_t crc = 0;   // CRC-32 of the piece's own bytes
+    std::uint64_t size = 0;  // bytes of the file in the piece
+    // Why the piece is missing: the file's read failure, 7 when memory ran out, 5 when the
+    // compressor refused it.
+    std::optional<FailureCode> failure;
 };
 
 class DeflatePipeline {

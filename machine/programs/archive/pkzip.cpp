@@ -181,8 +181,12 @@ class ZipRun {
             screen_.line(size == 0 ? " Storing (0%), done."
                                    : " Deflating (" + percentSaved(size, packed) + "), done.");
         };
-        progress_.failed = [&](std::size_t position, FailureCode) {
-            failedFile_ = files_[order[position]].path;
+        progress_.failed = [&](std::size_t position, FailureCode failure) {
+            const std::string& file = files_[order[position]].path;
+            failed_ = failure == FailureCode::IllegalFunctionCall ? "cannot pack " + file
+                      : failure == FailureCode::OutOfMemory
+                          ? "not enough memory to pack " + file
+                          : "cannot read " + file + ": " + failureText(failure);
         };
         progress_.idle = [&] { screen_.keepAlive(); };
         for (std::size_t position = 0; position < order.size(); ++position) {
@@ -201,8 +205,7 @@ class ZipRun {
                 screen_.line("PKZIP: Stopped, " + archive + " left as it was");
                 std::rethrow_exception(progress_.stopped);
             }
-            std::string reason = failedFile_.empty() ? zipErrorText(*zip_get_error(zip))
-                                                     : "cannot read " + failedFile_;
+            std::string reason = failed_.empty() ? zipErrorText(*zip_get_error(zip)) : failed_;
             screen_.line("PKZIP: " + archive + " not written: " + reason);
             zip_discard(zip);
             return 1;
@@ -214,7 +217,7 @@ class ZipRun {
     Disk& disk_;
     std::vector<GatheredFile> files_;
     EntryProgress progress_;
-    std::string failedFile_;
+    std::string failed_;  // why a file could not be packed, if one could not
 };
 
 }  // namespace

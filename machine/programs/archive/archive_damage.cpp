@@ -1,0 +1,147 @@
+#include "machine/programs/archive/archive_damage.h"
+
+#include <algorithm>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "machine/programs/archive/screen_lines.h"
+
+namespace quorvex::archive {
+
+namespace {
+
+constexpr std::string_view EndSignature{"PK\x05\x06", 4}, CentralSignature{"PK\x01\x02", 4},
+    LocalSignature{"PK\x03\x04", 4};
+constexpr std::size_t EndBytes = 22, MostComment = 65535, CentralBytes = 46, LocalBytes = 30;
+constexpr std::uint32_t Unknown32 = 0xFFFFFFFF;
+constexpr std::uint16_t Unknown16 = 0xFFFF, Zip64Field = 0x0001;
+// A central directory larger than this is left to libzip's own words.
+constexpr std::uint64_t MostCentralBytes = std::uint64_t{256} << 20;
+
+const std::string CutShort = "is damaged: its central directory is cut short";
+
+std::uint64_t little(std::string_view bytes, std::size_t at, std::size_t width) {
+    std::uint64_t value = 0;
+    for (std::size_t index = width; index-- > 0;)
+        value = (value << 8) | static_cast<unsigned char>(bytes[at + index]);
+    return value;
+}
+
+std::string readBytes(const ArchiveBytes& read, std::uint64_t offset, std::size_t count) {
+    std::string bytes(count, '\0');
+    bytes.resize(read(offset, bytes.data(), count));
+    return bytes;
+}
+
+struct Entry {
+    std::string name;
+    std::uint64_t offset = 0;  // of its local header
+    std::uint64_t end = 0;     // just past its data, as far as the directory tells
+};
+
+// The zip64 value for a field that holds 0xFFFFFFFF: the `index`th 8 bytes of its extra field.
+std::optional<std::uint64_t> zip64Value(std::string_view extra, std::size_t index) {
+    for (std::size_t at = 0; at + 4 <= extra.size();) {
+        std::uint64_t id = little(extra, at, 2), length = little(extra, at + 2, 2);
+        if (at + 4 + length > extra.size()) return std::nullopt;
+        if (id == Zip64Field)
+            return 8 * (index + 1) <= length ? std::optional(little(extra, at + 4 + 8 * index, 8))
+                                             : std::nullopt;
+        at += 4 + length;
+    }
+    return std::nullopt;
+}
+
+// One central directory entry at `at`, moved past; nothing when the directory ends first, the
+// reason when it is damaged.
+struct Parsed {
+    std::optional<Entry> entry;
+    std::string damage;
+};
+
+Parsed parseEntry(std::string_view directory, std::size_t& at) {
+    if (at + CentralBytes > directory.size() || directory.substr(at, 4) != CentralSignature)
+        return {std::nullopt, CutShort};
+    std::size_t nameLength = little(directory, at + 28, 2),
+                extraLength = little(directory, at + 30, 2),
+                commentLength = little(directory, at + 32, 2);
+    std::size_t next = at + CentralBytes + nameLength + extraLength + commentLength;
+    if (next > directory.size()) return {std::nullopt, CutShort};
+    Entry entry;
+    entry.name = std::string(directory.substr(at + CentralBytes, nameLength));
+    std::string_view extra = directory.substr(at + CentralBytes + nameLength, extraLength);
+    std::uint64_t fields[3] = {little(directory, at + 24, 4), little(directory, at + 20, 4),
+                               little(directory, at + 42, 4)};  // size, packed, offset
+    // The zip64 field holds only the values marked unknown, in this order.
+    std::size_t given = 0;
+    for (std::size_t index = 0; index < 3; ++index) {
+        if (fields[index] != Unknown32) continue;
+        std::optional<std::uint64_t> value = zip64Value(extra, given++);
+        if (!value)
+            return {std::nullopt, std::string("is damaged: the ") + (index < 2 ? "size" : "place") +
+                                      " of " + printable(entry.name) + " is missing (FFFFFFFF)"};
+        fields[index] = *value;
+    }
+    entry.offset = fields[2];
+    entry.end = fields[2] + LocalBytes + nameLength + fields[1];
+    at = next;
+    return {entry, ""};
+}
+
+std::string describeEntries(std::vector<Entry> entries) {
+    std::sort(entries.begin(), entries.end(),
+              [](const Entry& left, const Entry& right) { return left.name < right.name; });
+    for (std::size_t index = 1; index < entries.size(); ++index)
+        if (entries[index].name == entries[index - 1].name)
+            return "is damaged: two entries are named " + printable(entries[index].name);
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& left, const Entry& right) {
+        return left.offset < right.offset;
+    });
+    for (std::size_t index = 1; index < entries.size(); ++index)
+        if (entries[index].offset < entries[index - 1].end)
+            return "is damaged: entries " + printable(entries[index - 1].name) + " and " +
+                   printable(entries[index].name) + " overlap";
+    return "";
+}
+
+}  // namespace
+
+std::string describeDamage(const ArchiveBytes& read, std::uint64_t size) {
+    std::size_t tailSize =
+        static_cast<std::size_t>(std::min<std::uint64_t>(size, EndBytes + MostComment));
+    std::string tail = readBytes(read, size - tailSize, tailSize);
+    // The end record: the last signature whose comment fits in what follows it.
+    std::optional<std::size_t> found;
+    for (std::size_t at = tail.rfind(EndSignature); at != std::string::npos && !found;
+         at = at == 0 ? std::string::npos : tail.rfind(EndSignature, at - 1)) {
+        if (at + EndBytes <= tail.size() && at + EndBytes + little(tail, at + 20, 2) <= tail.size())
+            found = at;
+    }
+    if (!found) {
+        return readBytes(read, 0, LocalSignature.size()) == LocalSignature
+                   ? "is cut short: its central directory is missing"
+                   : "is not a zip file";
+    }
+    std::uint64_t end = size - tailSize + *found;
+    std::uint64_t count = little(tail, *found + 10, 2),
+                  directorySize = little(tail, *found + 12, 4),
+                  directoryOffset = little(tail, *found + 16, 4);
+    // A zip64 archive's records are left to libzip.
+    if (count == Unknown16 || directorySize == Unknown32 || directoryOffset == Unknown32) return "";
+    if (directoryOffset + directorySize > end) return CutShort;
+    if (directorySize > MostCentralBytes) return "";
+    std::string directory =
+        readBytes(read, directoryOffset, static_cast<std::size_t>(directorySize));
+    if (directory.size() < directorySize) return CutShort;
+    std::vector<Entry> entries;
+    std::size_t at = 0;
+    for (std::uint64_t index = 0; index < count; ++index) {
+        Parsed parsed = parseEntry(directory, at);
+        if (!parsed.entry) return parsed.damage;
+        entries.push_back(std::move(*parsed.entry));
+    }
+    return describeEntries(std::move(entries));
+}
+
+}  // namespace quorvex::archive
