@@ -323,6 +323,13 @@ void DirectoryCache::removed(const std::filesystem::path& directory, const std::
     if (DirectoryNames* names = toPatch(directory, nullptr)) names->remove(hostName);
 }
 
+void DirectoryCache::madeEmpty(const std::filesystem::path& directory, const struct stat& status) {
+    auto names = std::make_shared<DirectoryNames>();
+    names->ownChangesOnly = true;
+    keep(Cached{directory.native(), Stamp{identityOf(status), status.st_mtim, status.st_ctim},
+                std::move(names)});
+}
+
 void DirectoryCache::keep(Cached cached) {
     if (auto found = byPath_.find(cached.path); found != byPath_.end()) {
         bytes_ -= found->second->bytes;

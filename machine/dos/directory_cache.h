@@ -111,6 +111,9 @@ class DirectoryCache {
     void added(const std::filesystem::path& directory, const std::string& hostName,
                const struct stat& now);
     void removed(const std::filesystem::path& directory, const std::string& hostName);
+    // This layer has just made the directory `directory`, whose status is `status`: it is
+    // empty but for what this layer puts in it, so nothing need read it.
+    void madeEmpty(const std::filesystem::path& directory, const struct stat& status);
 
   private:
     // What tells that a directory changed: its identity and its times to the nanosecond.

@@ -169,8 +169,9 @@ class WalkedDirectory {
 class HeldDirectory {
   public:
     virtual ~HeldDirectory() = default;
-    // As Dos::stat of the name in here.
-    virtual std::optional<DirectoryEntry> stat(std::string_view name) = 0;
+    // As Dos::stat of the name in here, finding out as much as `detail` asks (a drive may
+    // find out more).
+    virtual std::optional<DirectoryEntry> stat(std::string_view name, AttributeDetail detail) = 0;
     // The file `entry` of this directory's listing, opened to be read as the listing found it,
     // not looked up again: 75 for a directory, FIFO or device (never opened), 53 once it is
     // gone.
@@ -178,6 +179,11 @@ class HeldDirectory {
     // As Dos::openPendingFile of the name in here. The pending file must not outlive this.
     virtual std::unique_ptr<PendingFile> openPendingFile(std::string_view name,
                                                          ExistingFile existing) = 0;
+    // As Dos::makeDirectory of the name in here.
+    virtual void makeDirectory(std::string_view name) = 0;
+    // The directory of that name in here, held open in turn, found through this one (76 when
+    // it is not there or is no directory).
+    virtual std::unique_ptr<HeldDirectory> holdDirectory(std::string_view name) = 0;
 };
 
 class Drive;           // one drive of the table: host, removable or system (dos/drive.h)

@@ -52,7 +52,7 @@ class PathWalkedDirectory final : public WalkedDirectory {
 class PathHeldDirectory final : public HeldDirectory {
   public:
     PathHeldDirectory(Drive& drive, Components path) : drive_(drive), path_(std::move(path)) {}
-    std::optional<DirectoryEntry> stat(std::string_view name) override {
+    std::optional<DirectoryEntry> stat(std::string_view name, AttributeDetail) override {
         return drive_.stat(pathOf(name));
     }
     File openListed(const DirectoryEntry& entry) override {
@@ -62,6 +62,10 @@ class PathHeldDirectory final : public HeldDirectory {
                                                  ExistingFile existing) override {
         if (hasWildcards(name)) throw Failure(FailureCode::BadFileName);
         return drive_.openPendingFile(pathOf(name), existing);
+    }
+    void makeDirectory(std::string_view name) override { drive_.makeDirectory(pathOf(name)); }
+    std::unique_ptr<HeldDirectory> holdDirectory(std::string_view name) override {
+        return drive_.holdDirectory(pathOf(name));
     }
 
   private:

@@ -1,15 +1,19 @@
 // A host directory held open for many files: found once from the drive's root, then each file
 // looked at, opened and named through the directory's own descriptor.
 #include <fcntl.h>
+#include <sys/stat.h>
 
+#include <cerrno>
 #include <memory>
 
 #include "machine/dos/directory_cache.h"
 #include "machine/dos/drive.h"
 #include "machine/dos/drive_bounds.h"
 #include "machine/dos/host_directory.h"
+#include "machine/dos/host_errors.h"
 #include "machine/dos/host_files.h"
 #include "machine/dos/host_location.h"
+#include "machine/dos/new_name.h"
 #include "machine/dos/pattern.h"
 #include "machine/failure.h"
 
@@ -27,10 +31,10 @@ class HostHeldDirectory final : public HeldDirectory {
           location_(std::move(location)),
           open_(std::move(open)) {}
 
-    std::optional<DirectoryEntry> stat(std::string_view name) override {
+    std::optional<DirectoryEntry> stat(std::string_view name, AttributeDetail detail) override {
         std::optional<HostLocation> found = locateIn(cache_, location_, name, open_.descriptor());
         if (!found) return std::nullopt;
-        return entryOf(*found, AttributeDetail::Kept, host_);
+        return entryOf(*found, detail, host_);
     }
 
     File openListed(const DirectoryEntry& entry) override {
@@ -46,6 +50,38 @@ class HostHeldDirectory final : public HeldDirectory {
         if (hasWildcards(name)) throw Failure(FailureCode::BadFileName);
         return openPendingFor(host_, cache_, driveRoot_, reached(), &location_, name, existing,
                               [&] { requireInside(); });
+    }
+
+    void makeDirectory(std::string_view name) override {
+        if (locateIn(cache_, location_, name, open_.descriptor()))
+            throw Failure(FailureCode::PathFileAccessError);
+        if (!isValidNewName(name) || hasWildcards(name)) throw Failure(FailureCode::PathNotFound);
+        requireInside();
+        std::filesystem::path made = location_.hostPath / std::string(name);
+        if (host_.makeDirectory(made, 0777) != 0) throwHostFailure(errno, Service::Directory);
+        struct stat empty {};
+        if (host_.statusAt(open_.descriptor(), std::string(name).c_str(), empty, Follow::Links) ==
+            0)
+            cache_.madeEmpty(made, empty);
+        // The names kept, and this directory's own status, follow the change, so the next
+        // look-up in here reads nothing again.
+        struct stat now {};
+        if (host_.statusOf(open_.descriptor(), now) == 0) {
+            location_.status = now;
+            cache_.added(location_.hostPath, std::string(name), now);
+        } else {
+            cache_.added(location_.hostPath, std::string(name));
+        }
+    }
+
+    std::unique_ptr<HeldDirectory> holdDirectory(std::string_view name) override {
+        std::optional<HostLocation> found = locateIn(cache_, location_, name, open_.descriptor());
+        if (!found || !S_ISDIR(found->status.st_mode)) throw Failure(FailureCode::PathNotFound);
+        HostDirectory open = HostDirectory::opened(host_, open_.descriptor(),
+                                                   found->longName.c_str(), Follow::Links);
+        found->status = open.status();
+        return std::make_unique<HostHeldDirectory>(host_, cache_, driveRoot_, std::move(*found),
+                                                   std::move(open));
     }
 
   private:

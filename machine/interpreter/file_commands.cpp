@@ -259,7 +259,7 @@ void runCopy(Session& session, std::string_view arguments) {
                                                   : destination.file;
         CopyTarget target = held.target(to);
         std::optional<dos::DirectoryEntry> existing =
-            target.into ? target.into->stat(target.name) : std::nullopt;
+            target.into ? target.into->stat(target.name, dos::AttributeDetail::Host) : std::nullopt;
         if (existing && sameHostFile(dos, from, to)) {
             complain(session, "File cannot be copied onto itself");
             continue;

@@ -1,4 +1,5 @@
 // PKZIP's archives read by the host's unzip, and the host's zip archives read by PKUNZIP.
+#include <fstream>
 #include <random>
 
 #include "archive/archive_fixture.h"
@@ -66,6 +67,48 @@ TEST_F(ArchiveTest, PkunzipTestsListsAndUnpacksWhatZipPacked) {
     EXPECT_EQ(hostBytes(tree.root() / "BACK/a.txt"), hostBytes(tree.root() / "SRC/a.txt"));
     EXPECT_EQ(hostBytes(tree.root() / "BACK/sub/b.bin"), hostBytes(tree.root() / "SRC/sub/b.bin"));
     EXPECT_TRUE(std::filesystem::exists(tree.root() / "BACK/sub/empty"));
+}
+
+// Large enough to be unpacked on every core, in more directories than are held open at once,
+// each back in the one it left from; an entry damaged is left out and the rest unpacked.
+TEST_F(ArchiveTest, PkunzipUnpacksALargeArchiveIntoManyDirectories) {
+    std::map<std::string, std::string> files;
+    for (int directory = 0; directory < 12; ++directory)
+        for (int file = 0; file < 6; ++file)
+            files["d" + std::to_string(directory) + "/s" + std::to_string(file % 3) + "/f" +
+                  std::to_string(file) + ".bin"] =
+                mixedBytes(20000 + 30000 * file, static_cast<unsigned>(directory * 10 + file));
+    files["top/large.bin"] = mixedBytes(3u << 20, 99);
+    std::mt19937 random(7);
+    std::string noise(5u << 20, '\0');
+    for (char& byte : noise) byte = static_cast<char>(random());
+    files["top/noise.bin"] = noise;
+    for (const auto& [name, bytes] : files) tree.file("SRC/" + name, bytes);
+    HostRun zipped = hostRun(tree.root() / "SRC", "zip -qr ../HOST.ZIP .");
+    ASSERT_EQ(zipped.status, 0) << zipped.output;
+    // Bytes of d3/s1/f1.bin's packed data changed: found by the name in the header before it.
+    std::string archive = hostBytes(tree.root() / "HOST.ZIP");
+    std::size_t damaged = archive.find("d3/s1/f1.bin");
+    ASSERT_NE(damaged, std::string::npos);
+    for (std::size_t at = damaged + 200; at < damaged + 240; ++at) archive[at] ^= 0x5a;
+    {
+        std::ofstream out(tree.root() / "HOST.ZIP", std::ios::binary | std::ios::trunc);
+        out << archive;
+    }
+
+    tree.directory("BACK");
+    run("Z:\\PKUNZIP -d HOST.ZIP C:\\BACK");
+    EXPECT_TRUE(screenShows("not unpacked")) << screen();
+    for (const auto& [name, bytes] : files) {
+        std::filesystem::path unpacked = tree.root() / "BACK" / name;
+        if (name == "d3/s1/f1.bin") {
+            EXPECT_FALSE(std::filesystem::exists(unpacked));
+            continue;
+        }
+        EXPECT_TRUE(hostBytes(unpacked) == bytes) << name;
+    }
+    EXPECT_EQ(treeFiles(tree.root() / "BACK").size(), files.size() - 1);
+    EXPECT_GT(archive.size(), 5u << 20);  // unpacked on every core
 }
 
 }  // namespace

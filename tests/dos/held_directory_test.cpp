@@ -23,11 +23,11 @@ TEST_F(DosFixture, AHeldDirectoryReadsListedFilesAndNamesNewOnes) {
     std::unique_ptr<dos::PendingFile> made =
         into->openPendingFile("A.TXT", dos::ExistingFile::Refuse);
     made->file().write(source.read(100));
-    EXPECT_FALSE(into->stat("A.TXT"));
+    EXPECT_FALSE(into->stat("A.TXT", dos::AttributeDetail::Kept));
     made->commit();
     EXPECT_EQ(hostFile(tree.root() / "OUT/A.TXT"), "alpha");
-    ASSERT_TRUE(into->stat("A.TXT"));
-    EXPECT_EQ(into->stat("a.txt")->size, 5u);
+    ASSERT_TRUE(into->stat("A.TXT", dos::AttributeDetail::Kept));
+    EXPECT_EQ(into->stat("a.txt", dos::AttributeDetail::Kept)->size, 5u);
     // Never replaced unless asked, nor named with a wildcard.
     EXPECT_EQ(failureOf([&] { into->openPendingFile("A.TXT", dos::ExistingFile::Refuse); }), 58);
     EXPECT_EQ(failureOf([&] { into->openPendingFile("B*.TXT", dos::ExistingFile::Refuse); }), 64);
@@ -72,6 +72,41 @@ TEST_F(DosFixture, AHeldDirectoryBehindALinkIsJudgedByWhereItIs) {
     std::unique_ptr<dos::HeldDirectory> inside = dos().holdDirectory("LINK");
     inside->openPendingFile("NEW.TXT", dos::ExistingFile::Refuse)->commit();
     EXPECT_TRUE(fs::exists(tree.root() / "DOCS/NEW.TXT"));
+}
+
+TEST_F(DosFixture, AHeldDirectoryMakesDirectoriesAndHoldsThemInTurn) {
+    tree.directory("OUT");
+    tree.file("OUT/PLAIN.TXT", "a file");
+    fs::path outside = other.directory("OUTSIDE");
+    fs::create_directory_symlink(outside, tree.root() / "OUT/AWAY");
+    std::unique_ptr<dos::HeldDirectory> out = dos().holdDirectory("OUT");
+    out->makeDirectory("Sub");
+    EXPECT_TRUE(fs::is_directory(tree.root() / "OUT/Sub"));
+    EXPECT_TRUE(dos().stat("OUT\\SUB")->attributes.directory);
+    EXPECT_EQ(failureOf([&] { out->makeDirectory("SUB"); }), 75);
+    EXPECT_EQ(failureOf([&] { out->makeDirectory("A*B"); }), 76);
+    EXPECT_EQ(failureOf([&] { out->holdDirectory("PLAIN.TXT"); }), 76);
+    EXPECT_EQ(failureOf([&] { out->holdDirectory("MISSING"); }), 76);
+
+    std::unique_ptr<dos::HeldDirectory> sub = out->holdDirectory("sub");
+    sub->openPendingFile("F.TXT", dos::ExistingFile::Refuse)->commit();
+    EXPECT_TRUE(fs::exists(tree.root() / "OUT/Sub/F.TXT"));
+    // A file another program put there meanwhile is neither replaced nor missed.
+    tree.file("OUT/Sub/OTHER.TXT", "theirs");
+    EXPECT_EQ(
+        failureOf([&] { sub->openPendingFile("OTHER.TXT", dos::ExistingFile::Refuse)->commit(); }),
+        58);
+    EXPECT_EQ(hostFile(tree.root() / "OUT/Sub/OTHER.TXT"), "theirs");
+    std::vector<std::string> names;
+    for (const dos::DirectoryEntry& entry : dos().listDirectory("OUT\\SUB"))
+        names.push_back(entry.name);
+    EXPECT_EQ(names, (std::vector<std::string>{".", "..", "F.TXT", "OTHER.TXT"}));
+    // Held through a link that leads off the drive, nothing is made there.
+    EXPECT_EQ(failureOf([&] {
+                  out->holdDirectory("AWAY")->openPendingFile("NEW.TXT", dos::ExistingFile::Refuse);
+              }),
+              75);
+    EXPECT_TRUE(fs::is_empty(outside));
 }
 
 }  // namespace quorvex::testing

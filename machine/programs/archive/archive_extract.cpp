@@ -1,15 +1,21 @@
 // Unpacking an archive into a target directory. Every file is a pending file that takes its
 // own name only when all of it is there, so a failure, a full disk or a kill never leaves a
-// half-written file where the real one should be, nor one under another name.
+// half-written file where the real one should be, nor one under another name. The entries are
+// inflated on every core; each directory of the target is found once and held open while its
+// files are made in it.
 #include <cctype>
 #include <cstdint>
+#include <list>
 #include <optional>
+#include <set>
 
 #include "machine/dos/process.h"
 #include "machine/failure.h"
 #include "machine/programs/archive/archive_names.h"
+#include "machine/programs/archive/deflate_pipeline.h"
 #include "machine/programs/archive/entry_check.h"
 #include "machine/programs/archive/entry_path.h"
+#include "machine/programs/archive/inflate_pipeline.h"
 #include "machine/programs/archive/unzip_actions.h"
 
 namespace quorvex::archive {
@@ -49,11 +55,83 @@ struct WriteStopped {
 
 enum class Answer { Yes, No, All };
 
+// Below this many packed bytes in all an archive is unpacked on one thread.
+constexpr std::uint64_t ParallelBytes = 4 << 20;
+// The target's directories held open at once, those used last.
+constexpr std::size_t HeldDirectories = 8;
+
+std::uint64_t packedSize(zip_t* zip) {
+    std::uint64_t total = 0;
+    zip_int64_t count = zip_get_num_entries(zip, 0);
+    for (zip_int64_t index = 0; index < count; ++index) {
+        zip_stat_t stat;
+        if (zip_stat_index(zip, static_cast<zip_uint64_t>(index), 0, &stat) == 0)
+            total += stat.comp_size;
+    }
+    return total;
+}
+
+// The directories of the target the files go into: each found, or made, once; the few used
+// last held open, so a file is looked at and made through its directory rather than by its
+// whole path.
+class TargetDirectories {
+  public:
+    TargetDirectories(Disk& disk, std::string target) : disk_(disk), target_(std::move(target)) {
+        known_.insert(target_);
+    }
+
+    // Whether the directory `path` is known to be there, found or made in this run.
+    bool known(const std::string& path) const { return known_.count(path) > 0; }
+    void note(const std::string& path) { known_.insert(path); }
+
+    // The directory `path`, the target or one below it, held: a directory below the target
+    // is opened through the one above it.
+    DiskDirectory& held(const std::string& path) {
+        for (auto at = held_.begin(); at != held_.end(); ++at) {
+            if (at->first != path) continue;
+            held_.splice(held_.begin(), held_, at);
+            return held_.front().second;
+        }
+        std::size_t cut = path.find_last_of('\\');
+        bool below = path.size() > target_.size() && path.compare(0, target_.size(), target_) == 0;
+        DiskDirectory opened = below ? held(parentOf(path, cut)).holdDirectory(path.substr(cut + 1))
+                                     : disk_.holdDirectory(path);
+        if (held_.size() >= HeldDirectories) held_.pop_back();
+        held_.emplace_front(path, std::move(opened));
+        return held_.front().second;
+    }
+
+  private:
+    // "C:\A\B" of "C:\A\B\C", "C:\" of "C:\A".
+    static std::string parentOf(const std::string& path, std::size_t cut) {
+        std::string parent = path.substr(0, cut);
+        if (parent.size() == 2 && parent[1] == ':') parent += '\\';
+        return parent;
+    }
+
+    Disk& disk_;
+    std::string target_;  // the full DOS path of the target
+    std::set<std::string> known_;
+    std::list<std::pair<std::string, DiskDirectory>> held_;  // the one used last first
+};
+
 class Extraction {
   public:
-    Extraction(ScreenLines& screen, Disk& disk, zip_t* zip, std::string target,
-               ExtractOptions& options)
-        : screen_(screen), disk_(disk), zip_(zip), target_(std::move(target)), options_(options) {}
+    Extraction(ScreenLines& screen, Disk& disk, zip_t* zip, const std::string& archive,
+               std::string target, ExtractOptions& options)
+        : screen_(screen),
+          zip_(zip),
+          archive_(disk.openRead(archive)),
+          target_(std::move(target)),
+          options_(options),
+          directories_(disk, target_),
+          pipeline_(
+              zip,
+              [this](std::uint64_t offset, char* into, std::size_t size) {
+                  return archive_.readAt(offset, into, size);
+              },
+              archive_.size(), InflatedBytes::Given,
+              packedSize(zip) < ParallelBytes ? 0 : deflateThreads()) {}
 
     int run() {
         screen_.line("Extracting ZIP into " + target_);
@@ -80,14 +158,19 @@ class Extraction {
         std::string directory = target_;
         if (options_.directories == Directories::Flatten) return directory;
         for (const std::string& part : path.directories) {
-            directory = joinPath(directory, part);
-            std::optional<dos::DirectoryEntry> entry = disk_.stat(directory);
-            if (!entry) {
-                disk_.makeDirectory(directory);
-            } else if (!entry->attributes.directory) {
-                refuse(name, "a file stands where its directory " + part + " belongs");
-                return {};
+            std::string next = joinPath(directory, part);
+            if (!directories_.known(next)) {
+                DiskDirectory& parent = directories_.held(directory);
+                std::optional<dos::DirectoryEntry> entry = parent.stat(part);
+                if (!entry) {
+                    parent.makeDirectory(part);
+                } else if (!entry->attributes.directory) {
+                    refuse(name, "a file stands where its directory " + part + " belongs");
+                    return {};
+                }
+                directories_.note(next);
             }
+            directory = std::move(next);
         }
         return directory;
     }
@@ -125,7 +208,7 @@ class Extraction {
             }
             std::string directory = directoryFor(path, name);
             if (directory.empty()) return false;
-            return writeFile(index, stat, joinPath(directory, path.fileName));
+            return writeFile(index, stat, directory, path.fileName);
         } catch (const Failure& failure) {
             if (failure.code() == FailureCode::DeviceFault) throw WriteStopped{failure.code()};
             refuse(name, "cannot be written there: " + failureText(failure.code()));
@@ -133,8 +216,11 @@ class Extraction {
         }
     }
 
-    bool writeFile(zip_uint64_t index, const zip_stat_t& stat, const std::string& finalPath) {
-        std::optional<dos::DirectoryEntry> existing = disk_.stat(finalPath);
+    bool writeFile(zip_uint64_t index, const zip_stat_t& stat, const std::string& directory,
+                   const std::string& fileName) {
+        std::string finalPath = joinPath(directory, fileName);
+        DiskDirectory& into = directories_.held(directory);
+        std::optional<dos::DirectoryEntry> existing = into.stat(fileName);
         if (existing) {
             if (existing->attributes.directory) {
                 refuse(stat.name, "a directory of that name is there");
@@ -143,17 +229,20 @@ class Extraction {
             if (ask(finalPath) == Answer::No) return true;
         }
         // Made first: a directory that refuses it is reported on a line of its own.
-        PendingDiskFile file = disk_.openPending(
-            finalPath, existing ? dos::ExistingFile::Replace : dos::ExistingFile::Refuse);
+        PendingDiskFile file = into.openPending(
+            fileName, existing ? dos::ExistingFile::Replace : dos::ExistingFile::Refuse);
         screen_.write(
             std::string(stat.comp_method == ZIP_CM_STORE ? "  Extracting: " : "  Inflating: ") +
             padded(printable(stat.name), 14));
         EntryReading reading;
         try {
-            reading = readEntry(zip_, index, [&](const char* bytes, std::size_t count) {
-                file.write(bytes, count);
-                screen_.keepAlive();
-            });
+            reading = pipeline_.read(
+                index,
+                [&](const char* bytes, std::size_t count) {
+                    file.write(bytes, count);
+                    screen_.keepAlive();
+                },
+                [&] { screen_.keepAlive(); });
             if (reading.fault == EntryFault::None ||
                 reading.fault == EntryFault::BiggerThanDeclared) {
                 file.setModified(stat.mtime);
@@ -175,18 +264,20 @@ class Extraction {
     }
 
     ScreenLines& screen_;
-    Disk& disk_;
     zip_t* zip_;
+    DiskFile archive_;  // read raw by the pipeline
     std::string target_;
     ExtractOptions& options_;
+    TargetDirectories directories_;
+    InflatePipeline pipeline_;
     int faults_ = 0;
 };
 
 }  // namespace
 
-int extractArchive(ScreenLines& screen, Disk& disk, zip_t* zip, const std::string& target,
-                   ExtractOptions& options) {
-    return Extraction(screen, disk, zip, target, options).run();
+int extractArchive(ScreenLines& screen, Disk& disk, zip_t* zip, const std::string& archive,
+                   const std::string& target, ExtractOptions& options) {
+    return Extraction(screen, disk, zip, archive, target, options).run();
 }
 
 }  // namespace quorvex::archive

@@ -86,6 +86,37 @@ PendingDiskFile Disk::openPending(std::string_view path, dos::ExistingFile exist
     return PendingDiskFile(lock_, dos_.openPendingFile(path, existing));
 }
 
+DiskDirectory Disk::holdDirectory(std::string_view path) {
+    std::lock_guard hold(lock_);
+    return DiskDirectory(lock_, dos_.holdDirectory(path));
+}
+
+DiskDirectory::~DiskDirectory() {
+    if (!held_) return;
+    std::lock_guard hold(*lock_);
+    held_.reset();
+}
+
+std::optional<dos::DirectoryEntry> DiskDirectory::stat(std::string_view name) {
+    std::lock_guard hold(*lock_);
+    return held_->stat(name, dos::AttributeDetail::Host);
+}
+
+PendingDiskFile DiskDirectory::openPending(std::string_view name, dos::ExistingFile existing) {
+    std::lock_guard hold(*lock_);
+    return PendingDiskFile(*lock_, held_->openPendingFile(name, existing));
+}
+
+void DiskDirectory::makeDirectory(std::string_view name) {
+    std::lock_guard hold(*lock_);
+    held_->makeDirectory(name);
+}
+
+DiskDirectory DiskDirectory::holdDirectory(std::string_view name) {
+    std::lock_guard hold(*lock_);
+    return DiskDirectory(*lock_, held_->holdDirectory(name));
+}
+
 void Disk::makeDirectory(std::string_view path) {
     std::lock_guard hold(lock_);
     dos_.makeDirectory(path);

@@ -71,6 +71,30 @@ class PendingDiskFile {
     std::unique_ptr<dos::PendingFile> pending_;
 };
 
+// A directory of a drive held open while many files are made in it (see
+// dos::HeldDirectory): found once, each file then looked at and made through it. Its services
+// hold the Disk's lock.
+class DiskDirectory {
+  public:
+    DiskDirectory(std::mutex& lock, std::unique_ptr<dos::HeldDirectory> held)
+        : lock_(&lock), held_(std::move(held)) {}
+    DiskDirectory(DiskDirectory&& other) noexcept = default;
+    DiskDirectory& operator=(DiskDirectory&& other) noexcept = default;
+    ~DiskDirectory();
+
+    // The entry of that name in here, without the attributes only ATTRIB keeps.
+    std::optional<dos::DirectoryEntry> stat(std::string_view name);
+    // As Disk::openPending of the name in here; the file must not outlive the directory.
+    PendingDiskFile openPending(std::string_view name, dos::ExistingFile existing);
+    void makeDirectory(std::string_view name);
+    // The directory of that name in here, held open through this one.
+    DiskDirectory holdDirectory(std::string_view name);
+
+  private:
+    std::mutex* lock_;
+    std::unique_ptr<dos::HeldDirectory> held_;
+};
+
 class Disk {
   public:
     explicit Disk(dos::Dos& dos) : dos_(dos) {}
@@ -92,6 +116,8 @@ class Disk {
     DiskFile openListed(const std::filesystem::path& hostDirectory, const std::string& hostName);
     // The new content of `path`, as dos::Dos::openPendingFile.
     PendingDiskFile openPending(std::string_view path, dos::ExistingFile existing);
+    // An existing directory, held open (76 otherwise).
+    DiskDirectory holdDirectory(std::string_view path);
     void makeDirectory(std::string_view path);
     void remove(std::string_view path);
 

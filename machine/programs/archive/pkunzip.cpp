@@ -106,7 +106,7 @@ int unpackOne(ScreenLines& screen, Disk& disk, const std::string& archive, Unzip
             return 0;
         case UnzipAction::Extract:
             screen.line("Searching ZIP: " + archive);
-            return extractArchive(screen, disk, zip.get(), target, command.extract);
+            return extractArchive(screen, disk, zip.get(), archive, target, command.extract);
     }
     return 0;
 }

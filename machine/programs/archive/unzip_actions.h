@@ -21,7 +21,7 @@ struct ExtractOptions {
     Overwrite overwrite = Overwrite::Ask;
 };
 // Unpacks into `target`; the number of entries not unpacked for a fault or a refusal.
-int extractArchive(ScreenLines& screen, Disk& disk, zip_t* zip, const std::string& target,
-                   ExtractOptions& options);
+int extractArchive(ScreenLines& screen, Disk& disk, zip_t* zip, const std::string& archive,
+                   const std::string& target, ExtractOptions& options);
 
 }  // namespace quorvex::archive
