@@ -177,5 +177,22 @@ TEST_F(ImageProgramsTest, ChkdskReportsWhatTheVolumeHolds) {
     EXPECT_TRUE(shows("Probable non-DOS disk")) << screen();
 }
 
+TEST_F(ImageProgramsTest, PkzipPacksFromAnImageAndPkunzipUnpacksOntoOne) {
+    blankImage("-f 1440");
+    std::string big = patterned(300000, 11);
+    putFile("/BIG.DAT", big);
+    putFile("/a long name.txt", "long");
+    run("PKZIP C:\\PACKED A:\\*.*");
+    HostRun tested = hostRun(tree.root(), "unzip -t c/PACKED.ZIP");
+    EXPECT_EQ(tested.status, 0) << tested.output << screen();
+    EXPECT_NE(tested.output.find("a long name.txt"), std::string::npos) << tested.output;
+
+    run("MD A:\\OUT");
+    run("PKUNZIP C:\\PACKED.ZIP A:\\OUT");
+    EXPECT_EQ(mtoolsBytes("/OUT/BIG.DAT"), big) << screen();
+    EXPECT_EQ(mtoolsBytes("/OUT/a long name.txt"), "long");
+    EXPECT_TRUE(checkerFindsNothing());
+}
+
 }  // namespace
 }  // namespace quorvex::testing

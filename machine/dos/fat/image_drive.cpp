@@ -73,37 +73,44 @@ void ImageDrive::Sectors::look() {
 }
 
 std::uint64_t ImageDrive::Sectors::size() {
+    std::lock_guard guard(drive_.lock_);
     look();
     return drive_.image_.size();
 }
 
 void ImageDrive::Sectors::read(std::uint64_t offset, char* buffer, std::size_t count,
                                PastEnd pastEnd) {
+    std::lock_guard guard(drive_.lock_);
     look();
     drive_.image_.read(offset, buffer, count, pastEnd);
 }
 
 bool ImageDrive::Sectors::writable() {
+    std::lock_guard guard(drive_.lock_);
     look();
     return drive_.image_.writable();
 }
 
 void ImageDrive::Sectors::write(std::uint64_t offset, std::string_view bytes) {
+    std::lock_guard guard(drive_.lock_);
     look();
     drive_.forgetVolume();
     drive_.image_.write(offset, bytes);
 }
 
 void ImageDrive::Sectors::resize(std::uint64_t bytes) {
+    std::lock_guard guard(drive_.lock_);
     drive_.forgetVolume();
     drive_.image_.resize(bytes);
 }
 
 bool ImageDrive::ready() const {
+    std::lock_guard guard(lock_);
     return image_.present();
 }
 
 std::string ImageDrive::label() const {
+    std::lock_guard guard(lock_);
     try {
         FatVolume& mounted = volume();
         DirectoryListing root = listing(RootDirectory);
@@ -118,6 +125,7 @@ std::string ImageDrive::label() const {
 }
 
 std::uint32_t ImageDrive::serial() const {
+    std::lock_guard guard(lock_);
     try {
         return volume().geometry().serial.value_or(0);
     } catch (const Failure&) {
@@ -126,6 +134,7 @@ std::uint32_t ImageDrive::serial() const {
 }
 
 DiskSpace ImageDrive::space() const {
+    std::lock_guard guard(lock_);
     const FatVolume& mounted = volume();
     DiskSpace space;
     space.bytesPerCluster = mounted.geometry().clusterBytes();
@@ -177,6 +186,7 @@ std::uint32_t ImageDrive::directoryCluster(const Components& path, Components* s
 }
 
 Components ImageDrive::directory(const Components& path) const {
+    std::lock_guard guard(lock_);
     Components shortNames;
     directoryCluster(path, &shortNames);
     return shortNames;
@@ -202,6 +212,7 @@ std::optional<ImageDrive::Located> ImageDrive::locateIfThere(const Components& p
 }
 
 std::optional<DirectoryEntry> ImageDrive::stat(const Components& path) const {
+    std::lock_guard guard(lock_);
     std::optional<Located> located = locateIfThere(path);
     if (!located) return std::nullopt;
     if (!located->entry) {
@@ -213,6 +224,7 @@ std::optional<DirectoryEntry> ImageDrive::stat(const Components& path) const {
 }
 
 std::filesystem::path ImageDrive::hostPath(const Components& path) const {
+    std::lock_guard guard(lock_);
     locateExisting(path, FileNotFound);
     return {};  // what an image holds is no host file
 }
@@ -229,6 +241,7 @@ HostIdentity ImageDrive::identityOf(std::uint32_t directory, const FoundEntry* f
 }
 
 std::optional<HostIdentity> ImageDrive::identity(const Components& path) const {
+    std::lock_guard guard(lock_);
     std::optional<Located> located = locateIfThere(path);
     if (!located) return std::nullopt;
     if (!located->entry) return identityOf(RootDirectory, nullptr);
@@ -237,6 +250,7 @@ std::optional<HostIdentity> ImageDrive::identity(const Components& path) const {
 
 std::vector<DirectoryEntry> ImageDrive::list(const Components& directoryPath,
                                              const ListOptions& options) const {
+    std::lock_guard guard(lock_);
     std::uint32_t cluster = directoryCluster(directoryPath);
     DirectoryListing here = listing(cluster);
     std::vector<DirectoryEntry> entries;
@@ -277,6 +291,7 @@ std::vector<DirectoryEntry> ImageDrive::list(const Components& directoryPath,
 }
 
 void ImageDrive::flush() {
+    std::lock_guard guard(lock_);
     if (volume_) image_.sync();
 }
 

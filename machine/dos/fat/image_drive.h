@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -58,13 +59,19 @@ class ImageDrive final : public Drive, private FileKeeper {
     class Sectors final : public DiskSectors {
       public:
         explicit Sectors(ImageDrive& drive) : drive_(drive) {}
-        bool present() override { return drive_.image_.present(); }
+        bool present() override {
+            std::lock_guard guard(drive_.lock_);
+            return drive_.image_.present();
+        }
         std::uint64_t size() override;
         using DiskSectors::read;
         void read(std::uint64_t offset, char* buffer, std::size_t count, PastEnd pastEnd) override;
         bool writable() override;
         void write(std::uint64_t offset, std::string_view bytes) override;
-        void sync() override { drive_.image_.sync(); }
+        void sync() override {
+            std::lock_guard guard(drive_.lock_);
+            drive_.image_.sync();
+        }
         void resize(std::uint64_t bytes) override;
 
       private:
@@ -130,6 +137,9 @@ class ImageDrive final : public Drive, private FileKeeper {
 
     FileKeeper& keeper() { return *this; }
     // FileKeeper
+    std::unique_lock<std::recursive_mutex> hold() override {
+        return std::unique_lock<std::recursive_mutex>(lock_);
+    }
     FatVolume& volumeOf(OpenEntry& file) override;
     void grow(OpenEntry& file, std::uint64_t size) override;
     void trim(OpenEntry& file, std::size_t clusters) override;
@@ -138,6 +148,7 @@ class ImageDrive final : public Drive, private FileKeeper {
     void closed(OpenEntry& file) override;
 
     DriveMapping::Kind kind_;
+    mutable std::recursive_mutex lock_;           // held by every service and file operation
     mutable ImageFile image_;                     // the host file of the image
     mutable std::unique_ptr<FatVolume> volume_;   // while the image is a FAT volume
     mutable std::string problem_;                 // why it is not, when it is not

@@ -147,6 +147,7 @@ bool ImageDrive::isBelowOrAtCurrent(const Components& shortNames) const {
 // --- Directories
 
 void ImageDrive::makeDirectory(const Components& path) {
+    std::lock_guard guard(lock_);
     if (path.empty()) throw Failure(PathFileAccessError);
     FatVolume& mounted = volume();
     Components parentPath(path.begin(), path.end() - 1);
@@ -191,6 +192,7 @@ void ImageDrive::makeDirectory(const Components& path) {
 }
 
 void ImageDrive::removeDirectory(const Components& path) {
+    std::lock_guard guard(lock_);
     if (path.empty()) throw Failure(PathFileAccessError);
     FatVolume& mounted = volume();
     Located located = locateExisting(path, PathNotFound);
@@ -213,6 +215,7 @@ void ImageDrive::removeDirectory(const Components& path) {
 // --- Files
 
 void ImageDrive::deleteFiles(const Components& directoryPath, std::string_view pattern) {
+    std::lock_guard guard(lock_);
     FatVolume& mounted = volume();
     std::uint32_t directory = directoryCluster(directoryPath);
     DirectoryListing here = listing(directory);
@@ -290,6 +293,7 @@ bool ImageDrive::removeEntryTree(std::uint32_t directory, const FoundEntry& foun
 std::optional<RemovalStop> ImageDrive::removeTree(const Components& path, TreeTop top,
                                                   const std::string& shownPath,
                                                   const std::function<void()>& onEach) {
+    std::lock_guard guard(lock_);
     FatVolume& mounted = volume();
     if (path.empty() && top == TreeTop::Removed) throw Failure(PathFileAccessError);
     Located target = path.empty() ? Located{} : locateExisting(path, PathNotFound);
@@ -341,6 +345,7 @@ void ImageDrive::renameInPlace(DirectoryListing& here, const FoundEntry& old,
 }
 
 void ImageDrive::rename(const Components& from, Components to, ExistingName existing) {
+    std::lock_guard guard(lock_);
     if (from.empty() || to.empty()) throw Failure(IllegalFunctionCall);
     FatVolume& mounted = volume();
     std::optional<Located> old = locate(from);
@@ -436,6 +441,7 @@ void ImageDrive::rename(const Components& from, Components to, ExistingName exis
 // --- Attributes and times
 
 void ImageDrive::setAttributes(const Components& path, const AttributeChange& change) {
+    std::lock_guard guard(lock_);
     FatVolume& mounted = volume();
     Located located = locateExisting(path, FileNotFound);
     if (!located.entry) throw Failure(PathFileAccessError);  // the root has no entry
@@ -456,6 +462,7 @@ void ImageDrive::setAttributes(const Components& path, const AttributeChange& ch
 }
 
 void ImageDrive::setModified(const Components& path, std::timespec time) {
+    std::lock_guard guard(lock_);
     FatVolume& mounted = volume();
     Located located = locateExisting(path, FileNotFound);
     if (!located.entry) throw Failure(PathFileAccessError);

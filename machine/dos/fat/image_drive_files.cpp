@@ -138,6 +138,7 @@ std::shared_ptr<OpenEntry> ImageDrive::openEntry(std::uint32_t directory, const 
 // --- Opening
 
 File ImageDrive::open(const Components& path, OpenMode mode) {
+    std::lock_guard guard(lock_);
     if (path.empty()) throw Failure(PathFileAccessError);  // the root
     FatVolume& mounted = volume();
     Components directoryPath(path.begin(), path.end() - 1);
@@ -212,6 +213,7 @@ void ImageDrive::checkExisting(const FoundEntry& found, ExistingFile existing) {
 
 std::unique_ptr<PendingFile> ImageDrive::openPendingFile(const Components& path,
                                                          ExistingFile existing) {
+    std::lock_guard guard(lock_);
     if (path.empty()) throw Failure(PathFileAccessError);  // the root
     FatVolume& mounted = volume();
     Components directoryPath(path.begin(), path.end() - 1);
@@ -231,6 +233,7 @@ std::unique_ptr<PendingFile> ImageDrive::openPendingFile(const Components& path,
 }
 
 void ImageDrive::commitPending(OpenEntry& file, const Components& path, ExistingFile existing) {
+    std::lock_guard guard(lock_);
     if (file.slot) throw Failure(IllegalFunctionCall);  // committed once already
     FatVolume& mounted = volumeOf(file);
     Components directoryPath(path.begin(), path.end() - 1);

@@ -2,6 +2,7 @@
 // A file of an image that is open: its entry as it will be written, and its clusters. Every
 // handle of the same file shares one, so their sizes and chains never disagree.
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -28,6 +29,9 @@ struct OpenEntry {
 class FileKeeper {
   public:
     virtual ~FileKeeper() = default;
+    // Held for each of a file's operations: the drive is one disk, whoever reads or writes it,
+    // and archivers read files from many threads at once.
+    virtual std::unique_lock<std::recursive_mutex> hold() = 0;
     // The volume the file lies on; 57 once the image was changed behind its back.
     virtual FatVolume& volumeOf(OpenEntry& file) = 0;
     // Clusters enough for `size` bytes, all taken or none (25 when the disk is full).

@@ -28,6 +28,7 @@ VolumeFileStream::VolumeFileStream(FileKeeper& keeper, std::shared_ptr<OpenEntry
 
 VolumeFileStream::~VolumeFileStream() {
     if (closed_) return;
+    auto held = keeper_.hold();
     try {
         keeper_.closed(*file_);
     } catch (const Failure&) {
@@ -36,6 +37,7 @@ VolumeFileStream::~VolumeFileStream() {
 }
 
 std::size_t VolumeFileStream::readSome(char* buffer, std::size_t count) {
+    auto held = keeper_.hold();
     if (!reads_) throwHostFailure(EBADF, Service::Read);
     std::uint64_t size = file_->entry.size;
     if (position_ >= size || count == 0) return 0;
@@ -71,6 +73,7 @@ void VolumeFileStream::writeAt(std::uint64_t position, std::string_view bytes) {
 }
 
 void VolumeFileStream::writeAll(std::string_view bytes) {
+    auto held = keeper_.hold();
     if (!writes_) throwHostFailure(EBADF, Service::Write);
     if (appends_) position_ = file_->entry.size;
     if (bytes.empty()) return;
@@ -79,6 +82,7 @@ void VolumeFileStream::writeAll(std::string_view bytes) {
 }
 
 std::uint64_t VolumeFileStream::seek(std::int64_t offset, SeekOrigin origin) {
+    auto held = keeper_.hold();
     std::int64_t base = origin == SeekOrigin::Start ? 0
                         : origin == SeekOrigin::Current
                             ? static_cast<std::int64_t>(position_)
@@ -89,10 +93,12 @@ std::uint64_t VolumeFileStream::seek(std::int64_t offset, SeekOrigin origin) {
 }
 
 std::timespec VolumeFileStream::modified() {
+    auto held = keeper_.hold();
     return {timeOfDos(file_->entry.modifiedDate, file_->entry.modifiedTime), 0};
 }
 
 void VolumeFileStream::setModified(std::timespec time) {
+    auto held = keeper_.hold();
     DosStamp stamp = dosOfTime(time.tv_sec);
     file_->entry.modifiedDate = stamp.date;
     file_->entry.modifiedTime = stamp.time;
@@ -101,11 +107,13 @@ void VolumeFileStream::setModified(std::timespec time) {
 }
 
 void VolumeFileStream::sync() {
+    auto held = keeper_.hold();
     keeper_.commit(*file_);
     keeper_.volumeOf(*file_).image().sync();
 }
 
 void VolumeFileStream::truncate(std::uint64_t length) {
+    auto held = keeper_.hold();
     if (!writes_) throwHostFailure(EBADF, Service::Write);
     if (length < file_->entry.size) {
         keeper_.shrink(*file_, length);
@@ -115,6 +123,7 @@ void VolumeFileStream::truncate(std::uint64_t length) {
 }
 
 void VolumeFileStream::close() {
+    auto held = keeper_.hold();
     if (closed_) return;
     closed_ = true;
     try {

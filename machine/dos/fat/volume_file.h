@@ -17,12 +17,18 @@ class VolumeFileStream final : public FileStream {
     std::size_t readSome(char* buffer, std::size_t count) override;
     void writeAll(std::string_view bytes) override;
     std::uint64_t seek(std::int64_t offset, SeekOrigin origin) override;
-    std::uint64_t size() override { return file_->entry.size; }
+    std::uint64_t size() override {
+        auto held = keeper_.hold();
+        return file_->entry.size;
+    }
     std::timespec modified() override;
     void setModified(std::timespec time) override;
     void sync() override;
     void truncate(std::uint64_t length) override;
-    bool named() override { return !file_->removed; }
+    bool named() override {
+        auto held = keeper_.hold();
+        return !file_->removed;
+    }
     void close() override;
 
     // The file, for the drive that names it.

@@ -179,8 +179,10 @@ DeflatedPiece DeflatePipeline::deflate(const Piece& piece) {
     std::string& bytes = work.input;
     bytes.resize(before + piece.length);
     {
-        DiskFile file =
-            disk_.openListed(*files_[piece.file].hostDirectory, *files_[piece.file].hostName);
+        const PipelineFile& source = files_[piece.file];
+        DiskFile file = source.hostDirectory->empty() && source.path
+                            ? disk_.openRead(*source.path)
+                            : disk_.openListed(*source.hostDirectory, *source.hostName);
         std::size_t got = file.readAt(piece.offset - before, bytes.data(), bytes.size());
         // A file that shrank since it was listed cannot be stored as listed.
         if (got != bytes.size()) throw Failure(FailureCode::DeviceIoError);

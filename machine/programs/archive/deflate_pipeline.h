@@ -22,6 +22,8 @@ struct PipelineFile {
     const std::filesystem::path* hostDirectory = nullptr;  // its directory on the host
     const std::string* hostName = nullptr;                 // its name there
     std::uint64_t size = 0;
+    // Its full DOS path, by which a file with no host directory (on an image) is opened.
+    const std::string* path = nullptr;
 };
 
 struct DeflatedPiece {

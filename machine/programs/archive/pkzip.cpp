@@ -171,8 +171,8 @@ class ZipRun {
         std::vector<std::size_t> order = writingOrder(zip);
         std::vector<PipelineFile> pipelineFiles;
         for (std::size_t index : order)
-            pipelineFiles.push_back(
-                {&files_[index].hostDirectory, &files_[index].hostName, files_[index].size});
+            pipelineFiles.push_back({&files_[index].hostDirectory, &files_[index].hostName,
+                                     files_[index].size, &files_[index].path});
         DeflatePipeline pipeline(disk_, std::move(pipelineFiles), deflateThreads());
         progress_.started = [&](std::size_t position) {
             screen_.write("  Adding: " + padded(printable(files_[order[position]].storedName), 14));
