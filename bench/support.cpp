@@ -102,7 +102,9 @@ std::filesystem::path makeTemporaryDirectory(const std::string& prefix) {
 
 void runLine(Frontend& frontend, const std::filesystem::path& root, const std::string& line,
              const std::string& directory) {
-    Machine machine(frontend, dos::defaultDriveConfig(root), standInPrograms());
+    // More drives as the program takes them (an image on A:, say).
+    const char* drives = std::getenv("QUORVEX_DRIVES");
+    Machine machine(frontend, dos::parseDriveConfig(drives ? drives : "", root), standInPrograms());
     machine.video().setMode(pc::VideoMode::Grid80x60);
     machine.dos().setCurrentDrive(dos::DriveC);
     if (!directory.empty()) machine.dos().changeDirectory(directory);

@@ -65,8 +65,8 @@ std::string namedKey(const std::string& name);
 // benchmark when none can be made.
 std::filesystem::path makeTemporaryDirectory(const std::string& prefix = "quorvex-bench");
 
-// One interpreter line (as /C gives it) on a fresh machine over `root` as C:, in `directory`
-// of C: when one is given.
+// One interpreter line (as /C gives it) on a fresh machine over `root` as C:, with the drives
+// QUORVEX_DRIVES maps, in `directory` of C: when one is given.
 void runLine(Frontend& frontend, const std::filesystem::path& root, const std::string& line,
              const std::string& directory = {});
 void runLine(const std::filesystem::path& root, const std::string& line,

@@ -104,9 +104,11 @@ std::uint64_t File::copyTo(File& destination, std::uint64_t most) {
     FileStream& from = stream();
     FileStream& to = destination.stream();
     if (std::optional<std::uint64_t> copied = from.copyInto(to, most)) return *copied;
-    std::vector<char> block(static_cast<std::size_t>(std::min<std::uint64_t>(most, CopyBlock)));
-    std::size_t got = read(block.data(), block.size());
-    to.writeAll(std::string_view(block.data(), got));
+    // One block for every copy of the thread, never cleared: each copy fills what it uses.
+    thread_local std::unique_ptr<char[]> block = std::make_unique_for_overwrite<char[]>(CopyBlock);
+    std::size_t got =
+        read(block.get(), static_cast<std::size_t>(std::min<std::uint64_t>(most, CopyBlock)));
+    to.writeAll(std::string_view(block.get(), got));
     return got;
 }
 

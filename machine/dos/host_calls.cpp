@@ -89,6 +89,18 @@ ssize_t HostCalls::write(int descriptor, const void* buffer, std::size_t count) 
     });
 }
 
+ssize_t HostCalls::readAt(int descriptor, void* buffer, std::size_t count, off_t offset) {
+    return run(HostCall::Read, ssize_t{-1}, [&](std::size_t most) {
+        return ::pread(descriptor, buffer, std::min(count, most), offset);
+    });
+}
+
+ssize_t HostCalls::writeAt(int descriptor, const void* buffer, std::size_t count, off_t offset) {
+    return run(HostCall::Write, ssize_t{-1}, [&](std::size_t most) {
+        return ::pwrite(descriptor, buffer, std::min(count, most), offset);
+    });
+}
+
 off_t HostCalls::seek(int descriptor, off_t offset, int whence) {
     return run(HostCall::Seek, off_t{-1},
                [&](std::size_t) { return ::lseek(descriptor, offset, whence); });
@@ -223,6 +235,10 @@ int HostCalls::linkAt(int descriptor, int directory, const char* name) {
 
 int HostCalls::sync(int descriptor) {
     return run(HostCall::Sync, -1, [&](std::size_t) { return ::fsync(descriptor); });
+}
+
+int HostCalls::syncData(int descriptor) {
+    return run(HostCall::Sync, -1, [&](std::size_t) { return ::fdatasync(descriptor); });
 }
 
 int HostCalls::truncate(int descriptor, off_t length) {

@@ -18,8 +18,8 @@ namespace quorvex::dos {
 enum class HostCall {
     Open,             // open, openat
     Close,            // close
-    Read,             // read
-    Write,            // write
+    Read,             // read, pread
+    Write,            // write, pwrite
     Seek,             // lseek
     Status,           // stat, lstat, fstat, fstatat
     OpenDirectory,    // openat of a directory, to read its names
@@ -34,7 +34,7 @@ enum class HostCall {
     SetTimes,         // utimensat, futimens
     SpaceOf,          // statvfs
     CopyRange,        // copy_file_range
-    Sync,             // fsync
+    Sync,             // fsync, fdatasync
     Truncate,         // ftruncate
     GetAttribute,     // getxattr
     SetAttribute,     // setxattr
@@ -64,6 +64,9 @@ class HostCalls {
     int close(int descriptor);
     ssize_t read(int descriptor, void* buffer, std::size_t count);
     ssize_t write(int descriptor, const void* buffer, std::size_t count);
+    // At `offset`, the descriptor's own position left as it is.
+    ssize_t readAt(int descriptor, void* buffer, std::size_t count, off_t offset);
+    ssize_t writeAt(int descriptor, const void* buffer, std::size_t count, off_t offset);
     off_t seek(int descriptor, off_t offset, int whence);
     int status(const std::filesystem::path& path, struct stat& result, Follow follow);
     int statusAt(int directory, const char* name, struct stat& result, Follow follow);
@@ -102,6 +105,8 @@ class HostCalls {
     // The same, the name `name` in the open directory `directory`.
     int linkAt(int descriptor, int directory, const char* name);
     int sync(int descriptor);
+    // The file's bytes, and what finding them needs (its size), reach the disk; not its times.
+    int syncData(int descriptor);
     int truncate(int descriptor, off_t length);
     ssize_t getAttribute(const std::filesystem::path& path, const char* name, void* value,
                          std::size_t size);

@@ -105,9 +105,12 @@ std::vector<std::uint32_t> FatVolume::directoryChain(std::uint32_t cluster) cons
 }
 
 std::string FatVolume::readDirectory(std::uint32_t cluster) {
-    if (cluster == RootDirectory)
-        return image_.read(sectorOffset(geometry_.rootStart()),
-                           std::size_t{geometry_.rootEntries} * 32);
+    if (cluster == RootDirectory) {
+        if (!root_)
+            root_ = image_.read(sectorOffset(geometry_.rootStart()),
+                                std::size_t{geometry_.rootEntries} * 32);
+        return *root_;
+    }
     std::vector<std::uint32_t> chain = directoryChain(cluster);
     // DOS reads no more of a directory than its most entries: a damaged chain may run on.
     std::size_t most =
@@ -124,9 +127,17 @@ void FatVolume::writeSlots(std::uint32_t directory, std::size_t slot, std::strin
         if (offset + bytes.size() > std::uint64_t{geometry_.rootEntries} * 32)
             throw Failure(FailureCode::IllegalFunctionCall);
         image_.write(sectorOffset(geometry_.rootStart()) + offset, bytes);
+        if (root_) root_->replace(static_cast<std::size_t>(offset), bytes.size(), bytes);
+        rootListing_.reset();
         return;
     }
     writeChain(directoryChain(directory), offset, bytes);
+}
+
+DirectoryListing FatVolume::listing(std::uint32_t cluster) {
+    if (cluster != RootDirectory) return readListing(cluster, readDirectory(cluster));
+    if (!rootListing_) rootListing_ = readListing(RootDirectory, readDirectory(RootDirectory));
+    return *rootListing_;
 }
 
 void FatVolume::writeEveryFatCopy() {

@@ -5,12 +5,14 @@
 // every copy, in order, only when commitFat is asked for.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "machine/dos/disk_sectors.h"
 #include "machine/dos/fat/boot_sector.h"
+#include "machine/dos/fat/directory_listing.h"
 #include "machine/dos/fat/fat_table.h"
 
 namespace quorvex::dos::fat {
@@ -53,6 +55,10 @@ class FatVolume {
     std::vector<std::uint32_t> directoryChain(std::uint32_t cluster) const;
     // Slots of a directory from `slot` on, written in place.
     void writeSlots(std::uint32_t directory, std::size_t slot, std::string_view bytes);
+    // A directory as DOS reads it; the root's is kept from one look to the next.
+    DirectoryListing listing(std::uint32_t cluster);
+    // The root as its writer has it now, after its last writeSlots.
+    void keepRootListing(const DirectoryListing& root) { rootListing_ = root; }
 
     // Writes each sector of the FAT in memory that differs from the disk's, to every copy.
     // A failure puts back what it had written already, so the copies stay equal.
@@ -67,6 +73,10 @@ class FatVolume {
     Geometry geometry_;
     FatTable fat_;        // as the volume stands now
     std::string onDisk_;  // the first copy as the disk holds it
+    // The root directory as the disk holds it, once read: no file's data ever lies there, so
+    // only slots written here change it.
+    std::optional<std::string> root_;
+    std::optional<DirectoryListing> rootListing_;  // root_, read
 };
 
 }  // namespace quorvex::dos::fat

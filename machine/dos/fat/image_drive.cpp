@@ -43,7 +43,10 @@ ImageDrive::~ImageDrive() {
 }
 
 FatVolume& ImageDrive::volume() const {
+    // One look at the image is enough for a whole service.
+    if (looked_ && volume_) return *volume_;
     ImageState state = image_.refresh();
+    looked_ = true;
     if (state == ImageState::Missing) {
         forgetVolume();
         throw Failure(DiskNotReady);
@@ -73,44 +76,44 @@ void ImageDrive::Sectors::look() {
 }
 
 std::uint64_t ImageDrive::Sectors::size() {
-    std::lock_guard guard(drive_.lock_);
+    Operation operation(drive_);
     look();
     return drive_.image_.size();
 }
 
 void ImageDrive::Sectors::read(std::uint64_t offset, char* buffer, std::size_t count,
                                PastEnd pastEnd) {
-    std::lock_guard guard(drive_.lock_);
+    Operation operation(drive_);
     look();
     drive_.image_.read(offset, buffer, count, pastEnd);
 }
 
 bool ImageDrive::Sectors::writable() {
-    std::lock_guard guard(drive_.lock_);
+    Operation operation(drive_);
     look();
     return drive_.image_.writable();
 }
 
 void ImageDrive::Sectors::write(std::uint64_t offset, std::string_view bytes) {
-    std::lock_guard guard(drive_.lock_);
+    Operation operation(drive_);
     look();
     drive_.forgetVolume();
     drive_.image_.write(offset, bytes);
 }
 
 void ImageDrive::Sectors::resize(std::uint64_t bytes) {
-    std::lock_guard guard(drive_.lock_);
+    Operation operation(drive_);
     drive_.forgetVolume();
     drive_.image_.resize(bytes);
 }
 
 bool ImageDrive::ready() const {
-    std::lock_guard guard(lock_);
+    Operation operation(*this);
     return image_.present();
 }
 
 std::string ImageDrive::label() const {
-    std::lock_guard guard(lock_);
+    Operation operation(*this);
     try {
         FatVolume& mounted = volume();
         DirectoryListing root = listing(RootDirectory);
@@ -125,7 +128,7 @@ std::string ImageDrive::label() const {
 }
 
 std::uint32_t ImageDrive::serial() const {
-    std::lock_guard guard(lock_);
+    Operation operation(*this);
     try {
         return volume().geometry().serial.value_or(0);
     } catch (const Failure&) {
@@ -134,7 +137,7 @@ std::uint32_t ImageDrive::serial() const {
 }
 
 DiskSpace ImageDrive::space() const {
-    std::lock_guard guard(lock_);
+    Operation operation(*this);
     const FatVolume& mounted = volume();
     DiskSpace space;
     space.bytesPerCluster = mounted.geometry().clusterBytes();
@@ -144,7 +147,7 @@ DiskSpace ImageDrive::space() const {
 }
 
 DirectoryListing ImageDrive::listing(std::uint32_t cluster) const {
-    return readListing(cluster, volume_->readDirectory(cluster));
+    return volume_->listing(cluster);
 }
 
 std::optional<ImageDrive::Located> ImageDrive::locate(const Components& path) const {
@@ -186,7 +189,7 @@ std::uint32_t ImageDrive::directoryCluster(const Components& path, Components* s
 }
 
 Components ImageDrive::directory(const Components& path) const {
-    std::lock_guard guard(lock_);
+    Operation operation(*this);
     Components shortNames;
     directoryCluster(path, &shortNames);
     return shortNames;
@@ -212,7 +215,7 @@ std::optional<ImageDrive::Located> ImageDrive::locateIfThere(const Components& p
 }
 
 std::optional<DirectoryEntry> ImageDrive::stat(const Components& path) const {
-    std::lock_guard guard(lock_);
+    Operation operation(*this);
     std::optional<Located> located = locateIfThere(path);
     if (!located) return std::nullopt;
     if (!located->entry) {
@@ -224,7 +227,7 @@ std::optional<DirectoryEntry> ImageDrive::stat(const Components& path) const {
 }
 
 std::filesystem::path ImageDrive::hostPath(const Components& path) const {
-    std::lock_guard guard(lock_);
+    Operation operation(*this);
     locateExisting(path, FileNotFound);
     return {};  // what an image holds is no host file
 }
@@ -241,7 +244,7 @@ HostIdentity ImageDrive::identityOf(std::uint32_t directory, const FoundEntry* f
 }
 
 std::optional<HostIdentity> ImageDrive::identity(const Components& path) const {
-    std::lock_guard guard(lock_);
+    Operation operation(*this);
     std::optional<Located> located = locateIfThere(path);
     if (!located) return std::nullopt;
     if (!located->entry) return identityOf(RootDirectory, nullptr);
@@ -250,7 +253,7 @@ std::optional<HostIdentity> ImageDrive::identity(const Components& path) const {
 
 std::vector<DirectoryEntry> ImageDrive::list(const Components& directoryPath,
                                              const ListOptions& options) const {
-    std::lock_guard guard(lock_);
+    Operation operation(*this);
     std::uint32_t cluster = directoryCluster(directoryPath);
     DirectoryListing here = listing(cluster);
     std::vector<DirectoryEntry> entries;
@@ -291,7 +294,7 @@ std::vector<DirectoryEntry> ImageDrive::list(const Components& directoryPath,
 }
 
 void ImageDrive::flush() {
-    std::lock_guard guard(lock_);
+    Operation operation(*this);
     if (volume_) image_.sync();
 }
 

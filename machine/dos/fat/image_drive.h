@@ -55,12 +55,26 @@ class ImageDrive final : public Drive, private FileKeeper {
 
   private:
     class Pending;
+    // Held by each service: the drive's lock, and one look at the image for the whole of it.
+    class Operation {
+      public:
+        explicit Operation(const ImageDrive& drive) : drive_(drive), lock_(drive.lock_) {
+            if (drive_.depth_++ == 0) drive_.looked_ = false;
+        }
+        ~Operation() { --drive_.depth_; }
+        Operation(const Operation&) = delete;
+        Operation& operator=(const Operation&) = delete;
+
+      private:
+        const ImageDrive& drive_;
+        std::lock_guard<std::recursive_mutex> lock_;
+    };
     // The image by its bytes for FORMAT and CHKDSK: what they write is mounted anew.
     class Sectors final : public DiskSectors {
       public:
         explicit Sectors(ImageDrive& drive) : drive_(drive) {}
         bool present() override {
-            std::lock_guard guard(drive_.lock_);
+            Operation operation(drive_);
             return drive_.image_.present();
         }
         std::uint64_t size() override;
@@ -69,7 +83,7 @@ class ImageDrive final : public Drive, private FileKeeper {
         bool writable() override;
         void write(std::uint64_t offset, std::string_view bytes) override;
         void sync() override {
-            std::lock_guard guard(drive_.lock_);
+            Operation operation(drive_);
             drive_.image_.sync();
         }
         void resize(std::uint64_t bytes) override;
@@ -149,6 +163,8 @@ class ImageDrive final : public Drive, private FileKeeper {
 
     DriveMapping::Kind kind_;
     mutable std::recursive_mutex lock_;           // held by every service and file operation
+    mutable int depth_ = 0;                       // services running now, one inside another
+    mutable bool looked_ = false;                 // the image was looked at in this service
     mutable ImageFile image_;                     // the host file of the image
     mutable std::unique_ptr<FatVolume> volume_;   // while the image is a FAT volume
     mutable std::string problem_;                 // why it is not, when it is not

@@ -61,6 +61,7 @@ void ImageDrive::writeListingSlots(DirectoryListing& listing, std::size_t first,
     volume_->writeSlots(listing.cluster, first, bytes);
     listing.slots.replace(first * EntryBytes, bytes.size(), bytes);
     listing = readListing(listing.cluster, std::move(listing.slots));
+    if (listing.cluster == RootDirectory) volume_->keepRootListing(listing);
 }
 
 std::size_t ImageDrive::makeRoom(DirectoryListing& listing, std::size_t count) {
@@ -147,7 +148,7 @@ bool ImageDrive::isBelowOrAtCurrent(const Components& shortNames) const {
 // --- Directories
 
 void ImageDrive::makeDirectory(const Components& path) {
-    std::lock_guard guard(lock_);
+    Operation operation(*this);
     if (path.empty()) throw Failure(PathFileAccessError);
     FatVolume& mounted = volume();
     Components parentPath(path.begin(), path.end() - 1);
@@ -192,7 +193,7 @@ void ImageDrive::makeDirectory(const Components& path) {
 }
 
 void ImageDrive::removeDirectory(const Components& path) {
-    std::lock_guard guard(lock_);
+    Operation operation(*this);
     if (path.empty()) throw Failure(PathFileAccessError);
     FatVolume& mounted = volume();
     Located located = locateExisting(path, PathNotFound);
@@ -215,7 +216,7 @@ void ImageDrive::removeDirectory(const Components& path) {
 // --- Files
 
 void ImageDrive::deleteFiles(const Components& directoryPath, std::string_view pattern) {
-    std::lock_guard guard(lock_);
+    Operation operation(*this);
     FatVolume& mounted = volume();
     std::uint32_t directory = directoryCluster(directoryPath);
     DirectoryListing here = listing(directory);
@@ -293,7 +294,7 @@ bool ImageDrive::removeEntryTree(std::uint32_t directory, const FoundEntry& foun
 std::optional<RemovalStop> ImageDrive::removeTree(const Components& path, TreeTop top,
                                                   const std::string& shownPath,
                                                   const std::function<void()>& onEach) {
-    std::lock_guard guard(lock_);
+    Operation operation(*this);
     FatVolume& mounted = volume();
     if (path.empty() && top == TreeTop::Removed) throw Failure(PathFileAccessError);
     Located target = path.empty() ? Located{} : locateExisting(path, PathNotFound);
@@ -345,7 +346,7 @@ void ImageDrive::renameInPlace(DirectoryListing& here, const FoundEntry& old,
 }
 
 void ImageDrive::rename(const Components& from, Components to, ExistingName existing) {
-    std::lock_guard guard(lock_);
+    Operation operation(*this);
     if (from.empty() || to.empty()) throw Failure(IllegalFunctionCall);
     FatVolume& mounted = volume();
     std::optional<Located> old = locate(from);
@@ -441,7 +442,7 @@ void ImageDrive::rename(const Components& from, Components to, ExistingName exis
 // --- Attributes and times
 
 void ImageDrive::setAttributes(const Components& path, const AttributeChange& change) {
-    std::lock_guard guard(lock_);
+    Operation operation(*this);
     FatVolume& mounted = volume();
     Located located = locateExisting(path, FileNotFound);
     if (!located.entry) throw Failure(PathFileAccessError);  // the root has no entry
@@ -462,7 +463,7 @@ void ImageDrive::setAttributes(const Components& path, const AttributeChange& ch
 }
 
 void ImageDrive::setModified(const Components& path, std::timespec time) {
-    std::lock_guard guard(lock_);
+    Operation operation(*this);
     FatVolume& mounted = volume();
     Located located = locateExisting(path, FileNotFound);
     if (!located.entry) throw Failure(PathFileAccessError);

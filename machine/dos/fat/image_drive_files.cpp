@@ -39,6 +39,8 @@ ShortEntry newFileEntry() {
 // --- What open files ask of the drive
 
 FatVolume& ImageDrive::volumeOf(OpenEntry& file) {
+    // An open file reads and writes the volume it was opened on without looking again.
+    if (volume_ && file.mount == mount_) return *volume_;
     FatVolume& mounted = volume();
     if (file.mount != mount_) throw Failure(DeviceIoError);  // the disk was changed under it
     return mounted;
@@ -138,7 +140,7 @@ std::shared_ptr<OpenEntry> ImageDrive::openEntry(std::uint32_t directory, const 
 // --- Opening
 
 File ImageDrive::open(const Components& path, OpenMode mode) {
-    std::lock_guard guard(lock_);
+    Operation operation(*this);
     if (path.empty()) throw Failure(PathFileAccessError);  // the root
     FatVolume& mounted = volume();
     Components directoryPath(path.begin(), path.end() - 1);
@@ -213,7 +215,7 @@ void ImageDrive::checkExisting(const FoundEntry& found, ExistingFile existing) {
 
 std::unique_ptr<PendingFile> ImageDrive::openPendingFile(const Components& path,
                                                          ExistingFile existing) {
-    std::lock_guard guard(lock_);
+    Operation operation(*this);
     if (path.empty()) throw Failure(PathFileAccessError);  // the root
     FatVolume& mounted = volume();
     Components directoryPath(path.begin(), path.end() - 1);
@@ -233,7 +235,7 @@ std::unique_ptr<PendingFile> ImageDrive::openPendingFile(const Components& path,
 }
 
 void ImageDrive::commitPending(OpenEntry& file, const Components& path, ExistingFile existing) {
-    std::lock_guard guard(lock_);
+    Operation operation(*this);
     if (file.slot) throw Failure(IllegalFunctionCall);  // committed once already
     FatVolume& mounted = volumeOf(file);
     Components directoryPath(path.begin(), path.end() - 1);

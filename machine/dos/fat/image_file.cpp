@@ -80,17 +80,12 @@ ImageState ImageFile::refresh() {
     return ImageState::Changed;
 }
 
-void ImageFile::seekTo(std::uint64_t offset, bool writing) {
-    if (descriptor_ < 0) throw Failure(FailureCode::DiskNotReady);
-    if (host_.seek(descriptor_, static_cast<off_t>(offset), SEEK_SET) < 0)
-        throwHostFailure(errno, writing ? Service::Write : Service::Read);
-}
-
 void ImageFile::read(std::uint64_t offset, char* buffer, std::size_t count, PastEnd pastEnd) {
-    seekTo(offset, false);
+    if (descriptor_ < 0) throw Failure(FailureCode::DiskNotReady);
     std::size_t done = 0;
     while (done < count) {
-        ssize_t got = host_.read(descriptor_, buffer + done, std::min(count - done, MostPerCall));
+        ssize_t got = host_.readAt(descriptor_, buffer + done, std::min(count - done, MostPerCall),
+                                   static_cast<off_t>(offset + done));
         if (got < 0) throwHostFailure(errno, Service::Read);
         if (got == 0) break;
         done += static_cast<std::size_t>(got);
@@ -100,22 +95,25 @@ void ImageFile::read(std::uint64_t offset, char* buffer, std::size_t count, Past
 }
 
 void ImageFile::write(std::uint64_t offset, std::string_view bytes) {
+    if (descriptor_ < 0) throw Failure(FailureCode::DiskNotReady);
     if (!writable_) throw Failure(FailureCode::PermissionDenied);
-    seekTo(offset, true);
     wroteSinceLook_ = true;
     wroteSinceSync_ = true;
     while (!bytes.empty()) {
         ssize_t written =
-            host_.write(descriptor_, bytes.data(), std::min(bytes.size(), MostPerCall));
+            host_.writeAt(descriptor_, bytes.data(), std::min(bytes.size(), MostPerCall),
+                          static_cast<off_t>(offset));
         if (written < 0) throwHostFailure(errno, Service::Write);
         if (written == 0) throw Failure(FailureCode::DeviceFault);
         bytes.remove_prefix(static_cast<std::size_t>(written));
+        offset += static_cast<std::uint64_t>(written);
     }
 }
 
 void ImageFile::sync() {
     if (!wroteSinceSync_ || descriptor_ < 0) return;
-    if (host_.sync(descriptor_) != 0) throwHostFailure(errno, Service::Write);
+    // The image's bytes are what a disk holds; its host times need not wait for the disk.
+    if (host_.syncData(descriptor_) != 0) throwHostFailure(errno, Service::Write);
     wroteSinceSync_ = false;
 }
 

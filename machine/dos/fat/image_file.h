@@ -48,7 +48,6 @@ class ImageFile final : public DiskSectors {
 
   private:
     void close();
-    void seekTo(std::uint64_t offset, bool writing);
 
     HostCalls& host_;
     std::filesystem::path path_;

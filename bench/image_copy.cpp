@@ -1,0 +1,79 @@
+// COPY of 100 files onto a blank 1.44 MB diskette image and DIR of it, through the
+// interpreter, against mtools' mcopy -i and mdir -i on the same files, in the same run, each
+// side a process of its own; each ratio's median and spread over the rounds (the goal is at
+// most 1) and the peak memory of both. Then the same two lines inside this process, to tell
+// what the drive costs from what starting a process costs. COPY syncs the image at its end,
+// as every command that wrote does; mcopy leaves it to the host.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "support.h"
+
+namespace {
+
+namespace bench = quorvex::bench;
+
+constexpr int FileCount = 100;
+constexpr std::size_t FileBytes = 10 * 1024;  // 100 of them fill most of a 1.44 MB diskette
+
+std::string quoted(const std::filesystem::path& path) {
+    return "'" + path.string() + "'";
+}
+
+void writeFiles(const std::filesystem::path& directory) {
+    std::filesystem::create_directories(directory);
+    std::uint32_t state = 1;
+    for (int index = 0; index < FileCount; ++index) {
+        std::string bytes(FileBytes, '\0');
+        for (char& byte : bytes) {
+            state = state * 1103515245u + 12345u;
+            byte = static_cast<char>(state >> 16);
+        }
+        char name[32];
+        std::snprintf(name, sizeof name, "file%03d.dat", index);
+        std::ofstream(directory / name, std::ios::binary) << bytes;
+    }
+}
+
+}  // namespace
+
+int main() {
+    std::filesystem::path root = bench::makeTemporaryDirectory();
+    writeFiles(root / "src");
+    std::filesystem::path image = root / "a.img", blank = root / "blank.img";
+    setenv("MTOOLS_SKIP_CHECK", "1", 1);
+    bench::runHost("mformat -C -f 1440 -i " + quoted(blank) + " ::");
+    setenv("QUORVEX_DRIVES", ("A=image:" + image.string()).c_str(), 1);
+    std::printf("image_copy: load average %.1f\n", bench::loadAverage());
+
+    auto freshImage = [&](bench::Side) {
+        std::filesystem::copy_file(blank, image, std::filesystem::copy_options::overwrite_existing);
+    };
+    bench::printRow("image_copy", "COPY of 100 files of 10 KiB onto a 1.44 MB image",
+                    bench::compare([&] { return bench::runOurs(root, "COPY C:\\SRC\\*.* A:\\"); },
+                                   [&] {
+                                       return bench::runShell("mcopy -i " + quoted(image) + " " +
+                                                              quoted(root / "src") + "/* ::");
+                                   },
+                                   freshImage),
+                    "COPY", "mcopy -i", 1);
+    // The image as the last COPY left it: full.
+    bench::runShell("mcopy -o -i " + quoted(image) + " " + quoted(root / "src") + "/* ::");
+    bench::printRow(
+        "image_copy", "DIR of the 100 files on the image",
+        bench::compare([&] { return bench::runOurs(root, "DIR A:\\"); },
+                       [&] { return bench::runShell("mdir -i " + quoted(image) + " ::"); }),
+        "DIR", "mdir -i", 1);
+    // In this process: no program start, the sync of the image included.
+    double copy = bench::bestOf(5, [&] {
+        std::filesystem::copy_file(blank, image, std::filesystem::copy_options::overwrite_existing);
+        bench::runLine(root, "COPY C:\\SRC\\*.* A:\\");
+    });
+    double list = bench::bestOf(5, [&] { bench::runLine(root, "DIR A:\\"); });
+    std::printf("image_copy: in this process, COPY %.4f s and DIR %.4f s\n", copy, list);
+    std::filesystem::remove_all(root);
+    return 0;
+}
