@@ -35,13 +35,6 @@ namespace fs = std::filesystem;
 const std::string Content = std::string(5000, 'q') + "end";
 
 // The names in a directory, to see that nothing half-written was left beside the results.
-std::set<std::string> namesIn(const fs::path& directory) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(directory))
-        names.insert(entry.path().filename().string());
-    return names;
-}
-
 // An archive's entries and their bytes; none when libzip cannot read it whole.
 std::optional<std::map<std::string, std::string>> archiveEntries(const fs::path& path) {
     int error = 0;

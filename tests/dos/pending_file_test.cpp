@@ -21,13 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 using dos::ExistingFile;
 
-std::set<std::string> namesIn(const fs::path& directory) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(directory))
-        names.insert(entry.path().filename().string());
-    return names;
-}
-
 mode_t modeOf(const fs::path& path) {
     struct stat status {};
     ::stat(path.c_str(), &status);

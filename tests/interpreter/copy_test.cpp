@@ -71,11 +71,8 @@ class CopyTest : public ::testing::Test {
     std::string screen() { return testing::screenDump(machine().video()); }
     // Every name left in DST, sorted: a temporary file must never stay behind.
     std::string namesInDestination() {
-        std::set<std::string> sorted;
-        for (const auto& entry : std::filesystem::directory_iterator(tree.root() / "DST"))
-            sorted.insert(entry.path().filename().string());
         std::string names;
-        for (const std::string& name : sorted) names += name + " ";
+        for (const std::string& name : testing::namesIn(tree.root() / "DST")) names += name + " ";
         return names;
     }
 

@@ -41,13 +41,6 @@ const Edit Edits[] = {
     {"a new file", std::nullopt, "new text", "new text"},
 };
 
-std::set<std::string> namesIn(const fs::path& directory) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(directory))
-        names.insert(entry.path().filename().string());
-    return names;
-}
-
 // One editing session over a fresh tree: the text typed, F2 (the save walked), Ctrl+S (the
 // save tried again on a healed host), Esc. `atSave` arms the host just before F2.
 struct EditRun {

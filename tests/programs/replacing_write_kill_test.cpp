@@ -118,13 +118,6 @@ void prepare(const Writer& writer, TempTree& tree) {
     fs::last_write_time(tree.root(), Then);
 }
 
-std::set<std::string> namesIn(const fs::path& directory) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(directory))
-        names.insert(entry.path().filename().string());
-    return names;
-}
-
 // Runs the writer in a child process ended at host call `killAt` (-1: never); the calls it
 // made once armed, when it was not ended.
 struct ChildRun {

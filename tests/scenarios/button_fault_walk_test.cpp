@@ -48,14 +48,6 @@ int actionRowFor(int entries) {
     return 4 + (entries + 5) / 6;
 }
 
-std::set<std::string> namesIn(const fs::path& directory) {
-    std::set<std::string> names;
-    if (!fs::is_directory(directory)) return names;
-    for (const auto& entry : fs::directory_iterator(directory))
-        names.insert(entry.path().filename().string());
-    return names;
-}
-
 // What is wrong with a file that may be there: "" when it is absent or holds `bytes`.
 std::string wholeOrAbsent(const fs::path& path, const std::string& bytes) {
     if (!fs::exists(path)) return "";

@@ -48,4 +48,12 @@ std::string hostBytes(const std::filesystem::path& path) {
     return bytes.str();
 }
 
+std::set<std::string> namesIn(const std::filesystem::path& directory) {
+    std::set<std::string> names;
+    if (!std::filesystem::is_directory(directory)) return names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
 }  // namespace quorvex::testing

@@ -1,6 +1,7 @@
 #pragma once
 // A real temporary directory tree for a test, removed afterwards.
 #include <filesystem>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -24,5 +25,7 @@ class TempTree {
 
 // Every byte of a host file; empty when it cannot be read.
 std::string hostBytes(const std::filesystem::path& path);
+// The names in a host directory, hidden ones too, sorted; none when it is not a directory.
+std::set<std::string> namesIn(const std::filesystem::path& directory);
 
 }  // namespace quorvex::testing
