@@ -183,6 +183,8 @@ State runCopyMove(Shell& shell) {
     if (!shell.targetSelect) throw Failure(FailureCode::IllegalFunctionCall);
     if (shell.targetSelect(shell) == ChooserResult::Cancelled) return State::Quit;
     TextScreen& screen = shell.screen;
+    // One COPY for each name, one press: "All" at a replace question answers for the rest.
+    dos::Process::Series press(shell.machine);
     for (int i = 1; i <= state.selection.count; ++i) {
         state.selection.at(i) = fullSourcePath(state.sourceDir, state.selection[i]);
         if (state.sourceDir == state.currentDir) return refuseCopyOntoItself(shell);

@@ -246,7 +246,13 @@ void HostDrive::rename(const Components& from, Components to, ExistingName repla
         other ? existing->hostPath : newDirectory.hostPath / newName;
     if (destination == old->hostPath) return;
     requireNameInside(*old);
-    requireInside(newDirectory);
+    try {
+        requireInside(newDirectory);
+    } catch (const Failure& failure) {
+        // A new name outside the drive is refused as any name a rename cannot take.
+        if (failure.code() == PathFileAccessError) throw Failure(FileAlreadyExists);
+        throw;
+    }
     // Never replace an existing name, even one that appeared a moment ago; a change of case
     // only replaces the file by itself.
     int result = existing ? host_.rename(old->hostPath, destination, 0)

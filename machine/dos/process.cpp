@@ -30,6 +30,17 @@ Process::Redirection::~Redirection() {
     process_.inputSource_ = savedInput_;
 }
 
+Process::Series::Series(Process& process)
+    : process_(process), savedOpen_(process.seriesOpen_), savedReplaceAll_(process.replaceAll_) {
+    process.seriesOpen_ = true;
+    process.replaceAll_ = false;
+}
+
+Process::Series::~Series() {
+    process_.seriesOpen_ = savedOpen_;
+    process_.replaceAll_ = savedReplaceAll_;
+}
+
 const Program* findProgram(const ProgramTable& table, std::string_view fileName) {
     for (const Program& program : table)
         if (equalsIgnoringCase(program.fileName, fileName)) return &program;

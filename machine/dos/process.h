@@ -77,9 +77,30 @@ class Process {
         InputSource* savedInput_;
     };
 
+    // Command lines run as one while it lives (a COPY for each name one button press tagged):
+    // "All" answered to the question whether to replace a file stands for the lines after it.
+    // Outside a series the answer holds for its own command alone.
+    class Series {
+      public:
+        explicit Series(Process& process);
+        ~Series();
+        Series(const Series&) = delete;
+        Series& operator=(const Series&) = delete;
+
+      private:
+        Process& process_;
+        bool savedOpen_;
+        bool savedReplaceAll_;
+    };
+    // Whether "All" was answered to a replace question earlier in the series.
+    bool replacingAll() const { return replaceAll_; }
+    void answeredReplaceAll() { replaceAll_ = seriesOpen_; }
+
   private:
     OutputSink* outputSink_ = nullptr;    // redirected standard output, if any
     InputSource* inputSource_ = nullptr;  // redirected standard input, if any
+    bool seriesOpen_ = false;             // a Series lives
+    bool replaceAll_ = false;             // "All" answered in it
 };
 
 // A built-in program: a file of the system drive and the code it runs.

@@ -91,7 +91,7 @@ CopyCommand parseCopyCommand(std::string_view arguments) {
 }
 
 // Whether the file `to` that is there already may be replaced: the user says so, or said "All"
-// before in this COPY.
+// before in this COPY or in the series of lines it is one of.
 bool mayReplace(Session& session, Overwrite& overwrite, const std::string& to,
                 const dos::DirectoryEntry& existing) {
     std::string shown = joinPath(directoryPart(to), existing.name);
@@ -99,14 +99,17 @@ bool mayReplace(Session& session, Overwrite& overwrite, const std::string& to,
         complain(session, "Access denied - " + shown);
         return false;
     }
-    if (overwrite == Overwrite::All) return true;
+    if (overwrite == Overwrite::All || session.process.replacingAll()) return true;
     session.screen.write("Overwrite " + shown + " (Yes/No/All)?");
     for (;;) {
         std::string key = session.process.waitKey();
         char answer = key.size() == 1 ? asciiUpper(key[0]) : 0;
         if (answer != 'Y' && answer != 'N' && answer != 'A') continue;
         session.screen.write(std::string(" ") + answer + "\r\n");
-        if (answer == 'A') overwrite = Overwrite::All;
+        if (answer == 'A') {
+            overwrite = Overwrite::All;
+            session.process.answeredReplaceAll();
+        }
         return answer != 'N';
     }
 }

@@ -1,8 +1,10 @@
 // COPY at the interpreter: the overwrite question, a copy that fails leaving the destination as
 // it was, patterns, the fast paths, the progress line.
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
 #include <unistd.h>
+#include <optional>
 
 #include <cerrno>
 #include <filesystem>
@@ -120,6 +122,28 @@ TEST_F(CopyTest, TheOverwriteQuestionTakesYesNoAndAll) {
     script.type("y");
     run("COPY SRC\\A.TXT DST");
     EXPECT_TRUE(shows("Overwrite C:\\DST\\A.TXT (Yes/No/All)? Y")) << screen();
+}
+
+// "All" stands for the lines after it only while they run as one series (a button's copies);
+// at the prompt each COPY asks again.
+TEST_F(CopyTest, AllHoldsForTheRestOfASeriesAndForItsOwnCommandOutsideOne) {
+    for (bool series : {false, true}) {
+        SCOPED_TRACE(series ? "in a series" : "alone");
+        tree.file("DST/A.TXT", "old a");
+        tree.file("DST/B.TXT", "old b");
+        std::optional<dos::Process::Series> press;
+        if (series) press.emplace(machine());
+        script.type(series ? "a" : "an");
+        run("COPY SRC\\A.TXT DST");
+        run("COPY SRC\\B.TXT DST");
+        EXPECT_EQ(content("DST/A.TXT"), "new a");
+        EXPECT_EQ(content("DST/B.TXT"), series ? "new b" : "old b");
+        EXPECT_EQ(shows("(Yes/No/All)? N"), !series) << screen();
+    }
+    tree.file("DST/A.TXT", "old a");
+    script.type("n");  // the series is over: asked again
+    run("COPY SRC\\A.TXT DST");
+    EXPECT_EQ(content("DST/A.TXT"), "old a");
 }
 
 // Each failure leaves the old destination as it was, removes the new file and says so.

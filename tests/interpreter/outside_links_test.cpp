@@ -211,10 +211,11 @@ TEST(OutsideLinks, NothingOutsideChangesThroughALinkAndInsideLinksWork) {
              dos.rename(through.directory + "\\DATA.TXT", "C:\\MOVED.TXT");
          }),
          "failure 75", gone("DATA.TXT")},
+        // Refused as any new name a rename cannot take.
         {"moving a file in", call([&](dos::Dos& dos, const Through& through) {
              dos.rename("C:\\A.TXT", through.directory + "\\A.TXT");
          }),
-         "failure 75", holds("A.TXT", "alpha")},
+         "failure 58", holds("A.TXT", "alpha")},
     };
     for (const Write& write : writes) {
         SCOPED_TRACE(write.what);

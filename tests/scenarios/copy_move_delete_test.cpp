@@ -93,6 +93,19 @@ void moveWithADeclinedOverwrite(Scenario& s) {
     s.script.key('y');  // the delete question
     s.script.click(30, 30);
 }
+// "All" at the first name's question answers for the second name too: one press, one answer.
+void copyAnsweredAll(Scenario& s) {
+    tagBothInDocs(s, Copy);
+    chooseBack(s);
+    s.script.key('a');  // Overwrite D:\BACK\A.TXT (Yes/No/All)?
+    s.script.click(30, 30);
+}
+void moveAnsweredAll(Scenario& s) {
+    tagBothInDocs(s, Move);
+    chooseBack(s);
+    s.script.key('a');
+    s.script.key('y');  // the delete question
+}
 template <char Key>
 void deleteAnswered(Scenario& s) {
     tagFirstInRoot(s, Delete);
@@ -225,6 +238,28 @@ const Case Cases[] = {
      {{'D', "BACK/A.TXT", "omega"},
       {'C', "DOCS/A.TXT", "alpha"},
       {'D', "BACK/B.TXT", "beta"},
+      {'C', "DOCS/B.TXT", nullptr}}},
+    {"COPY answered All at the first of two overwrite questions",
+     {{'C', "DOCS/A.TXT", "alpha"},
+      {'C', "DOCS/B.TXT", "beta"},
+      {'D', "BACK/A.TXT", "old"},
+      {'D', "BACK/B.TXT", "old"}},
+     copyAnsweredAll,
+     {blanks(19) + "Overwrite D:\\BACK\\A.TXT (Yes/No/All)? A", copiedTo(DocsA, "D:\\BACK"),
+      copiedTo(DocsB, "D:\\BACK"), Prompt},
+     BackPanel,
+     {{'D', "BACK/A.TXT", "alpha"}, {'D', "BACK/B.TXT", "beta"}}},
+    {"MOVE answered All at the first of two overwrite questions",
+     {{'C', "DOCS/A.TXT", "alpha"},
+      {'C', "DOCS/B.TXT", "beta"},
+      {'D', "BACK/A.TXT", "old"},
+      {'D', "BACK/B.TXT", "old"}},
+     moveAnsweredAll,
+     {copiedTo(DocsB, "D:\\BACK"), DeleteQuestion},
+     BackPanel,
+     {{'D', "BACK/A.TXT", "alpha"},
+      {'D', "BACK/B.TXT", "beta"},
+      {'C', "DOCS/A.TXT", nullptr},
       {'C', "DOCS/B.TXT", nullptr}}},
     {"DELETE answered Esc",
      {{'C', "A.TXT", "a"}, {'C', "B.TXT", "b"}},

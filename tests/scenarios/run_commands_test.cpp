@@ -71,12 +71,15 @@ TEST(Rename, RefusesTwoNamesAndTagAllAndReportsTheRenameFailures) {
         {"tag-all", {0}, nullptr, "Select 1 file only to RENAME !", 0},
         {"a name in use", {1}, "OTHER.TXT", nullptr, 58},
         {"a wildcard", {1}, "N*.TXT", nullptr, 64},
+        {"a name outside the drive, through a link", {1}, "OUT\\NOTE.TXT", nullptr, 58},
     };
     for (const Case& test : cases) {
         Scenario scenario;
         scenario.c.file("NOTE.TXT", "note");
         scenario.c.file("OTHER.TXT", "other");
-        tagAndRun(scenario, test.cells, RenameButton, 2);
+        testing::TempTree outside;
+        std::filesystem::create_directory_symlink(outside.root(), scenario.c.root() / "OUT");
+        tagAndRun(scenario, test.cells, RenameButton, 3);
         if (test.typed) scenario.script.type(test.typed).key(13);
         ASSERT_EQ(scenario.run(), Scenario::Outcome::WaitingForInput) << test.what;
         if (test.refusal) {
@@ -95,6 +98,7 @@ TEST(Rename, RefusesTwoNamesAndTagAllAndReportsTheRenameFailures) {
         }
         EXPECT_EQ(hostBytes(scenario.c.root() / "NOTE.TXT"), "note") << test.what;
         EXPECT_EQ(hostBytes(scenario.c.root() / "OTHER.TXT"), "other") << test.what;
+        EXPECT_FALSE(std::filesystem::exists(outside.root() / "NOTE.TXT")) << test.what;
     }
 }
 
