@@ -177,6 +177,22 @@ TEST_F(ImageProgramsTest, ChkdskReportsWhatTheVolumeHolds) {
     EXPECT_TRUE(shows("Probable non-DOS disk")) << screen();
 }
 
+TEST_F(ImageProgramsTest, CopyOntoAFullImageSaysSoAndKeepsTheOldFile) {
+    blankImage("-f 360");
+    std::string old = patterned(100000, 12);
+    putFile("/KEEP.DAT", old);
+    tree.file("c/KEEP.DAT", patterned(400000, 13));
+    run("COPY /Y C:\\KEEP.DAT A:\\");
+    EXPECT_TRUE(shows("Insufficient disk space - A:\\KEEP.DAT not copied")) << screen();
+    EXPECT_TRUE(shows("0 file(s) copied")) << screen();
+    EXPECT_EQ(mtoolsBytes("/KEEP.DAT"), old);
+    EXPECT_TRUE(checkerFindsNothing());
+    // A program on an image has no host file to start.
+    putFile("/TOOL.EXE", "MZ");
+    run("A:\\TOOL.EXE");
+    EXPECT_TRUE(shows("Cannot run A:\\TOOL.EXE")) << screen();
+}
+
 TEST_F(ImageProgramsTest, PkzipPacksFromAnImageAndPkunzipUnpacksOntoOne) {
     blankImage("-f 1440");
     std::string big = patterned(300000, 11);
