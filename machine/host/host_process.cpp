@@ -9,7 +9,10 @@
 
 #include <cerrno>
 #include <climits>
+#include <string>
+#include <string_view>
 #include <system_error>
+#include <vector>
 
 extern char** environ;
 
@@ -18,6 +21,38 @@ namespace quorvex::host {
 namespace {
 // The terminal the program sees: what libvterm understands.
 const char* const TerminalType = "TERM=xterm";
+
+bool namesUtf8(std::string_view locale) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    std::string text;
+    for (char c : locale)
+        if (c != '-') text += lower(c);
+    return text.find("utf8") != std::string::npos;
+}
+
+// The value of `name=` among `entries`, or "".
+std::string_view valueOf(const std::vector<std::string>& entries, std::string_view name) {
+    for (const std::string& entry : entries)
+        if (entry.size() > name.size() && entry.starts_with(name) && entry[name.size()] == '=')
+            return std::string_view(entry).substr(name.size() + 1);
+    return {};
+}
+
+// The terminal the program writes to decodes UTF-8, whatever the user's own terminal speaks,
+// so the program's character set is UTF-8; its other locale categories stay the user's.
+void speakUtf8(std::vector<std::string>& entries) {
+    std::string all(valueOf(entries, "LC_ALL"));
+    std::string ctype(valueOf(entries, "LC_CTYPE")), lang(valueOf(entries, "LANG"));
+    std::string inForce = !all.empty() ? all : !ctype.empty() ? ctype : lang;
+    if (namesUtf8(inForce)) return;
+    std::erase_if(entries, [&](const std::string& entry) {
+        // LC_ALL overrode every other category: LANG carries it for them instead.
+        return entry.starts_with("LC_CTYPE=") ||
+               (!all.empty() && (entry.starts_with("LC_") || entry.starts_with("LANG=")));
+    });
+    if (!all.empty()) entries.push_back("LANG=" + all);
+    entries.emplace_back("LC_CTYPE=C.UTF-8");
+}
 
 std::vector<std::string> programEnvironment() {
     std::vector<std::string> entries;
@@ -28,6 +63,7 @@ std::vector<std::string> programEnvironment() {
         entries.emplace_back(text);
     }
     entries.emplace_back(TerminalType);
+    speakUtf8(entries);
     return entries;
 }
 

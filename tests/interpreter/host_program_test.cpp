@@ -3,12 +3,39 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <string>
 
 #include "interpreter/interpreter_fixture.h"
 
 namespace quorvex::testing {
 namespace {
+
+// Sets (or, given "", unsets) an environment variable while it lives.
+class ScopedEnvironment {
+  public:
+    ScopedEnvironment(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (*value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+    ~ScopedEnvironment() {
+        if (old_)
+            ::setenv(name_, old_->c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+  private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
 
 class HostProgramTest : public InterpreterTest {
   protected:
@@ -101,6 +128,30 @@ TEST_F(HostProgramTest, ClosingTheFrontEndEndsTheProgram) {
     auto start = std::chrono::steady_clock::now();
     EXPECT_THROW(run("WAIT"), FrontendClosed);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+}
+
+// The program's terminal decodes UTF-8, so the program is told UTF-8 whatever the user's locale
+// says; its other categories stay the user's (LANG carries an LC_ALL that had to go).
+TEST_F(HostProgramTest, TheProgramSpeaksUtf8WhateverTheLocale) {
+    struct Row {
+        const char* lcAll;
+        const char* lang;
+        const char* shown;
+    };
+    const Row rows[] = {
+        {"POSIX", "", "[] [C.UTF-8] [POSIX] [UTF-8]"},
+        {"", "C", "[] [C.UTF-8] [C] [UTF-8]"},
+        {"", "C.UTF-8", "[] [] [C.UTF-8] [UTF-8]"},
+        {"C.utf8", "", "[C.utf8] [] [] [UTF-8]"},
+    };
+    hostScript("SHOW.COM",
+               "echo \"[$LC_ALL] [$LC_CTYPE] [$LANG] [$(locale charmap 2>/dev/null)]\"\n");
+    for (const Row& row : rows) {
+        ScopedEnvironment lcAll("LC_ALL", row.lcAll), lang("LANG", row.lang), ctype("LC_CTYPE", "");
+        run("CLS");
+        run("SHOW");
+        EXPECT_TRUE(screenShows(row.shown)) << row.lcAll << "/" << row.lang << "\n" << screen();
+    }
 }
 
 }  // namespace
