@@ -122,6 +122,12 @@ void TerminalFrontend::present(const pc::VideoMemory& video, const pc::PointerVi
     screen_.show(video, pointer);
 }
 
+namespace {
+bool goesBack(const std::string& key) {
+    return key == "\x1b" || key == "\x03";
+}
+}  // namespace
+
 std::optional<InputEvent> TerminalFrontend::waitEvent(std::optional<std::int64_t> untilMs) {
     for (;;) {
         std::optional<InputEvent> event = speaker_.waitAround(
@@ -130,8 +136,9 @@ std::optional<InputEvent> TerminalFrontend::waitEvent(std::optional<std::int64_t
         if (!event || !screen_.showsSizeNotice()) return event;
         switch (event->kind) {
             case InputEvent::Kind::Key:
-                // The keys that would move the pointer over the hidden screen are dropped too.
-                if (pointerShown_ && pc::isPointerKey(event->key)) break;
+                // While a click wait runs on the hidden screen the keys it acts on (a drive's
+                // letter, Tab, the help) are dropped too, but Esc and Ctrl+C, which go back.
+                if (pointerShown_ && !goesBack(event->key)) break;
                 return event;
             case InputEvent::Kind::Break:
             case InputEvent::Kind::Close:

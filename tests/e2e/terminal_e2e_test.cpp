@@ -125,7 +125,7 @@ TEST(TerminalEndToEnd, AWindowWithNoDisplayIsOneLineAndStatusOne) {
               "quorvex: cannot open a window: no display (DISPLAY is not set)\r\n");
 }
 
-TEST(TerminalEndToEnd, ClicksOnTheSizeNoticeAreDropped) {
+TEST(TerminalEndToEnd, ClicksAndKeysOnTheSizeNoticeAreDropped) {
     TempTree tree;
     PtySession session(QUORVEX_BINARY, tree.root(), 24, Columns);
     ASSERT_TRUE(session.waitUntil([&] {
@@ -134,6 +134,19 @@ TEST(TerminalEndToEnd, ClicksOnTheSizeNoticeAreDropped) {
     session.click(18, 9);  // where [C] stands on the hidden drive screen
     // A resize that still leaves the notice: the click, sent before it, has been read by the
     // time the notice names the new size.
+    session.resize(30, Columns);
+    ASSERT_TRUE(session.waitUntil([&] {
+        return session.find("this terminal is 80x30").has_value();
+    })) << session.dump();
+    session.resize(Rows, Columns);
+    ASSERT_TRUE(session.waitUntil([&] { return showsDriveScreen(session); })) << session.dump();
+
+    // The keys the waiting drive screen acts on (C's letter, Tab, the help) are dropped too.
+    session.resize(24, Columns);
+    ASSERT_TRUE(session.waitUntil([&] {
+        return session.find("this terminal is 80x24").has_value();
+    })) << session.dump();
+    session.send("c\t?\x1bOP");
     session.resize(30, Columns);
     ASSERT_TRUE(session.waitUntil([&] {
         return session.find("this terminal is 80x30").has_value();
