@@ -254,6 +254,7 @@ void runCopy(Session& session, std::string_view arguments) {
         return;
     }
     CopyProgress progress(session.process, session.screen);
+    CopyWays ways;
     HeldDirectories held(dos, source.directory);
     int copied = 0;
     for (const dos::DirectoryEntry& file : source.files) {
@@ -272,7 +273,7 @@ void runCopy(Session& session, std::string_view arguments) {
         try {
             DestinationFile kind = existing ? DestinationFile::Existing : DestinationFile::New;
             CopyEnds ends{held.from(), file, held.into(to), target.name};
-            if (copyOneFile(ends, kind, progress) == CopyResult::Copied)
+            if (copyOneFile(ends, kind, progress, ways) == CopyResult::Copied)
                 ++copied;
             else
                 complain(session, "File removed while it was copied - " + from + " (not copied)");

@@ -22,15 +22,25 @@ std::string withCommas(std::uint64_t number) {
     return digits;
 }
 
-void copyBytes(dos::File& source, dos::File& target, std::uint64_t size, CopyProgress& progress) {
+// The bytes the open saw: a file that grows meanwhile is copied as it was when opened, as its
+// date is. A file the host calls empty is read to its end all the same (a host's pseudo-file
+// may hold bytes its status does not count).
+void copyBytes(dos::File& source, dos::File& target, std::uint64_t size, CopyProgress& progress,
+               CopyWays& ways) {
     progress.start(size);
-    if (source.cloneTo(target)) {
-        progress.advance(size);
-        return;
+    if (ways.clone) {
+        if (source.cloneTo(target)) {
+            progress.advance(size);
+            return;
+        }
+        ways.clone = false;
     }
+    bool toTheEnd = size == 0;
     std::uint64_t done = 0;
-    for (std::uint64_t step = source.copyTo(target, CopyStepBytes); step > 0;
-         step = source.copyTo(target, CopyStepBytes)) {
+    while (toTheEnd || done < size) {
+        std::uint64_t step =
+            source.copyTo(target, toTheEnd ? CopyStepBytes : std::min(CopyStepBytes, size - done));
+        if (step == 0) break;  // the end, or a file that shrank
         done += step;
         progress.advance(done);
     }
@@ -79,9 +89,9 @@ namespace {
 // The bytes, date and permissions of the open `source` into `target` (so a copied script stays
 // executable); false when the source's host file was deleted while it was read, so the copy
 // must not be kept.
-bool copyContent(dos::File& source, dos::File& target, CopyProgress& progress) {
+bool copyContent(dos::File& source, dos::File& target, CopyProgress& progress, CopyWays& ways) {
     dos::OpenedFacts opened = source.opened();
-    copyBytes(source, target, opened.size, progress);
+    copyBytes(source, target, opened.size, progress, ways);
     progress.finish();
     target.setModified(opened.modified);
     if (opened.permissions) target.setPermissions(*opened.permissions);
@@ -90,13 +100,14 @@ bool copyContent(dos::File& source, dos::File& target, CopyProgress& progress) {
 
 }  // namespace
 
-CopyResult copyOneFile(const CopyEnds& ends, DestinationFile destination, CopyProgress& progress) {
+CopyResult copyOneFile(const CopyEnds& ends, DestinationFile destination, CopyProgress& progress,
+                       CopyWays& ways) {
     dos::File source = ends.from.openListed(ends.file);
     // A new file never replaces one that appeared under its name meanwhile.
     std::unique_ptr<dos::PendingFile> target = ends.into.openPendingFile(
         ends.name, destination == DestinationFile::New ? dos::ExistingFile::Refuse
                                                        : dos::ExistingFile::Replace);
-    bool named = copyContent(source, target->file(), progress);
+    bool named = copyContent(source, target->file(), progress, ways);
     source.close();
     if (!named) return CopyResult::SourceRemoved;
     target->commit();

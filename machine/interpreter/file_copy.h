@@ -66,7 +66,13 @@ struct CopyEnds {
     std::string name;
 };
 
-// Copies one file. Failures are thrown as Failure, nothing of the copy left.
-CopyResult copyOneFile(const CopyEnds& ends, DestinationFile destination, CopyProgress& progress);
+// What the host refused in one COPY, so the files after are not offered it again.
+struct CopyWays {
+    bool clone = true;  // sharing a file's blocks (a reflink)
+};
+
+// Copies one file. Failures are thrown as Failure; the destination is then as it was.
+CopyResult copyOneFile(const CopyEnds& ends, DestinationFile destination, CopyProgress& progress,
+                       CopyWays& ways);
 
 }  // namespace quorvex::interpreter
