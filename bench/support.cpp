@@ -218,13 +218,19 @@ void printRow(const std::string& bench, const std::string& what, const Compariso
         std::snprintf(text, sizeof text, "; goal <= %.2g", goal);
         goalText = text;
     }
-    std::printf(
-        "%s: %s: %s %.3f s, %s %.3f s, ratio %.2f (%.2f-%.2f over %d rounds%s); peak memory %s "
-        "%.1f MB, %s %.1f MB\n",
-        bench.c_str(), what.c_str(), ours.c_str(), comparison.ours.median, host.c_str(),
-        comparison.host.median, comparison.ratio.median, comparison.ratio.least,
-        comparison.ratio.most, rounds(), goalText.c_str(), ours.c_str(), comparison.oursPeak,
-        host.c_str(), comparison.hostPeak);
+    // A side run inside this process has no peak of its own.
+    char peaks[128];
+    if (comparison.oursPeak > 0) {
+        std::snprintf(peaks, sizeof peaks, "; peak memory %s %.1f MB, %s %.1f MB", ours.c_str(),
+                      comparison.oursPeak, host.c_str(), comparison.hostPeak);
+    } else {
+        std::snprintf(peaks, sizeof peaks, "; peak memory %s %.1f MB", host.c_str(),
+                      comparison.hostPeak);
+    }
+    std::printf("%s: %s: %s %.3f s, %s %.3f s, ratio %.2f (%.2f-%.2f over %d rounds%s)%s\n",
+                bench.c_str(), what.c_str(), ours.c_str(), comparison.ours.median, host.c_str(),
+                comparison.host.median, comparison.ratio.median, comparison.ratio.least,
+                comparison.ratio.most, rounds(), goalText.c_str(), peaks);
     std::fflush(stdout);
 }
 

@@ -57,6 +57,7 @@ void Machine::presentIfChanged(std::int64_t now) {
         (pointer.shown || presentedPointer_.shown) && pointer != presentedPointer_;
     if (video_.generation() == presentedGeneration_ && !pointerChanged) return;
     frontend_.present(video_, pointer);
+    ++presents_;
     mouse_.screenShown(video_.screen());
     presentedGeneration_ = video_.generation();
     presentedPointer_ = pointer;
@@ -216,12 +217,22 @@ int Machine::exec(std::string_view program, std::string_view tail) {
     }
     if (!standIn) return execHostProgram(program, tail);
     ProgramRun run(*this);
+    std::uint64_t shownBefore = presents_;
+    int code = 0;
     try {
-        return standIn->main(*this, tail);
+        code = standIn->main(*this, tail);
     } catch (const Interrupted&) {
         if (programDepth_ > 1) throw;
-        return 0;
     }
+    showWhatItLeft(shownBefore);
+    return code;
+}
+
+void Machine::showWhatItLeft(std::uint64_t shownBefore) {
+    // A program whose output was shown as it ran has its last screen shown now, not once the
+    // next pace comes round; one too quick to have been shown (a listing the shell reads
+    // back) is not flashed on the screen.
+    if (presents_ != shownBefore) presentIfChanged(frontend_.clock().milliseconds());
 }
 
 int Machine::execHostProgram(std::string_view program, std::string_view tail) {
@@ -237,11 +248,15 @@ int Machine::execHostProgram(std::string_view program, std::string_view tail) {
     }
     if (command.directory.empty()) command.directory = command.program.parent_path();
     ProgramRun run(*this);
+    std::uint64_t shownBefore = presents_;
+    int code = 0;
     try {
-        return host::runHostProgram(*this, command);
+        code = host::runHostProgram(*this, command);
     } catch (const std::system_error&) {
         throw Failure(FailureCode::IllegalFunctionCall);  // the host could not start it
     }
+    showWhatItLeft(shownBefore);
+    return code;
 }
 
 }  // namespace quorvex

@@ -95,6 +95,8 @@ class Machine final : public dos::Process {
     void presentIfDue(std::int64_t now);
     // Called as the video memory changes: a running program's output is shown paced by time.
     void paceOutput();
+    // A program has ended; `shownBefore`: the screens shown when it began.
+    void showWhatItLeft(std::uint64_t shownBefore);
     bool inputWaiting() const;
 
     Frontend& frontend_;
@@ -109,6 +111,7 @@ class Machine final : public dos::Process {
     std::uint64_t presentedGeneration_ = ~std::uint64_t{0};
     pc::PointerView presentedPointer_;
     std::int64_t lastPresent_ = 0;
+    std::uint64_t presents_ = 0;                             // screens shown so far
     std::int64_t lastKeepAlive_ = -(std::int64_t{1} << 40);  // long before the start
     int programDepth_ = 0;       // programs started by exec and not yet ended
     bool breakPending_ = false;  // Ctrl+C or Ctrl+Break seen while a program runs

@@ -106,8 +106,10 @@ TEST(CommandLineEndToEnd, TheDirectoryGivenIsDriveC) {
         return session.text(30, 20, 31) == "CURRENT WORKING DIRECTORY = Z:\\";
     })) << session.dump();
     session.click(18, 9);  // [C]
-    ASSERT_TRUE(session.waitUntil([&] { return session.find("GIVEN.TXT").has_value(); }))
-        << session.dump();
+    // The panel, not the listing it was read from, which may show for a moment.
+    ASSERT_TRUE(session.waitUntil([&] {
+        return session.find("GIVEN.TXT").has_value() && session.find("[-COPY-]").has_value();
+    })) << session.dump();
     session.click(10, 40, 2);
     ASSERT_TRUE(session.waitUntil([&] { return session.find("CURRENT WORKING").has_value(); }));
     session.click(10, 40, 2);

@@ -246,11 +246,14 @@ TEST_F(MachineTest, ARunningProgramsOutputIsShownPacedByTime) {
     std::int64_t ran = script.clock().milliseconds();
     const std::vector<std::int64_t>& shown = frontend.presentedAt;
     ASSERT_GE(shown.size(), 3u) << "over " << ran << " ms";
-    for (std::size_t index = 1; index < shown.size(); ++index)
+    // While it writes, never more often than the pace, nor much less often; the last screen
+    // the moment it ends, without waiting for the pace.
+    for (std::size_t index = 1; index + 1 < shown.size(); ++index) {
         EXPECT_GE(shown[index] - shown[index - 1], 30) << index;
-    // Never much longer than the pace between two screens while the program wrote.
-    for (std::size_t index = 1; index < shown.size(); ++index)
         EXPECT_LE(shown[index] - shown[index - 1], 60) << index;
+    }
+    EXPECT_LE(ran - shown.back(), 5);
+    EXPECT_LT(shown.back() - shown[shown.size() - 2], 60);
 }
 
 TEST_F(MachineTest, ExecGivesTheProgramsExitCodeAndTheInterpreterKeepsIt) {
