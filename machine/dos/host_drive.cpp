@@ -178,7 +178,7 @@ void HostDrive::makeDirectory(const Components& path) {
     HostLocation top = root();
     if (path.empty()) throw Failure(PathFileAccessError);
     Components parentPath(path.begin(), path.end() - 1);
-    const std::string& name = path.back();
+    std::string name = hostNameOf(path.back());
     HostLocation parent = locateDirectory(cache_, top, parentPath);
     if (locateIn(cache_, parent, name)) throw Failure(PathFileAccessError);
     if (!isValidNewName(name) || hasWildcards(name)) throw Failure(PathNotFound);
@@ -231,7 +231,7 @@ void HostDrive::rename(const Components& from, Components to, ExistingName repla
     if (from.empty() || to.empty()) throw Failure(IllegalFunctionCall);
     std::optional<HostLocation> old = locate(cache_, top, from);
     if (!old) throw Failure(FileNotFound);
-    std::string newName = to.back();
+    std::string newName = hostNameOf(to.back());
     to.pop_back();
     HostLocation newDirectory = locateDirectory(cache_, top, to);
     if (!isValidNewName(newName)) throw Failure(BadFileName);
@@ -268,7 +268,7 @@ File HostDrive::open(const Components& path, OpenMode mode) {
     HostLocation top = root();
     if (path.empty()) throw Failure(PathFileAccessError);  // the root
     Components directoryPath(path.begin(), path.end() - 1);
-    const std::string& name = path.back();
+    std::string name = hostNameOf(path.back());
     HostLocation directory = locateDirectory(cache_, top, directoryPath);
     std::optional<HostLocation> existing = locateIn(cache_, directory, name);
     if (existing) {

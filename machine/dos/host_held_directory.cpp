@@ -52,25 +52,25 @@ class HostHeldDirectory final : public HeldDirectory {
                               [&] { requireInside(); });
     }
 
-    void makeDirectory(std::string_view name) override {
+    void makeDirectory(std::string_view typed) override {
+        std::string name = hostNameOf(typed);
         if (locateIn(cache_, location_, name, open_.descriptor()))
             throw Failure(FailureCode::PathFileAccessError);
         if (!isValidNewName(name) || hasWildcards(name)) throw Failure(FailureCode::PathNotFound);
         requireInside();
-        std::filesystem::path made = location_.hostPath / std::string(name);
+        std::filesystem::path made = location_.hostPath / name;
         if (host_.makeDirectory(made, 0777) != 0) throwHostFailure(errno, Service::Directory);
         struct stat empty {};
-        if (host_.statusAt(open_.descriptor(), std::string(name).c_str(), empty, Follow::Links) ==
-            0)
+        if (host_.statusAt(open_.descriptor(), name.c_str(), empty, Follow::Links) == 0)
             cache_.madeEmpty(made, empty);
         // The names kept, and this directory's own status, follow the change, so the next
         // look-up in here reads nothing again.
         struct stat now {};
         if (host_.statusOf(open_.descriptor(), now) == 0) {
             location_.status = now;
-            cache_.added(location_.hostPath, std::string(name), now);
+            cache_.added(location_.hostPath, name, now);
         } else {
-            cache_.added(location_.hostPath, std::string(name));
+            cache_.added(location_.hostPath, name);
         }
     }
 

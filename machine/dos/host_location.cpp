@@ -10,6 +10,7 @@
 #include "machine/dos/host_directory.h"
 #include "machine/dos/host_errors.h"
 #include "machine/dos/kept_attributes.h"
+#include "machine/dos/new_name.h"
 #include "machine/dos/pattern.h"
 #include "machine/failure.h"
 
@@ -198,14 +199,22 @@ std::optional<HostLocation> locateAmong(HostCalls& host, const DirectoryNames& n
 
 std::optional<HostLocation> locateIn(DirectoryCache& cache, const HostLocation& directory,
                                      std::string_view typed, int descriptor) {
+    // The name as it stands first: a host name that is not UTF-8 is found by its own bytes.
+    std::string converted = hostNameOf(typed);
+    auto among = [&](const DirectoryNames& names) {
+        std::optional<HostLocation> found =
+            locateAmong(cache.host(), names, directory, descriptor, typed);
+        if (!found && converted != typed)
+            found = locateAmong(cache.host(), names, directory, descriptor, converted);
+        return found;
+    };
     std::shared_ptr<const DirectoryNames> names =
         cache.names(directory.hostPath, directory.status, Freshness::Quick);
-    std::optional<HostLocation> location =
-        locateAmong(cache.host(), *names, directory, descriptor, typed);
+    std::optional<HostLocation> location = among(*names);
     // Names kept from a directory that changed a moment ago may lack the newest ones.
     if (!location && !names->settled && !names->ownChangesOnly) {
         names = cache.names(directory.hostPath, directory.status, Freshness::Exact);
-        location = locateAmong(cache.host(), *names, directory, descriptor, typed);
+        location = among(*names);
     }
     return location;
 }

@@ -302,7 +302,7 @@ std::unique_ptr<PendingFile> openPendingFor(HostCalls& host, DirectoryCache& cac
     place.descriptor = directory.descriptor;
     place.existing = existing;
     if (!old) {
-        place.name = std::string(typed);
+        place.name = hostNameOf(typed);
         if (!isValidNewName(place.name)) throw Failure(BadFileName);
         requireInside();
         return openPendingIn(host, cache, std::move(place));

@@ -1,5 +1,7 @@
 #include "machine/dos/new_name.h"
 
+#include "machine/pc/code_page_437.h"
+
 namespace quorvex::dos {
 
 bool isValidNewName(std::string_view name) {
@@ -9,6 +11,11 @@ bool isValidNewName(std::string_view name) {
         if (std::string_view("\"*/:<>?\\|").find(character) != std::string_view::npos) return false;
     }
     return true;
+}
+
+std::string hostNameOf(std::string_view name) {
+    if (pc::isUtf8(name)) return std::string(name);
+    return pc::utf8OfCodePage437(name);
 }
 
 }  // namespace quorvex::dos

@@ -1,5 +1,6 @@
 #pragma once
 // Whether a typed name can become a new host name.
+#include <string>
 #include <string_view>
 
 namespace quorvex::dos {
@@ -7,5 +8,10 @@ namespace quorvex::dos {
 // No characters the host or DOS cannot take in a long name: control characters,
 // `" * / : < > ? \ |`; not empty, not all blanks or dots.
 bool isValidNewName(std::string_view name);
+
+// A name as the host spells it. Names reach a drive in UTF-8, the host's own (a long name
+// read from a directory or an archive), or as typed at the machine, in code page 437: a name
+// that is not well-formed UTF-8 is taken as typed and given in UTF-8.
+std::string hostNameOf(std::string_view name);
 
 }  // namespace quorvex::dos

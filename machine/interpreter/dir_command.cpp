@@ -16,6 +16,7 @@
 #include "machine/interpreter/listing_format.h"
 #include "machine/interpreter/pager.h"
 #include "machine/interpreter/session.h"
+#include "machine/pc/code_page_437.h"
 
 namespace quorvex::interpreter {
 
@@ -141,9 +142,8 @@ void writeNames(Listing& listing, const Selection& selection, std::string_view d
         case ListingStyle::Bare:
             for (const auto* entry : selection.entries) {
                 bool withPath = listing.options.recursion == Recursion::Subdirectories;
-                listing.writer.write(
-                    shownName(withPath ? joinPath(displayPath, entry->longName) : entry->longName) +
-                    "\r\n");
+                std::string name = pc::codePage437Text(entry->longName);
+                listing.writer.write((withPath ? joinPath(displayPath, name) : name) + "\r\n");
             }
             return;
     }
@@ -227,7 +227,7 @@ struct PendingDirectory {
     std::shared_ptr<dos::WalkedDirectory> parent;  // opened through it; none for the top
     dos::DirectoryEntry entry;                     // its entry in the parent's listing
     std::string path;                              // DOS path, short names
-    std::string displayPath;                       // the same with the host's long names, for /B
+    std::string displayPath;  // the same with the host's long names, for /B, in the code page
 };
 
 void listTree(Listing& listing) {
@@ -273,8 +273,9 @@ void listTree(Listing& listing) {
             if (entry.attributes.directory && !isDotEntry(entry)) children.push_back(&entry);
         sortEntries(children, listing.options.order);
         for (auto child = children.rbegin(); child != children.rend(); ++child) {
-            pending.push_back({directory, **child, joinPath(next.path, (*child)->name),
-                               joinPath(next.displayPath, (*child)->longName)});
+            pending.push_back(
+                {directory, **child, joinPath(next.path, (*child)->name),
+                 joinPath(next.displayPath, pc::codePage437Text((*child)->longName))});
         }
     }
     if (listing.sections == 0) {

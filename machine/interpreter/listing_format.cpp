@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "machine/pc/code_page_437.h"
+
 namespace quorvex::interpreter {
 
 namespace {
@@ -73,8 +75,9 @@ std::string directoryLine(std::string_view path) {
 }
 
 std::string wideName(const dos::DirectoryEntry& entry) {
-    if (entry.attributes.directory) return "[" + entry.name + "]";
-    return entry.name;
+    std::string name = pc::codePage437Text(entry.name);
+    if (entry.attributes.directory) return "[" + name + "]";
+    return name;
 }
 
 bool WideRows::add(std::string_view name) {
@@ -95,12 +98,13 @@ std::string WideRows::takeRow() {
 }
 
 std::string detailLine(const dos::DirectoryEntry& entry, const std::tm& modified) {
-    std::string base = entry.name;
+    std::string name = pc::codePage437Text(entry.name);
+    std::string base = name;
     std::string extension;
-    std::size_t dot = entry.name.rfind('.');
-    if (dot != std::string::npos && entry.name.front() != '.') {
-        base = entry.name.substr(0, dot);
-        extension = entry.name.substr(dot + 1);
+    std::size_t dot = name.rfind('.');
+    if (dot != std::string::npos && name.front() != '.') {
+        base = name.substr(0, dot);
+        extension = name.substr(dot + 1);
     }
     std::string line = leftAligned(base, 8) + " " + leftAligned(extension, 3);
     line += entry.attributes.directory ? std::string("    <DIR>     ")

@@ -179,32 +179,77 @@ std::optional<std::uint8_t> codePage437Of(char32_t character) {
 }
 
 namespace {
-// One character of UTF-8 text; 0xFFFD for a byte that starts no valid sequence.
-char32_t nextCharacter(std::string_view text, std::size_t& index) {
+// One character of UTF-8 text; none for bytes that are not a well-formed sequence (a stray or
+// cut byte, an overlong form, a surrogate), of which one byte is then taken.
+std::optional<char32_t> nextCharacter(std::string_view text, std::size_t& index) {
     auto byte = static_cast<unsigned char>(text[index++]);
     int follow = byte < 0x80         ? 0
                  : (byte >> 5) == 6  ? 1
                  : (byte >> 4) == 14 ? 2
                  : (byte >> 3) == 30 ? 3
                                      : -1;
-    if (follow < 0) return 0xFFFD;
+    if (follow < 0) return std::nullopt;
     char32_t character = follow == 0 ? byte : byte & (0x3F >> follow);
+    std::size_t start = index;
     for (int count = 0; count < follow; ++count) {
-        if (index >= text.size() || (static_cast<unsigned char>(text[index]) >> 6) != 2)
-            return 0xFFFD;
+        if (index >= text.size() || (static_cast<unsigned char>(text[index]) >> 6) != 2) {
+            index = start;
+            return std::nullopt;
+        }
         character = (character << 6) | (static_cast<unsigned char>(text[index++]) & 0x3F);
     }
+    constexpr char32_t Least[] = {0, 0x80, 0x800, 0x10000};
+    if (character < Least[follow] || character > 0x10FFFF ||
+        (character >= 0xD800 && character <= 0xDFFF)) {
+        index = start;
+        return std::nullopt;
+    }
     return character;
+}
+
+void appendUtf8(std::string& text, char32_t character) {
+    auto add = [&](char32_t byte) { text += static_cast<char>(byte); };
+    if (character < 0x80) {
+        add(character);
+    } else if (character < 0x800) {
+        add(0xC0 | character >> 6);
+        add(0x80 | (character & 0x3F));
+    } else {  // the code page's shapes all lie below 0x10000
+        add(0xE0 | character >> 12);
+        add(0x80 | (character >> 6 & 0x3F));
+        add(0x80 | (character & 0x3F));
+    }
 }
 }  // namespace
 
 std::string codePage437Text(std::string_view utf8) {
     std::string text;
     for (std::size_t index = 0; index < utf8.size();) {
-        std::optional<std::uint8_t> code = codePage437Of(nextCharacter(utf8, index));
+        std::optional<char32_t> character = nextCharacter(utf8, index);
+        std::optional<std::uint8_t> code =
+            character ? codePage437Of(*character) : std::optional<std::uint8_t>();
         // The shapes of the control codes stay out: a teletype would act on those codes.
         bool shown = code && *code >= 32 && *code != 127;
         text += shown ? static_cast<char>(*code) : '?';
+    }
+    return text;
+}
+
+bool isUtf8(std::string_view text) {
+    for (std::size_t index = 0; index < text.size();)
+        if (!nextCharacter(text, index)) return false;
+    return true;
+}
+
+std::string utf8OfCodePage437(std::string_view codes) {
+    std::string text;
+    text.reserve(codes.size());
+    for (char code : codes) {
+        auto byte = static_cast<unsigned char>(code);
+        if (byte < 0x80)
+            text += code;
+        else
+            appendUtf8(text, unicodeOfCodePage437(byte));
     }
     return text;
 }

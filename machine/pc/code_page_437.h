@@ -18,4 +18,10 @@ std::optional<std::uint8_t> codePage437Of(char32_t character);
 // those it lacks and the control codes' shapes as '?', so the text is safe for a teletype.
 std::string codePage437Text(std::string_view utf8);
 
+// Whether the text is well-formed UTF-8 (plain ASCII is).
+bool isUtf8(std::string_view text);
+// Text of the machine (typed, or a DOS program's) in UTF-8, as a host names things: each code
+// from 128 up as the character its shape is; codes below 128 as they are.
+std::string utf8OfCodePage437(std::string_view codes);
+
 }  // namespace quorvex::pc

@@ -95,6 +95,37 @@ TEST_F(ImageWriteTest, EveryChangeLeavesASoundImageMtoolsReads) {
     EXPECT_EQ(dos().diskSpace(dos::DriveA).freeBytes, 2847u * 512);
 }
 
+// Names typed at the machine are code page 437; on the disk a long name is UTF-16 of them,
+// and a short name mtools wrote in the code page shows and is found in it.
+TEST_F(ImageWriteTest, NamesBeyondAsciiAsTypedInTheCodePage) {
+    setenv("LC_ALL", "C.UTF-8", 1);  // mtools names its files in the locale's characters
+    blankImage();
+    dos().makeDirectory(
+        "A:\\\x9A"
+        "ber");  // Über
+    writePending(
+        "A:\\\x9A"
+        "ber\\Fotos M\x84rz.txt",
+        "fotos");  // Fotos März.txt
+    expectAgreement(
+        {"::/\xC3\x9C"
+         "ber/",
+         "::/\xC3\x9C"
+         "ber/Fotos M\xC3\xA4rz.txt"});
+    EXPECT_EQ(mtoolsBytes("/\xC3\x9C"
+                          "ber/Fotos M\xC3\xA4rz.txt"),
+              "fotos");
+
+    setenv("MTOOLS_NO_VFAT", "1", 1);
+    putFile("/M\xC3\x84RZ.TXT", "short");  // MÄRZ.TXT, a short name alone
+    unsetenv("MTOOLS_NO_VFAT");
+    run("DIR /W A:\\");
+    EXPECT_TRUE(shows("M\x8ERZ.TXT")) << screen();
+    run("TYPE A:\\M\x8ERZ.TXT");
+    EXPECT_EQ(trimmedRow(machine->video(), 1), "short") << screen();
+    EXPECT_TRUE(checkerFindsNothing());
+}
+
 TEST_F(ImageWriteTest, AFullDiskKeepsTheOldFileAndGivesBackWhatTheWriteTook) {
     blankImage("-f 360");
     std::string old = patterned(100000, 5);

@@ -31,3 +31,32 @@ TEST(CodePage437, EveryShapeLeadsBackToItsCode) {
 
 }  // namespace
 }  // namespace quorvex::frontends
+
+namespace quorvex::pc {
+namespace {
+
+TEST(CodePage437, TypedTextAndHostNames) {
+    struct Case {
+        std::string_view codes;  // as typed at the machine
+        std::string_view utf8;   // as the host spells it
+    };
+    for (Case c : {Case{"ABC txt", "ABC txt"}, Case{"M\x84rz", "M\xC3\xA4rz"},
+                   Case{"\x90t\x82", "\xC3\x89t\xC3\xA9"},
+                   Case{"\xC9\xCD\xBB", "\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97"}}) {
+        EXPECT_EQ(utf8OfCodePage437(c.codes), c.utf8) << c.codes;
+        EXPECT_EQ(codePage437Text(c.utf8), c.codes) << c.codes;
+        EXPECT_TRUE(isUtf8(c.utf8));
+    }
+    // Typed letters beyond ASCII are never well-formed UTF-8; nor are cut, overlong or
+    // surrogate sequences, each of whose bytes shows as '?'.
+    for (std::string_view bad :
+         {"M\x84rz", "caf\x82", "\xC3", "\xC0\xAF", "\xED\xA0\x80", "\xE2\x95"})
+        EXPECT_FALSE(isUtf8(bad)) << bad;
+    EXPECT_EQ(codePage437Text("a\xC0\xAF"
+                              "b"),
+              "a??b");
+    EXPECT_EQ(codePage437Text("\xD0\x94ok"), "?ok");  // a letter the code page lacks
+}
+
+}  // namespace
+}  // namespace quorvex::pc

@@ -146,6 +146,21 @@ TEST_F(CommandsTest, BareAndRecursiveListings) {
     EXPECT_TRUE(screenShows(" dir(s) "));
 }
 
+// Host names are UTF-8; the screen shows them in its code page, and names typed in the code
+// page find them.
+TEST_F(CommandsTest, LongNamesBeyondAsciiInTheCodePage) {
+    tree.file("M\xC3\xA4rz/caf\xC3\xA9.txt", "cafe");
+    tree.file("\xD0\x94\xD0\xBE\xD0\xBA.txt");  // letters the code page lacks
+    run("DIR /S /B");
+    EXPECT_EQ(rows(1, 4), (std::vector<std::string>{"C:\\M\x84rz", "C:\\???.txt",
+                                                    "C:\\M\x84rz\\caf\x82.txt", ""}))
+        << screen();
+    run("TYPE M\x84rz\\caf\x82.txt");
+    EXPECT_EQ(row(1), "cafe") << screen();
+    run("MD \x90t\x82");
+    EXPECT_TRUE(std::filesystem::is_directory(tree.root() / "\xC3\x89t\xC3\xA9"));
+}
+
 // The directories below are walked in the order /O asks for, by date too.
 TEST_F(CommandsTest, RecursiveListingsDescendInTheOrderAsked) {
     tree.file("ALPHA/A.TXT");

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "interpreter/interpreter_fixture.h"
+#include "machine/dos/new_name.h"
 #include "machine/dos/short_names.h"
 #include "support/temp_tree.h"
 
@@ -65,13 +66,15 @@ TEST_F(HostileCommandsTest, OddNamesAreListedCopiedOrRefusedRenamedAndDeleted) {
         shortNames.insert(shortName);
         run("TYPE " + shortName);
         EXPECT_EQ(row(1), "content " + std::to_string(at)) << screen();
-        // A copy keeps the long name where DOS can make it, and is refused where not.
+        // A copy keeps the long name where DOS can make it, and is refused where not; a name
+        // that is not UTF-8 is read as the machine's own text.
         run("COPY " + shortName + " BACK");
         if (row(1).rfind("Invalid filename", 0) == 0) {
             EXPECT_FALSE(fs::exists(tree.root() / "BACK" / name)) << shortName;
         } else {
             EXPECT_EQ(row(1), "        1 file(s) copied") << screen();
-            EXPECT_EQ(hostBytes(tree.root() / "BACK" / name), "content " + std::to_string(at));
+            EXPECT_EQ(hostBytes(tree.root() / "BACK" / dos::hostNameOf(name)),
+                      "content " + std::to_string(at));
         }
     }
     EXPECT_EQ(shortNames.size(), std::size(names));

@@ -27,10 +27,12 @@ std::string FoundEntry::shownLongName() const {
 
 const FoundEntry* DirectoryListing::find(std::string_view typed) const {
     if (isDotName(typed)) return nullptr;
+    // Typed in the code page, the name is held in UTF-8.
+    std::string name = hostNameOf(typed);
     for (const FoundEntry& found : entries) {
         if (isDotName(found.name)) continue;
-        if (equalsIgnoringCase(found.name, typed)) return &found;
-        if (!found.longName.empty() && equalsIgnoringCase(found.longName, typed)) return &found;
+        if (equalsIgnoringCase(found.name, name)) return &found;
+        if (!found.longName.empty() && equalsIgnoringCase(found.longName, name)) return &found;
     }
     return nullptr;
 }

@@ -47,17 +47,18 @@ bool shortNameTaken(const DirectoryListing& listing, const RawName& raw) {
 }  // namespace
 
 EntryNames entryNames(std::string_view typed, const DirectoryListing& listing) {
-    if (!isValidNewName(typed)) throw Failure(FailureCode::BadFileName);
+    std::string name = hostNameOf(typed);
+    if (!isValidNewName(name)) throw Failure(FailureCode::BadFileName);
     EntryNames names;
-    std::optional<RawName> raw = rawShortName(typed);
+    std::optional<RawName> raw = rawShortName(name);
     if (raw) {
-        if (std::optional<std::uint8_t> bits = caseBitsOf(typed)) {
+        if (std::optional<std::uint8_t> bits = caseBitsOf(name)) {
             names.shortName = *raw;
             names.caseBits = *bits;
             return names;
         }
         if (!shortNameTaken(listing, *raw)) {
-            std::optional<std::vector<std::string>> slots = longNameSlots(typed, *raw);
+            std::optional<std::vector<std::string>> slots = longNameSlots(name, *raw);
             if (!slots) throw Failure(FailureCode::BadFileName);
             names.shortName = *raw;
             names.longSlots = std::move(*slots);
@@ -65,13 +66,13 @@ EntryNames entryNames(std::string_view typed, const DirectoryListing& listing) {
         }
     }
     ShortNameTable table;
-    std::string made = table.giveOne(std::string(typed), [&](const std::string& candidate) {
+    std::string made = table.giveOne(name, [&](const std::string& candidate) {
         std::optional<RawName> candidateRaw = rawShortName(candidate);
         return !candidateRaw || shortNameTaken(listing, *candidateRaw);
     });
     raw = rawShortName(made);
     if (!raw || shortNameTaken(listing, *raw)) throw Failure(FailureCode::BadFileName);
-    std::optional<std::vector<std::string>> slots = longNameSlots(typed, *raw);
+    std::optional<std::vector<std::string>> slots = longNameSlots(name, *raw);
     if (!slots) throw Failure(FailureCode::BadFileName);
     names.shortName = *raw;
     names.longSlots = std::move(*slots);
