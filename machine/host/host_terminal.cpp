@@ -7,6 +7,7 @@
 
 #include "machine/pc/code_page_437.h"
 #include "machine/pc/keyboard.h"
+#include "machine/utf8.h"
 
 namespace quorvex::host {
 
@@ -17,25 +18,6 @@ void collectOutput(const char* bytes, std::size_t length, void* user) {
 namespace {
 constexpr std::uint8_t UnknownShape = '?';
 constexpr std::uint8_t DefaultColour = 7, DarkGrey = 8;
-
-void appendUtf8(std::string& text, char32_t character) {
-    auto byte = [&](std::uint32_t value) { text.push_back(static_cast<char>(value)); };
-    if (character < 0x80) {
-        byte(character);
-    } else if (character < 0x800) {
-        byte(0xC0 | (character >> 6));
-        byte(0x80 | (character & 0x3F));
-    } else if (character < 0x10000) {
-        byte(0xE0 | (character >> 12));
-        byte(0x80 | ((character >> 6) & 0x3F));
-        byte(0x80 | (character & 0x3F));
-    } else {
-        byte(0xF0 | (character >> 18));
-        byte(0x80 | ((character >> 12) & 0x3F));
-        byte(0x80 | ((character >> 6) & 0x3F));
-        byte(0x80 | (character & 0x3F));
-    }
-}
 
 // The sixteen colours in the order of the terminal's first sixteen indexes (red is 1 there,
 // 4 in the PC's palette).

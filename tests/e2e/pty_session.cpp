@@ -14,27 +14,11 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "machine/utf8.h"
+
 namespace quorvex::testing {
 
 namespace {
-
-void appendUtf8(std::string& text, std::uint32_t character) {
-    if (character < 0x80) {
-        text.push_back(static_cast<char>(character));
-    } else if (character < 0x800) {
-        text.push_back(static_cast<char>(0xC0 | (character >> 6)));
-        text.push_back(static_cast<char>(0x80 | (character & 0x3F)));
-    } else if (character < 0x10000) {
-        text.push_back(static_cast<char>(0xE0 | (character >> 12)));
-        text.push_back(static_cast<char>(0x80 | ((character >> 6) & 0x3F)));
-        text.push_back(static_cast<char>(0x80 | (character & 0x3F)));
-    } else {
-        text.push_back(static_cast<char>(0xF0 | (character >> 18)));
-        text.push_back(static_cast<char>(0x80 | ((character >> 12) & 0x3F)));
-        text.push_back(static_cast<char>(0x80 | ((character >> 6) & 0x3F)));
-        text.push_back(static_cast<char>(0x80 | (character & 0x3F)));
-    }
-}
 
 // ISO-8859-1's bytes are the first 256 characters, as the emulator takes them in UTF-8.
 std::string utf8OfLatin1(std::string_view bytes) {

@@ -4,8 +4,8 @@
 
 #include "machine/ascii.h"
 #include "machine/dos/fat/little_endian.h"
-#include "machine/dos/fat/utf.h"
 #include "machine/pc/code_page_437.h"
+#include "machine/utf8.h"
 
 namespace quorvex::dos::fat {
 

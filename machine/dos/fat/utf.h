@@ -6,7 +6,6 @@
 
 namespace quorvex::dos::fat {
 
-void appendUtf8(std::string& text, char32_t character);
 // None for text that is not well-formed UTF-8.
 std::optional<std::u16string> utf16Of(std::string_view utf8);
 // None for a lone surrogate.
