@@ -14,6 +14,8 @@
 #include <system_error>
 #include <vector>
 
+#include "machine/ascii.h"
+
 extern char** environ;
 
 namespace quorvex::host {
@@ -23,10 +25,8 @@ namespace {
 const char* const TerminalType = "TERM=xterm";
 
 bool namesUtf8(std::string_view locale) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-    std::string text;
-    for (char c : locale)
-        if (c != '-') text += lower(c);
+    std::string text = lowerCase(locale);
+    std::erase(text, '-');
     return text.find("utf8") != std::string::npos;
 }
 
