@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "machine/utf8.h"
+
 namespace quorvex::pc {
 
 namespace {
@@ -179,46 +181,12 @@ std::optional<std::uint8_t> codePage437Of(char32_t character) {
 }
 
 namespace {
-// One character of UTF-8 text; none for bytes that are not a well-formed sequence (a stray or
-// cut byte, an overlong form, a surrogate), of which one byte is then taken.
+// One character of UTF-8 text; none for bytes that are not a well-formed sequence, of which
+// one byte is then taken.
 std::optional<char32_t> nextCharacter(std::string_view text, std::size_t& index) {
-    auto byte = static_cast<unsigned char>(text[index++]);
-    int follow = byte < 0x80         ? 0
-                 : (byte >> 5) == 6  ? 1
-                 : (byte >> 4) == 14 ? 2
-                 : (byte >> 3) == 30 ? 3
-                                     : -1;
-    if (follow < 0) return std::nullopt;
-    char32_t character = follow == 0 ? byte : byte & (0x3F >> follow);
-    std::size_t start = index;
-    for (int count = 0; count < follow; ++count) {
-        if (index >= text.size() || (static_cast<unsigned char>(text[index]) >> 6) != 2) {
-            index = start;
-            return std::nullopt;
-        }
-        character = (character << 6) | (static_cast<unsigned char>(text[index++]) & 0x3F);
-    }
-    constexpr char32_t Least[] = {0, 0x80, 0x800, 0x10000};
-    if (character < Least[follow] || character > 0x10FFFF ||
-        (character >= 0xD800 && character <= 0xDFFF)) {
-        index = start;
-        return std::nullopt;
-    }
+    std::optional<char32_t> character = nextUtf8(text, index);
+    if (!character) ++index;
     return character;
-}
-
-void appendUtf8(std::string& text, char32_t character) {
-    auto add = [&](char32_t byte) { text += static_cast<char>(byte); };
-    if (character < 0x80) {
-        add(character);
-    } else if (character < 0x800) {
-        add(0xC0 | character >> 6);
-        add(0x80 | (character & 0x3F));
-    } else {  // the code page's shapes all lie below 0x10000
-        add(0xE0 | character >> 12);
-        add(0x80 | (character >> 6 & 0x3F));
-        add(0x80 | (character & 0x3F));
-    }
 }
 }  // namespace
 
