@@ -104,6 +104,15 @@ TEST_F(EditTest, ANewNameIsMadeOnTheFirstSave) {
     EXPECT_EQ(rowAt(5, 25), " Saved C:\\NEW.TXT (5 bytes)");
 }
 
+TEST_F(EditTest, ALongNameIsTakenWithOrWithoutItsQuotes) {
+    key('a').extended(F2).key(Escape);
+    key('b').extended(F2).key(Escape);
+    run("EDIT \"New notes.txt\"");
+    run("EDIT  Other notes.txt ");
+    EXPECT_EQ(hostFile("New notes.txt"), "a");
+    EXPECT_EQ(hostFile("Other notes.txt"), "b");
+}
+
 TEST_F(EditTest, AReadOnlyFileOpensForViewingOnly) {
     auto path = tree.file("RO.TXT", "keep\n");
     ::chmod(path.c_str(), 0444);

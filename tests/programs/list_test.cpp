@@ -130,6 +130,15 @@ TEST_F(ListTest, CtrlCEndsTheViewer) {
     EXPECT_EQ(trimmedRow(machine().video(), 2), "");  // ended, its screen cleared
 }
 
+TEST_F(ListTest, ALongNameIsTakenWithOrWithoutItsQuotes) {
+    tree.file("My Letter.txt", "Dear all");
+    key('q').key('q');
+    run("LIST \"My Letter.txt\"");
+    run("LIST My Letter.txt");
+    EXPECT_EQ(rowAt(0, 2), "Dear all") << dumpAt(0);
+    EXPECT_EQ(rowAt(1, 2), "Dear all") << dumpAt(1);
+}
+
 TEST_F(ListTest, ANameThatIsNotThereOrMatchesNothingIsSaid) {
     key('q').key('x');
     run("LIST MISSING.TXT");

@@ -333,7 +333,7 @@ class Editor {
 }  // namespace
 
 int editProgramMain(dos::Process& process, std::string_view commandTail) {
-    std::string_view typed = trimmedTail(commandTail);
+    std::string_view typed = tailName(commandTail);
     if (typed.empty()) {
         showRefusal(process, "EDIT", "", "Name a file to edit: EDIT name");
         return 1;

@@ -370,7 +370,7 @@ class Viewer {
 }  // namespace
 
 int listProgramMain(dos::Process& process, std::string_view commandTail) {
-    std::string_view typed = trimmedTail(commandTail);
+    std::string_view typed = tailName(commandTail);
     if (typed.empty()) {
         showRefusal(process, "LIST", "", "Name a file to view: LIST name-or-pattern");
         return 1;

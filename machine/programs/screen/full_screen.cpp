@@ -122,11 +122,14 @@ void showRefusal(dos::Process& process, std::string_view program, std::string_vi
     inputs.nextKey();
 }
 
-std::string_view trimmedTail(std::string_view tail) {
+std::string_view tailName(std::string_view tail) {
     std::size_t first = tail.find_first_not_of(" \t");
     if (first == std::string_view::npos) return {};
     std::size_t last = tail.find_last_not_of(" \t");
-    return tail.substr(first, last - first + 1);
+    std::string_view name = tail.substr(first, last - first + 1);
+    if (name.front() == '"') name.remove_prefix(1);
+    if (!name.empty() && name.back() == '"') name.remove_suffix(1);
+    return name;
 }
 
 }  // namespace quorvex::programs

@@ -93,7 +93,8 @@ std::optional<std::string> askLine(dos::Process& process, ProgramInputs& inputs,
 void showRefusal(dos::Process& process, std::string_view program, std::string_view name,
                  std::string_view message);
 
-// The command tail without the blanks around it.
-std::string_view trimmedTail(std::string_view tail);
+// The one name a command tail holds, blanks and all ("EDIT My Letter.txt"): without the blanks
+// around it, nor the double quotes that may group it ("EDIT "My Letter.txt"").
+std::string_view tailName(std::string_view tail);
 
 }  // namespace quorvex::programs
