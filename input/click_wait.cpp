@@ -12,16 +12,25 @@ namespace {
 constexpr char Escape = 27;
 constexpr std::int64_t PauseMs = 500;
 
-// Balances the driver's show with a hide, however the wait ends.
+// Balances the driver's show with a hide, however the wait ends; the screen's Tab stops hold
+// while it is shown, and those of a wait it runs within (the help over a panel) come back.
 class VisiblePointer {
   public:
-    explicit VisiblePointer(pc::MouseDriver& mouse) : mouse_(mouse) { mouse_.show(); }
-    ~VisiblePointer() { mouse_.hide(); }
+    VisiblePointer(pc::MouseDriver& mouse, const std::vector<std::pair<int, int>>& tabStops)
+        : mouse_(mouse), outerStops_(mouse.tabStops()) {
+        mouse_.show();
+        mouse_.setTabStops(tabStops);
+    }
+    ~VisiblePointer() {
+        mouse_.setTabStops(std::move(outerStops_));
+        mouse_.hide();
+    }
     VisiblePointer(const VisiblePointer&) = delete;
     VisiblePointer& operator=(const VisiblePointer&) = delete;
 
   private:
     pc::MouseDriver& mouse_;
+    std::vector<std::pair<int, int>> outerStops_;
 };
 
 struct Taken {
@@ -43,7 +52,7 @@ bool escapeWaiting(Machine& machine) {
 Taken waitForButtonOrEscape(Shell& shell, const ClickWaitExtras& extras) {
     Machine& machine = shell.machine;
     Console& console = shell.console;
-    VisiblePointer pointer(machine.mouse());
+    VisiblePointer pointer(machine.mouse(), extras.tabStops);
     std::optional<std::pair<int, int>> pointerCell;
     for (;;) {
         machine.pump();

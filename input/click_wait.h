@@ -6,6 +6,8 @@
 #include <functional>
 #include <optional>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace quorvex {
 struct Shell;
@@ -24,6 +26,9 @@ struct ClickWaitExtras {
     // The pointer is on this cell (as a click there would give it), at the start and at each
     // move while the wait runs.
     std::function<void(int row, int column)> pointerOn;
+    // The cells Tab and Shift+Tab go across (row, column), in reading order; the driver takes
+    // them with the keys that move the pointer, so they act in the order typed.
+    std::vector<std::pair<int, int>> tabStops;
 };
 
 int rowFromPixel(int y);

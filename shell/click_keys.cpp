@@ -14,11 +14,9 @@
 namespace quorvex {
 
 namespace {
-constexpr char Tab = 9;
-constexpr char ShiftTab = 15;  // its scan code
 constexpr int ButtonsPerRow = 10, CellsPerRow = 6, ExecuteColumn = 25;
 
-using Cell = std::pair<int, int>;  // row, column
+using Cell = std::pair<int, int>;  // row, column, as the driver's Tab stops are
 
 bool isHelpKey(std::string_view key) {
     return key == "?" || key == pc::extendedKey(pc::scan::F1);
@@ -41,26 +39,6 @@ std::vector<Cell> tabStops(const ShellState& state, BelowPanel below) {
     return stops;
 }
 
-// From the stop after the pointer, or, while the keys have not placed it, from the first one;
-// Shift+Tab the other way. Both go round.
-Cell nextStop(const std::vector<Cell>& stops, Cell pointer, bool placedByKeys, bool forward) {
-    if (forward) {
-        auto after =
-            placedByKeys ? std::upper_bound(stops.begin(), stops.end(), pointer) : stops.begin();
-        return after == stops.end() ? stops.front() : *after;
-    }
-    if (!placedByKeys) return stops.back();
-    auto before = std::lower_bound(stops.begin(), stops.end(), pointer);
-    return before == stops.begin() ? stops.back() : *(before - 1);
-}
-
-void tabAcross(Shell& shell, BelowPanel below, bool forward) {
-    std::vector<Cell> stops = tabStops(shell.state, below);
-    pc::MouseDriver& mouse = shell.machine.mouse();
-    Cell pointer{mouse.pointerRow(), mouse.pointerColumn()};
-    Cell stop = nextStop(stops, pointer, mouse.view().movedByKeys, forward);
-    mouse.placeAtCell(stop.first, stop.second);
-}
 }  // namespace
 
 ClickWaitExtras driveScreenExtras(Shell& shell) {
@@ -79,16 +57,11 @@ ClickWaitExtras driveScreenExtras(Shell& shell) {
 
 ClickWaitExtras panelExtras(Shell& shell, BelowPanel below) {
     ClickWaitExtras extras;
-    extras.key = [&shell, below](std::string_view key) -> std::optional<ClickEvent> {
-        if (isHelpKey(key)) {
-            showHelp(shell);
-        } else if (key == std::string_view(&Tab, 1)) {
-            tabAcross(shell, below, true);
-        } else if (key == pc::extendedKey(ShiftTab)) {
-            tabAcross(shell, below, false);
-        }
+    extras.key = [&shell](std::string_view key) -> std::optional<ClickEvent> {
+        if (isHelpKey(key)) showHelp(shell);
         return std::nullopt;
     };
+    extras.tabStops = tabStops(shell.state, below);
     extras.pointerOn = [&shell](int row, int column) { showPointerLine(shell, row, column); };
     return extras;
 }

@@ -10,6 +10,8 @@ namespace {
 constexpr int PageRows = 10;
 constexpr char Enter = 13;
 constexpr char Space = ' ';
+constexpr char Tab = 9;
+constexpr char ShiftTab = 15;  // its scan code
 
 int cellWidth(const VideoMemory& video) {
     return video.geometry().cellWidth;
@@ -17,6 +19,10 @@ int cellWidth(const VideoMemory& video) {
 
 int cellHeight(const VideoMemory& video) {
     return video.geometry().cellHeight;
+}
+
+bool isTabKey(std::string_view key) {
+    return key == std::string_view(&Tab, 1) || key == extendedKey(ShiftTab);
 }
 }  // namespace
 
@@ -104,7 +110,12 @@ void MouseDriver::centre() {
 }
 
 bool MouseDriver::takeKey(std::string_view key) {
-    if (!pointerVisible() || !isPointerKey(key)) return false;
+    if (!pointerVisible()) return false;
+    if (isTabKey(key) && !tabStops_.empty()) {
+        tab(key.size() == 1);
+        return true;
+    }
+    if (!isPointerKey(key)) return false;
     if (key.size() == 1) {
         if (!movedByKeys_) return false;  // it would click where the user sees no pointer
         press(button::Left);
@@ -154,6 +165,20 @@ int MouseDriver::pointerColumn() const {
 PointerView MouseDriver::view() const {
     return PointerView{pointerVisible(), movedByKeys_,    x_,         y_,
                        pointerRow(),     pointerColumn(), placements_};
+}
+
+void MouseDriver::tab(bool forward) {
+    PointerCell pointer{pointerRow(), pointerColumn()};
+    PointerCell stop;
+    if (forward) {
+        auto after = movedByKeys_ ? std::upper_bound(tabStops_.begin(), tabStops_.end(), pointer)
+                                  : tabStops_.begin();
+        stop = after == tabStops_.end() ? tabStops_.front() : *after;
+    } else {
+        auto before = std::lower_bound(tabStops_.begin(), tabStops_.end(), pointer);
+        stop = !movedByKeys_ || before == tabStops_.begin() ? tabStops_.back() : *(before - 1);
+    }
+    placeAtCell(stop.first, stop.second);
 }
 
 void MouseDriver::placeAtCell(int row, int column) {

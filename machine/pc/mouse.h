@@ -6,6 +6,8 @@
 #include <deque>
 #include <optional>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "machine/pc/clock.h"
 #include "machine/pc/video.h"
@@ -45,8 +47,11 @@ struct PointerView {
     bool operator==(const PointerView&) const = default;
 };
 
-// The keys a shown pointer takes: the arrows, PgUp, PgDn, Home, End, Enter and the space bar.
+// The keys a shown pointer takes: the arrows, PgUp, PgDn, Home, End, Enter and the space bar
+// (and Tab and Shift+Tab where a screen gave it stops, see setTabStops).
 bool isPointerKey(std::string_view key);
+
+using PointerCell = std::pair<int, int>;  // row, column
 
 class MouseDriver {
   public:
@@ -90,6 +95,12 @@ class MouseDriver {
     bool takeKey(std::string_view key);
     // The keys put the pointer on a cell of the mode in force.
     void placeAtCell(int row, int column);
+    // Where Tab and Shift+Tab put the shown pointer, in reading order: from the stop after it
+    // (before it), or from the first (last) while the keys have not placed it, going round.
+    // Taken with the other keys as they come, so a burst of keys acts in the order typed.
+    // None: Tab is not the pointer's.
+    void setTabStops(std::vector<PointerCell> stops) { tabStops_ = std::move(stops); }
+    const std::vector<PointerCell>& tabStops() const { return tabStops_; }
     // The pointer's cell in the mode in force.
     int pointerRow() const;
     int pointerColumn() const;
@@ -109,6 +120,9 @@ class MouseDriver {
     int y_ = 0;
     bool movedByKeys_ = false;
     std::uint64_t placements_ = 0;
+    std::vector<PointerCell> tabStops_;
+
+    void tab(bool forward);
 };
 
 }  // namespace quorvex::pc

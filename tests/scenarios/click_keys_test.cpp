@@ -69,6 +69,32 @@ TEST(ClickKeys, TabReachesTheFirstEntryThenTheBarAndEnterClicksThere) {
     EXPECT_NE(bar.findRow("NOTHING SELECTED!!"), 0) << bar.dump();
 }
 
+// Keys typed faster than the panel takes them act in the order typed: Enter clicks where the
+// Tabs before it put the pointer, not where it stood when the burst came.
+TEST(ClickKeys, KeysTypedInOneBurstActInTheirOrder) {
+    Scenario scenario;
+    scenario.c.file("A.TXT", "a");
+    scenario.c.file("B.TXT", "b");
+    scenario.c.file("C.TXT", "c");
+    scenario.clickDrive('C');
+    scenario.script.key(Tab).key(Tab, 0).key(Enter, 0).key(Tab, 0).key(Enter, 0);
+    ASSERT_EQ(scenario.run(), Scenario::Outcome::WaitingForInput);
+    const SelectionList& selection = scenario.state().selection;
+    ASSERT_EQ(selection.count, 2) << scenario.dump();
+    EXPECT_EQ(selection[1], "B.TXT");
+    EXPECT_EQ(selection[2], "C.TXT");
+
+    // Tab goes on from where it was once the help over the panel is gone.
+    Scenario help;
+    help.c.file("A.TXT", "a");
+    help.c.file("B.TXT", "b");
+    help.clickDrive('C');
+    help.script.key(Tab).key(F1).key(Escape).key(Tab).key(Enter);
+    ASSERT_EQ(help.run(), Scenario::Outcome::WaitingForInput);
+    ASSERT_EQ(help.state().selection.count, 1) << help.dump();
+    EXPECT_EQ(help.state().selection[1], "B.TXT");
+}
+
 TEST(ClickKeys, F1ShowsTheHelpAndEscapeComesBackWithTheTagsKept) {
     for (const std::string& key : {F1, std::string("?")}) {
         Scenario scenario;
