@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
         std::cerr << "quorvex: " << error.what() << '\n';
         return ExitBadConfiguration;
     } catch (const quorvex::dos::DriveConfigError& error) {
-        std::cerr << error.what() << '\n';
+        std::cerr << "quorvex: " << error.what() << '\n';
         return ExitBadConfiguration;
     } catch (const std::filesystem::filesystem_error& error) {
         std::cerr << "quorvex: " << error.what() << '\n';

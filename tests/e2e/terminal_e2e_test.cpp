@@ -112,7 +112,8 @@ TEST(TerminalEndToEnd, MalformedDriveListStopsBeforeTheTerminalIsTouched) {
     TempTree tree;
     PtySession session(QUORVEX_BINARY, tree.root(), Rows, Columns, {"QUORVEX_DRIVES=Q"});
     EXPECT_EQ(session.waitExit(), 2);
-    EXPECT_NE(session.output().find("QUORVEX_DRIVES"), std::string::npos) << session.output();
+    // One line, named by the program as its other mistakes are.
+    EXPECT_EQ(session.output(), "quorvex: QUORVEX_DRIVES: \"Q\" is not of the form X=PATH\r\n");
     EXPECT_EQ(session.output().find('\x1b'), std::string::npos) << session.output();
 }
 
