@@ -9,20 +9,13 @@
 #include "core/shell.h"
 #include "listing/panel.h"
 #include "machine/pc/code_page_437.h"
+#include "machine/thousands.h"
 
 namespace quorvex {
 
 namespace {
 constexpr int LineColour = colour::LightGrey;
 const char* const Gap = "  ";
-
-// "1,234,567".
-std::string withThousands(std::uint64_t number) {
-    std::string digits = std::to_string(number);
-    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
-        digits.insert(static_cast<std::size_t>(at), ",");
-    return digits;
-}
 
 std::string twoDigits(int number) {
     return std::string{static_cast<char>('0' + number / 10 % 10),

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "machine/pc/code_page_437.h"
+#include "machine/thousands.h"
 
 namespace quorvex::interpreter {
 
@@ -27,17 +28,6 @@ std::string clockTime(const std::tm& time) {
     return std::to_string(hour) + ":" + twoDigits(time.tm_min) + (time.tm_hour < 12 ? "a" : "p");
 }
 }  // namespace
-
-std::string withThousands(std::uint64_t number) {
-    std::string digits = std::to_string(number);
-    std::string result;
-    result.reserve(digits.size() + digits.size() / 3);
-    for (std::size_t index = 0; index < digits.size(); ++index) {
-        if (index > 0 && (digits.size() - index) % 3 == 0) result.push_back(',');
-        result.push_back(digits[index]);
-    }
-    return result;
-}
 
 std::string rightAligned(std::string_view text, std::size_t width) {
     std::string result;

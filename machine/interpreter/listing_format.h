@@ -13,8 +13,6 @@ namespace quorvex::interpreter {
 inline constexpr int WideColumnWidth = 15;
 inline constexpr int WideNamesPerRow = 5;
 
-// 1234567 -> "1,234,567".
-std::string withThousands(std::uint64_t number);
 std::string rightAligned(std::string_view text, std::size_t width);
 
 // " Volume in drive C is LABEL" or "... has no label", then the serial line unless it is 0.

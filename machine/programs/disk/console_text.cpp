@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "machine/dos/process.h"
+#include "machine/thousands.h"
 
 namespace quorvex::programs {
 
@@ -56,12 +57,7 @@ void pauseAfterTrouble(dos::Process& process) {
 }
 
 std::string grouped(std::uint64_t number, std::size_t width) {
-    std::string digits = std::to_string(number);
-    std::string text;
-    for (std::size_t index = 0; index < digits.size(); ++index) {
-        if (index > 0 && (digits.size() - index) % 3 == 0) text.push_back(',');
-        text.push_back(digits[index]);
-    }
+    std::string text = withThousands(number);
     if (text.size() < width) text.insert(0, width - text.size(), ' ');
     return text;
 }

@@ -11,6 +11,7 @@
 #include "machine/programs/files/file_access.h"
 #include "machine/programs/screen/full_screen.h"
 #include "machine/programs/screen/text_cells.h"
+#include "machine/thousands.h"
 
 namespace quorvex::programs {
 
@@ -34,7 +35,7 @@ struct OpenedText {
 };
 
 std::string sizeText(std::uint64_t bytes) {
-    return groupedNumber(bytes) + (bytes == 1 ? " byte" : " bytes");
+    return withThousands(bytes) + (bytes == 1 ? " byte" : " bytes");
 }
 
 // `path` as typed, so a new file gets the name's case as typed; `shown` is the full path.
@@ -284,8 +285,8 @@ class Editor {
         std::string name = "EDIT  " + shown_ + (changed_ ? " *" : "");
         if (access_ == Access::ViewOnly) name += "  [Read-only]";
         if (newFile_) name += "  [New file]";
-        std::string where = "Line " + groupedNumber(cursor_.line + 1) + "/" +
-                            groupedNumber(buffer_.lineCount()) + "  Col " +
+        std::string where = "Line " + withThousands(cursor_.line + 1) + "/" +
+                            withThousands(buffer_.lineCount()) + "  Col " +
                             std::to_string(displayColumn(currentLine(), cursor_.index) + 1);
         if (access_ == Access::Edit) where += typing_ == Typing::Insert ? "  Ins" : "  Ovr";
         drawTitle(process_, name, where);

@@ -12,6 +12,7 @@
 #include "machine/programs/list/paged_text.h"
 #include "machine/programs/screen/full_screen.h"
 #include "machine/programs/screen/text_cells.h"
+#include "machine/thousands.h"
 
 namespace quorvex::programs {
 
@@ -270,7 +271,7 @@ class Viewer {
 
     std::string position() const {
         std::string text;
-        if (topLine_) text = "Line " + groupedNumber(*topLine_) + "  ";
+        if (topLine_) text = "Line " + withThousands(*topLine_) + "  ";
         text += "Col " + std::to_string(left_ + 1) + "  ";
         std::uint64_t size = file_.text->size();
         std::uint64_t percent =

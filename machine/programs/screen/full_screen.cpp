@@ -40,13 +40,6 @@ void drawTitle(dos::Process& process, std::string_view left, std::string_view ri
     drawRow(process, TitleRow, cells, colour::Title);
 }
 
-std::string groupedNumber(std::uint64_t number) {
-    std::string digits = std::to_string(number);
-    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
-        digits.insert(static_cast<std::size_t>(at), ",");
-    return digits;
-}
-
 ProgramInputs::ProgramInputs(dos::Process& process, Pointer pointer)
     : process_(process), pointer_(pointer) {}
 

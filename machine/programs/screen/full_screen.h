@@ -55,9 +55,6 @@ void drawRow(dos::Process& process, int row, std::string_view text, std::uint8_t
 // A title row: `left` at column 2 and `right` ending at column 79.
 void drawTitle(dos::Process& process, std::string_view left, std::string_view right);
 
-// 1234567 as "1,234,567".
-std::string groupedNumber(std::uint64_t number);
-
 enum class Pointer { Ignored, Used };
 struct ProgramInput {
     enum class Kind { Key, Click };
