@@ -34,22 +34,6 @@ bool isBelowOrAt(const Components& inner, const Components& outer) {
     return inner.size() >= outer.size() && std::equal(outer.begin(), outer.end(), inner.begin());
 }
 
-// The bits a file would keep if it kept none: what its status and name say.
-std::uint32_t defaultBits(const Attributes& attributes) {
-    std::uint32_t bits = 0;
-    if (attributes.readOnly) bits |= dos_bits::ReadOnly;
-    if (attributes.hidden) bits |= dos_bits::Hidden;
-    if (attributes.system) bits |= dos_bits::System;
-    if (attributes.directory) bits |= dos_bits::Directory;
-    if (attributes.archive) bits |= dos_bits::Archive;
-    return bits;
-}
-
-void applyBit(std::uint32_t& bits, std::uint32_t bit, std::optional<bool> wanted) {
-    if (!wanted) return;
-    bits = *wanted ? bits | bit : bits & ~bit;
-}
-
 }  // namespace
 
 int hostFlags(OpenMode mode) {
@@ -299,12 +283,10 @@ void HostDrive::setAttributes(const Components& path, const AttributeChange& cha
         // A name beginning with a dot is hidden by its name alone.
         bool dotName = !location->longName.empty() && location->longName.front() == '.';
         if (change.hidden == false && dotName) throw Failure(IllegalFunctionCall);
-        std::uint32_t bits = kept.value_or(defaultBits(now));
-        applyBit(bits, dos_bits::Hidden, change.hidden);
-        applyBit(bits, dos_bits::System, change.system);
-        applyBit(bits, dos_bits::Archive, change.archive);
-        applyBit(bits, dos_bits::ReadOnly, change.readOnly);
-        if (kept || bits != defaultBits(now)) writeKeptAttributes(host_, location->hostPath, bits);
+        // Without kept bits, the file keeps none until they differ from what its status says.
+        std::uint32_t bits = changedBits(kept.value_or(bitsOfAttributes(now)), change);
+        if (kept || bits != bitsOfAttributes(now))
+            writeKeptAttributes(host_, location->hostPath, bits);
     }
     if (!change.readOnly) return;
     mode_t mode = location->status.st_mode & 07777;

@@ -6,17 +6,10 @@
 #include <filesystem>
 #include <optional>
 
+#include "machine/dos/attribute_bits.h"
 #include "machine/dos/host_calls.h"
 
 namespace quorvex::dos {
-
-namespace dos_bits {
-inline constexpr std::uint32_t ReadOnly = 0x01;
-inline constexpr std::uint32_t Hidden = 0x02;
-inline constexpr std::uint32_t System = 0x04;
-inline constexpr std::uint32_t Directory = 0x10;
-inline constexpr std::uint32_t Archive = 0x20;
-}  // namespace dos_bits
 
 // The kept bits; nothing when the file keeps none or its file system keeps no such attribute.
 std::optional<std::uint32_t> readKeptAttributes(HostCalls& host, const std::filesystem::path& path);

@@ -8,13 +8,15 @@
 #include <string>
 #include <string_view>
 
+#include "machine/dos/attribute_bits.h"
+
 namespace quorvex::dos::fat {
 
 inline constexpr std::size_t EntryBytes = 32;
 
 namespace entry_bits {
-inline constexpr std::uint8_t ReadOnly = 0x01, Hidden = 0x02, System = 0x04, VolumeLabel = 0x08,
-                              Directory = 0x10, Archive = 0x20, LongName = 0x0F;
+// Read-only, hidden, system and volume label at once: a part of a long name.
+inline constexpr std::uint8_t LongName = 0x0F;
 // Byte 12: the base or the extension is shown in small letters (no long name needed for it).
 inline constexpr std::uint8_t LowerBase = 0x08, LowerExtension = 0x10;
 }  // namespace entry_bits
@@ -34,10 +36,8 @@ struct ShortEntry {
     std::uint32_t size = 0;
 
     bool isLongNamePart() const { return (attributes & 0x3F) == entry_bits::LongName; }
-    bool isVolumeLabel() const {
-        return !isLongNamePart() && (attributes & entry_bits::VolumeLabel);
-    }
-    bool isDirectory() const { return attributes & entry_bits::Directory; }
+    bool isVolumeLabel() const { return !isLongNamePart() && (attributes & dos_bits::VolumeLabel); }
+    bool isDirectory() const { return attributes & dos_bits::Directory; }
 };
 
 ShortEntry decodeEntry(std::string_view slot);

@@ -15,16 +15,6 @@ using enum FailureCode;
 
 constexpr std::uint64_t IdentityMark = std::uint64_t{1} << 63;
 
-Attributes attributesOf(std::uint8_t bits) {
-    Attributes attributes;
-    attributes.readOnly = bits & entry_bits::ReadOnly;
-    attributes.hidden = bits & entry_bits::Hidden;
-    attributes.system = bits & entry_bits::System;
-    attributes.directory = bits & entry_bits::Directory;
-    attributes.archive = bits & entry_bits::Archive;
-    return attributes;
-}
-
 bool isDotName(std::string_view name) {
     return name == "." || name == "..";
 }
@@ -199,7 +189,7 @@ DirectoryEntry ImageDrive::entryOf(const FoundEntry& found) const {
     DirectoryEntry entry;
     entry.name = found.name;
     entry.longName = isDotName(found.name) ? found.name : found.shownLongName();
-    entry.attributes = attributesOf(found.entry.attributes);
+    entry.attributes = attributesOfBits(found.entry.attributes);
     entry.size = entry.attributes.directory ? 0 : found.entry.size;
     entry.modified = timeOfDos(found.entry.modifiedDate, found.entry.modifiedTime);
     return entry;

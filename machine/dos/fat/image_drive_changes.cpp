@@ -21,8 +21,8 @@ bool isBelowOrAt(const Components& inner, const Components& outer) {
 }
 
 bool isOrdinaryFile(const ShortEntry& entry) {
-    return !(entry.attributes & (entry_bits::Directory | entry_bits::Hidden | entry_bits::System |
-                                 entry_bits::VolumeLabel));
+    return !(entry.attributes &
+             (dos_bits::Directory | dos_bits::Hidden | dos_bits::System | dos_bits::VolumeLabel));
 }
 
 ShortEntry stampedEntry(std::uint8_t attributes, std::uint32_t firstCluster) {
@@ -168,7 +168,7 @@ void ImageDrive::makeDirectory(const Components& path) {
     std::optional<std::uint32_t> cluster = fat.findFree();
     if (!cluster) throw Failure(PathFileAccessError);
     // The new directory's cluster, with its "." and "..", before any entry leads to it.
-    ShortEntry self = stampedEntry(entry_bits::Directory, *cluster);
+    ShortEntry self = stampedEntry(dos_bits::Directory, *cluster);
     ShortEntry dot = self, dotDot = self;
     dot.name = dotName(".");
     dotDot.name = dotName("..");
@@ -200,7 +200,7 @@ void ImageDrive::removeDirectory(const Components& path) {
     const ShortEntry& entry = located.entry->entry;
     if (!entry.isDirectory()) throw Failure(PathNotFound);
     // DOS keeps the current directory, and every directory above it, in place.
-    if (isBelowOrAtCurrent(located.shortNames) || (entry.attributes & entry_bits::ReadOnly))
+    if (isBelowOrAtCurrent(located.shortNames) || (entry.attributes & dos_bits::ReadOnly))
         throw Failure(PathFileAccessError);
     if (entry.firstCluster == RootDirectory) throw Failure(DiskMediaError);
     DirectoryListing inside = listing(entry.firstCluster);
@@ -233,7 +233,7 @@ void ImageDrive::deleteFiles(const Components& directoryPath, std::string_view p
     if (matches.empty()) throw Failure(FileNotFound);
     // Refuse before touching anything, so a refusal never leaves half the files deleted.
     for (const FoundEntry& match : matches)
-        if (match.entry.attributes & entry_bits::ReadOnly) throw Failure(PathFileAccessError);
+        if (match.entry.attributes & dos_bits::ReadOnly) throw Failure(PathFileAccessError);
     if (!mounted.image().writable()) throw Failure(PermissionDenied);
     try {
         for (const FoundEntry& match : matches) {
@@ -447,13 +447,7 @@ void ImageDrive::setAttributes(const Components& path, const AttributeChange& ch
     Located located = locateExisting(path, FileNotFound);
     if (!located.entry) throw Failure(PathFileAccessError);  // the root has no entry
     ShortEntry entry = located.entry->entry;
-    auto apply = [&](std::uint8_t bit, std::optional<bool> wanted) {
-        if (wanted) entry.attributes = *wanted ? entry.attributes | bit : entry.attributes & ~bit;
-    };
-    apply(entry_bits::ReadOnly, change.readOnly);
-    apply(entry_bits::Hidden, change.hidden);
-    apply(entry_bits::System, change.system);
-    apply(entry_bits::Archive, change.archive);
+    entry.attributes = static_cast<std::uint8_t>(changedBits(entry.attributes, change));
     if (entry.attributes == located.entry->entry.attributes) return;
     if (!mounted.image().writable()) throw Failure(PermissionDenied);
     writeEntry(located.directory, located.entry->slot, entry);

@@ -27,7 +27,7 @@ void stampNow(ShortEntry& entry) {
 // A new file's entry before it has a name: an archived file, made now.
 ShortEntry newFileEntry() {
     ShortEntry entry;
-    entry.attributes = entry_bits::Archive;
+    entry.attributes = dos_bits::Archive;
     stampNow(entry);
     entry.createdDate = entry.accessDate = entry.modifiedDate;
     entry.createdTime = entry.modifiedTime;
@@ -150,7 +150,7 @@ File ImageDrive::open(const Components& path, OpenMode mode) {
     if (found) {
         if (found->entry.isDirectory()) throw Failure(PathFileAccessError);
         if (mode == OpenMode::CreateNew) throw Failure(FileAlreadyExists);
-        if (mode != OpenMode::Read && (found->entry.attributes & entry_bits::ReadOnly))
+        if (mode != OpenMode::Read && (found->entry.attributes & dos_bits::ReadOnly))
             throw Failure(PathFileAccessError);
         if (mode != OpenMode::Read && !mounted.image().writable()) throw Failure(PermissionDenied);
         std::shared_ptr<OpenEntry> file = openEntry(directory, *found);
@@ -207,7 +207,7 @@ void ImageDrive::checkExisting(const FoundEntry& found, ExistingFile existing) {
             if (found.entry.isDirectory()) throw Failure(FileAlreadyExists);
             return;
         case ExistingFile::Rewrite:
-            if (found.entry.isDirectory() || (found.entry.attributes & entry_bits::ReadOnly))
+            if (found.entry.isDirectory() || (found.entry.attributes & dos_bits::ReadOnly))
                 throw Failure(PathFileAccessError);
             return;
     }
@@ -245,7 +245,7 @@ void ImageDrive::commitPending(OpenEntry& file, const Components& path, Existing
     const FoundEntry* found = here.find(path.back());
     if (found) checkExisting(*found, existing);
     if (file.written && !file.timeSet) stampNow(file.entry);
-    file.entry.attributes |= entry_bits::Archive;
+    file.entry.attributes |= dos_bits::Archive;
     // Its clusters reach the FAT before an entry names them.
     mounted.commitFat();
     if (!found) {
@@ -262,7 +262,7 @@ void ImageDrive::commitPending(OpenEntry& file, const Components& path, Existing
     entry.caseBits = old.entry.caseBits;
     if (existing == ExistingFile::Rewrite) {
         // The file stays itself, with new bytes that are on the disk before the old go.
-        entry.attributes = old.entry.attributes | entry_bits::Archive;
+        entry.attributes = old.entry.attributes | dos_bits::Archive;
         entry.createdTenths = old.entry.createdTenths;
         entry.createdTime = old.entry.createdTime;
         entry.createdDate = old.entry.createdDate;

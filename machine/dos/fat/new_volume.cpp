@@ -37,7 +37,7 @@ std::string newSystemArea(const Geometry& geometry) {
         std::string name = geometry.label;
         name.resize(11, ' ');
         std::copy(name.begin(), name.end(), label.name.begin());
-        label.attributes = entry_bits::VolumeLabel;
+        label.attributes = dos_bits::VolumeLabel;
         DosStamp stamp = dosOfTime(std::time(nullptr));
         label.modifiedDate = stamp.date;
         label.modifiedTime = stamp.time;

@@ -67,7 +67,7 @@ void VolumeFileStream::writeAt(std::uint64_t position, std::string_view bytes) {
         throw;
     }
     if (end > file_->entry.size) file_->entry.size = static_cast<std::uint32_t>(end);
-    file_->entry.attributes |= entry_bits::Archive;
+    file_->entry.attributes |= dos_bits::Archive;
     file_->written = true;
     file_->entryChanged = true;
 }

@@ -136,7 +136,7 @@ void FatCheck::checkEntry(std::uint32_t directory, const FoundEntry& found, cons
         repair.dropped.assign(chain.clusters.begin() + kept, chain.clusters.begin() + own);
     if (have < needed) repair.entry->size = static_cast<std::uint32_t>(have * unit);
     if (faults_.size() > before) entryRepairs_.push_back(std::move(repair));
-    bool hidden = entry.attributes & (entry_bits::Hidden | entry_bits::System);
+    bool hidden = entry.attributes & (dos::dos_bits::Hidden | dos::dos_bits::System);
     (hidden ? usage_.hiddenFiles : usage_.userFiles) += 1;
     (hidden ? usage_.hiddenBytes : usage_.userBytes) += std::uint64_t{kept} * unit;
 }
@@ -247,7 +247,7 @@ std::size_t FatCheck::convertLost() {
         }
         ShortEntry entry;
         entry.name = *name;
-        entry.attributes = entry_bits::Archive;
+        entry.attributes = dos::dos_bits::Archive;
         DosStamp stamp = dosOfTime(std::time(nullptr));
         entry.modifiedDate = entry.createdDate = entry.accessDate = stamp.date;
         entry.modifiedTime = entry.createdTime = stamp.time;
