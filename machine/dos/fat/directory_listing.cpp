@@ -8,10 +8,6 @@ namespace quorvex::dos::fat {
 
 namespace {
 
-bool isDotName(std::string_view name) {
-    return name == "." || name == "..";
-}
-
 // A long name that could never be typed back or that would change what a path means (a
 // separator, a wildcard, "..") is passed over: the short name stands alone.
 bool isUsableLongName(std::string_view name) {

@@ -15,10 +15,6 @@ using enum FailureCode;
 
 constexpr std::uint64_t IdentityMark = std::uint64_t{1} << 63;
 
-bool isDotName(std::string_view name) {
-    return name == "." || name == "..";
-}
-
 }  // namespace
 
 ImageDrive::ImageDrive(DriveMapping::Kind kind, std::filesystem::path image, HostCalls& host)

@@ -205,7 +205,7 @@ void ImageDrive::removeDirectory(const Components& path) {
     if (entry.firstCluster == RootDirectory) throw Failure(DiskMediaError);
     DirectoryListing inside = listing(entry.firstCluster);
     for (const FoundEntry& found : inside.entries)
-        if (found.name != "." && found.name != "..") throw Failure(PathFileAccessError);
+        if (!isDotName(found.name)) throw Failure(PathFileAccessError);
     if (!mounted.image().writable()) throw Failure(PermissionDenied);
     DirectoryListing here = listing(located.directory);
     eraseSlots(here, *located.entry);
@@ -223,7 +223,7 @@ void ImageDrive::deleteFiles(const Components& directoryPath, std::string_view p
     std::vector<FoundEntry> matches;
     if (hasWildcards(pattern)) {
         for (const FoundEntry& found : here.entries)
-            if (found.name != "." && found.name != ".." && isOrdinaryFile(found.entry) &&
+            if (!isDotName(found.name) && isOrdinaryFile(found.entry) &&
                 matchesPattern(pattern, found.name))
                 matches.push_back(found);
     } else if (const FoundEntry* found = here.find(pattern);
@@ -259,7 +259,7 @@ bool ImageDrive::emptyDirectory(std::uint32_t cluster, const std::string& shown,
     try {
         DirectoryListing inside = listing(cluster);
         for (const FoundEntry& found : inside.entries) {
-            if (found.name == "." || found.name == "..") continue;
+            if (isDotName(found.name)) continue;
             if (!removeEntryTree(cluster, found, shown + "\\" + found.shownLongName(), removal))
                 return false;
         }

@@ -21,10 +21,6 @@ std::string crossLinkLine(std::uint32_t cluster) {
     return "Is cross linked on allocation unit " + std::to_string(cluster);
 }
 
-bool isDotName(std::string_view name) {
-    return name == "." || name == "..";
-}
-
 }  // namespace
 
 // How /F mends one entry: its entry rewritten (or erased), its chain ended where it is sound
