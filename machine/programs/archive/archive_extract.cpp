@@ -12,7 +12,6 @@
 #include "machine/dos/process.h"
 #include "machine/failure.h"
 #include "machine/programs/archive/archive_names.h"
-#include "machine/programs/archive/deflate_pipeline.h"
 #include "machine/programs/archive/entry_check.h"
 #include "machine/programs/archive/entry_path.h"
 #include "machine/programs/archive/inflate_pipeline.h"
@@ -55,21 +54,8 @@ struct WriteStopped {
 
 enum class Answer { Yes, No, All };
 
-// Below this many packed bytes in all an archive is unpacked on one thread.
-constexpr std::uint64_t ParallelBytes = 4 << 20;
 // The target's directories held open at once, those used last.
 constexpr std::size_t HeldDirectories = 8;
-
-std::uint64_t packedSize(zip_t* zip) {
-    std::uint64_t total = 0;
-    zip_int64_t count = zip_get_num_entries(zip, 0);
-    for (zip_int64_t index = 0; index < count; ++index) {
-        zip_stat_t stat;
-        if (zip_stat_index(zip, static_cast<zip_uint64_t>(index), 0, &stat) == 0)
-            total += stat.comp_size;
-    }
-    return total;
-}
 
 // The directories of the target the files go into: each found, or made, once; the few used
 // last held open, so a file is looked at and made through its directory rather than by its
@@ -130,8 +116,7 @@ class Extraction {
               [this](std::uint64_t offset, char* into, std::size_t size) {
                   return archive_.readAt(offset, into, size);
               },
-              archive_.size(), InflatedBytes::Given,
-              packedSize(zip) < ParallelBytes ? 0 : deflateThreads()) {}
+              archive_.size(), InflatedBytes::Given, inflateThreads(zip)) {}
 
     int run() {
         screen_.line("Extracting ZIP into " + target_);

@@ -1,40 +1,22 @@
 // Testing an archive: every entry inflated and checked, on every core, reported in order.
-#include "machine/programs/archive/deflate_pipeline.h"
 #include "machine/programs/archive/entry_check.h"
 #include "machine/programs/archive/inflate_pipeline.h"
 #include "machine/programs/archive/unzip_actions.h"
 
 namespace quorvex::archive {
 
-namespace {
-
-// Below this many bytes in all an archive is tested on one thread.
-constexpr std::uint64_t ParallelBytes = 4 << 20;
-
-std::uint64_t totalSize(zip_t* zip) {
-    std::uint64_t total = 0;
-    zip_int64_t count = zip_get_num_entries(zip, 0);
-    for (zip_int64_t index = 0; index < count; ++index) {
-        zip_stat_t stat;
-        if (zip_stat_index(zip, static_cast<zip_uint64_t>(index), 0, &stat) == 0)
-            total += stat.comp_size;
-    }
-    return total;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 int testArchive(ScreenLines& screen, Disk& disk, const std::string& path, zip_t* zip) {
     screen.line("Testing ZIP: " + path);
     auto count = static_cast<zip_uint64_t>(std::max<zip_int64_t>(0, zip_get_num_entries(zip, 0)));
-    unsigned threads = totalSize(zip) < ParallelBytes ? 0 : deflateThreads();
     DiskFile archive = disk.openRead(path);
     InflatePipeline pipeline(
         zip,
         [&](std::uint64_t offset, char* into, std::size_t size) {
             return archive.readAt(offset, into, size);
         },
-        archive.size(), InflatedBytes::Dropped, threads);
+        archive.size(), InflatedBytes::Dropped, inflateThreads(zip));
     int faults = 0;
     for (zip_uint64_t index = 0; index < count; ++index) {
         EntryFault fault =

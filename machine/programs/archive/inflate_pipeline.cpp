@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include "machine/programs/archive/deflate_pipeline.h"
+
 namespace quorvex::archive {
 
 namespace {
@@ -28,6 +30,9 @@ constexpr auto IdleEvery = std::chrono::milliseconds(50);
 constexpr std::size_t BlockBytes = 256 << 10;
 constexpr std::size_t DirectBytes = 64 << 10;
 constexpr std::uint64_t Unknown = ~std::uint64_t{0};
+
+// Below this many packed bytes in all an archive is read on the caller's thread alone.
+constexpr std::uint64_t ParallelBytes = 4 << 20;
 
 constexpr zip_uint64_t NeededStat = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC |
                                     ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD;
@@ -66,6 +71,17 @@ Scratch& scratch() {
 }
 
 }  // namespace
+
+unsigned inflateThreads(zip_t* zip) {
+    std::uint64_t packed = 0;
+    zip_int64_t count = zip_get_num_entries(zip, 0);
+    for (zip_int64_t index = 0; index < count && packed < ParallelBytes; ++index) {
+        zip_stat_t stat;
+        if (zip_stat_index(zip, static_cast<zip_uint64_t>(index), 0, &stat) == 0)
+            packed += stat.comp_size;
+    }
+    return packed < ParallelBytes ? 0 : deflateThreads();
+}
 
 struct InflatePipeline::Job {
     zip_uint64_t index = 0;

@@ -31,6 +31,10 @@ enum class InflatedBytes {
     Given,    // the bytes go to the caller (an extraction)
 };
 
+// The workers for a pipeline over `zip`: none below a few megabytes packed in all, where the
+// threads would cost more than they save.
+unsigned inflateThreads(zip_t* zip);
+
 class InflatePipeline {
   public:
     // `readAt` reads the archive's `archiveSize` bytes, as libzip read them. `threads` 0:
