@@ -6,27 +6,18 @@
 #include <vector>
 
 #include "machine/programs/archive/screen_lines.h"
+#include "machine/programs/archive/zip_records.h"
 
 namespace quorvex::archive {
 
 namespace {
 
-constexpr std::string_view EndSignature{"PK\x05\x06", 4}, CentralSignature{"PK\x01\x02", 4},
-    LocalSignature{"PK\x03\x04", 4};
-constexpr std::size_t EndBytes = 22, MostComment = 65535, CentralBytes = 46, LocalBytes = 30;
-constexpr std::uint32_t Unknown32 = 0xFFFFFFFF;
-constexpr std::uint16_t Unknown16 = 0xFFFF, Zip64Field = 0x0001;
+constexpr std::string_view EndSignature{"PK\x05\x06", 4}, LocalSignature{"PK\x03\x04", 4};
+constexpr std::size_t MostComment = 65535, LocalBytes = 30;
 // A central directory larger than this is left to libzip's own words.
 constexpr std::uint64_t MostCentralBytes = std::uint64_t{256} << 20;
 
 const std::string CutShort = "is damaged: its central directory is cut short";
-
-std::uint64_t little(std::string_view bytes, std::size_t at, std::size_t width) {
-    std::uint64_t value = 0;
-    for (std::size_t index = width; index-- > 0;)
-        value = (value << 8) | static_cast<unsigned char>(bytes[at + index]);
-    return value;
-}
 
 std::string readBytes(const ArchiveBytes& read, std::uint64_t offset, std::size_t count) {
     std::string bytes(count, '\0');
@@ -42,15 +33,9 @@ struct Entry {
 
 // The zip64 value for a field that holds 0xFFFFFFFF: the `index`th 8 bytes of its extra field.
 std::optional<std::uint64_t> zip64Value(std::string_view extra, std::size_t index) {
-    for (std::size_t at = 0; at + 4 <= extra.size();) {
-        std::uint64_t id = little(extra, at, 2), length = little(extra, at + 2, 2);
-        if (at + 4 + length > extra.size()) return std::nullopt;
-        if (id == Zip64Field)
-            return 8 * (index + 1) <= length ? std::optional(little(extra, at + 4 + 8 * index, 8))
-                                             : std::nullopt;
-        at += 4 + length;
-    }
-    return std::nullopt;
+    std::optional<std::string_view> data = zip64Data(extra);
+    if (!data || data->size() < 8 * (index + 1)) return std::nullopt;
+    return littleEndian(*data, 8 * index, 8);
 }
 
 // One central directory entry at `at`, moved past; nothing when the directory ends first, the
@@ -61,22 +46,20 @@ struct Parsed {
 };
 
 Parsed parseEntry(std::string_view directory, std::size_t& at) {
-    if (at + CentralBytes > directory.size() || directory.substr(at, 4) != CentralSignature)
-        return {std::nullopt, CutShort};
-    std::size_t nameLength = little(directory, at + 28, 2),
-                extraLength = little(directory, at + 30, 2),
-                commentLength = little(directory, at + 32, 2);
-    std::size_t next = at + CentralBytes + nameLength + extraLength + commentLength;
+    std::optional<CentralFields> central =
+        at <= directory.size() ? parseCentralFields(directory.substr(at)) : std::nullopt;
+    if (!central) return {std::nullopt, CutShort};
+    std::size_t nameLength = central->nameLength;
+    std::size_t next = at + CentralBytes + central->variableBytes();
     if (next > directory.size()) return {std::nullopt, CutShort};
     Entry entry;
     entry.name = std::string(directory.substr(at + CentralBytes, nameLength));
-    std::string_view extra = directory.substr(at + CentralBytes + nameLength, extraLength);
-    std::uint64_t fields[3] = {little(directory, at + 24, 4), little(directory, at + 20, 4),
-                               little(directory, at + 42, 4)};  // size, packed, offset
+    std::string_view extra = directory.substr(at + CentralBytes + nameLength, central->extraLength);
+    std::uint64_t fields[3] = {central->size, central->packedSize, central->localHeader};
     // The zip64 field holds only the values marked unknown, in this order.
     std::size_t given = 0;
     for (std::size_t index = 0; index < 3; ++index) {
-        if (fields[index] != Unknown32) continue;
+        if (fields[index] != Zip64Marked) continue;
         std::optional<std::uint64_t> value = zip64Value(extra, given++);
         if (!value)
             return {std::nullopt, std::string("is damaged: the ") + (index < 2 ? "size" : "place") +
@@ -113,10 +96,14 @@ std::string describeDamage(const ArchiveBytes& read, std::uint64_t size) {
     std::string tail = readBytes(read, size - tailSize, tailSize);
     // The end record: the last signature whose comment fits in what follows it.
     std::optional<std::size_t> found;
+    EndFields fields;
     for (std::size_t at = tail.rfind(EndSignature); at != std::string::npos && !found;
          at = at == 0 ? std::string::npos : tail.rfind(EndSignature, at - 1)) {
-        if (at + EndBytes <= tail.size() && at + EndBytes + little(tail, at + 20, 2) <= tail.size())
+        std::optional<EndFields> candidate = parseEndFields(std::string_view(tail).substr(at));
+        if (candidate && at + EndBytes + candidate->commentLength <= tail.size()) {
             found = at;
+            fields = *candidate;
+        }
     }
     if (!found) {
         return readBytes(read, 0, LocalSignature.size()) == LocalSignature
@@ -124,11 +111,10 @@ std::string describeDamage(const ArchiveBytes& read, std::uint64_t size) {
                    : "is not a zip file";
     }
     std::uint64_t end = size - tailSize + *found;
-    std::uint64_t count = little(tail, *found + 10, 2),
-                  directorySize = little(tail, *found + 12, 4),
-                  directoryOffset = little(tail, *found + 16, 4);
+    std::uint64_t count = fields.entries, directorySize = fields.directorySize,
+                  directoryOffset = fields.directoryOffset;
     // A zip64 archive's records are left to libzip.
-    if (count == Unknown16 || directorySize == Unknown32 || directoryOffset == Unknown32) return "";
+    if (fields.zip64()) return "";
     if (directoryOffset + directorySize > end) return CutShort;
     if (directorySize > MostCentralBytes) return "";
     std::string directory =

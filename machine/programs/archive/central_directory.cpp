@@ -4,27 +4,18 @@
 #include <string>
 #include <vector>
 
+#include "machine/programs/archive/zip_records.h"
+
 namespace quorvex::archive {
 
 namespace {
 
-constexpr std::uint32_t EndSignature = 0x06054b50;
 constexpr std::uint32_t Zip64EndSignature = 0x06064b50;
 constexpr std::uint32_t Zip64LocatorSignature = 0x07064b50;
-constexpr std::uint32_t CentralSignature = 0x02014b50;
 constexpr std::uint32_t LocalSignature = 0x04034b50;
-constexpr std::size_t EndBytes = 22, Zip64EndBytes = 56, Zip64LocatorBytes = 20;
-constexpr std::size_t CentralBytes = 46;
+constexpr std::size_t Zip64EndBytes = 56, Zip64LocatorBytes = 20;
 constexpr std::size_t LongestComment = 0xffff;
-constexpr std::uint16_t Zip64ExtraId = 0x0001;
 constexpr std::size_t BlockBytes = 1 << 20;
-
-std::uint64_t little(std::string_view bytes, std::size_t at, std::size_t width) {
-    std::uint64_t value = 0;
-    for (std::size_t index = width; index-- > 0;)
-        value = (value << 8) | static_cast<unsigned char>(bytes[at + index]);
-    return value;
-}
 
 std::optional<std::string> readExactly(const ReadAt& readAt, std::uint64_t offset,
                                        std::size_t count) {
@@ -48,24 +39,23 @@ std::optional<Directory> findDirectory(const ReadAt& readAt, std::uint64_t archi
         readExactly(readAt, tailStart, static_cast<std::size_t>(archiveSize - tailStart));
     if (!tail) return std::nullopt;
     for (std::size_t at = tail->size() - EndBytes + 1; at-- > 0;) {
-        if (little(*tail, at, 4) != EndSignature) continue;
-        if (at + EndBytes + little(*tail, at + 20, 2) != tail->size()) continue;
-        Directory directory{little(*tail, at + 10, 2), little(*tail, at + 12, 4),
-                            little(*tail, at + 16, 4)};
+        std::optional<EndFields> end = parseEndFields(std::string_view(*tail).substr(at));
+        if (!end || at + EndBytes + end->commentLength != tail->size()) continue;
+        Directory directory{end->entries, end->directorySize, end->directoryOffset};
         std::uint64_t endAt = tailStart + at;
-        bool zip64 = directory.entries == 0xffff || directory.size == 0xffffffff ||
-                     directory.offset == 0xffffffff;
-        if (zip64) {
+        if (end->zip64()) {
             if (endAt < Zip64LocatorBytes) return std::nullopt;
             std::optional<std::string> locator =
                 readExactly(readAt, endAt - Zip64LocatorBytes, Zip64LocatorBytes);
-            if (!locator || little(*locator, 0, 4) != Zip64LocatorSignature) return std::nullopt;
-            std::uint64_t recordAt = little(*locator, 8, 8);
+            if (!locator || littleEndian(*locator, 0, 4) != Zip64LocatorSignature)
+                return std::nullopt;
+            std::uint64_t recordAt = littleEndian(*locator, 8, 8);
             if (recordAt > archiveSize || archiveSize - recordAt < Zip64EndBytes)
                 return std::nullopt;
             std::optional<std::string> record = readExactly(readAt, recordAt, Zip64EndBytes);
-            if (!record || little(*record, 0, 4) != Zip64EndSignature) return std::nullopt;
-            directory = {little(*record, 32, 8), little(*record, 40, 8), little(*record, 48, 8)};
+            if (!record || littleEndian(*record, 0, 4) != Zip64EndSignature) return std::nullopt;
+            directory = {littleEndian(*record, 32, 8), littleEndian(*record, 40, 8),
+                         littleEndian(*record, 48, 8)};
         }
         if (directory.offset > archiveSize || archiveSize - directory.offset < directory.size)
             return std::nullopt;
@@ -75,26 +65,17 @@ std::optional<Directory> findDirectory(const ReadAt& readAt, std::uint64_t archi
 }
 
 // The ZIP64 extra field's values for the fields the record marks as too large for it.
-bool applyZip64(std::string_view extra, CentralRecord& record, bool sizeMarked, bool packedMarked,
-                bool offsetMarked) {
-    while (extra.size() >= 4) {
-        std::uint64_t id = little(extra, 0, 2), length = little(extra, 2, 2);
-        if (extra.size() - 4 < length) return false;
-        std::string_view data = extra.substr(4, static_cast<std::size_t>(length));
-        extra.remove_prefix(4 + static_cast<std::size_t>(length));
-        if (id != Zip64ExtraId) continue;
-        std::size_t at = 0;
-        for (auto [marked, field] :
-             {std::pair{sizeMarked, &record.size}, std::pair{packedMarked, &record.packedSize},
-              std::pair{offsetMarked, &record.localHeader}}) {
-            if (!marked) continue;
-            if (data.size() < at + 8) return false;
-            *field = little(data, at, 8);
-            at += 8;
-        }
-        return true;
+bool applyZip64(std::string_view extra, CentralRecord& record) {
+    std::optional<std::string_view> data = zip64Data(extra);
+    if (!data) return false;
+    std::size_t at = 0;
+    for (std::uint64_t* field : {&record.size, &record.packedSize, &record.localHeader}) {
+        if (*field != Zip64Marked) continue;
+        if (data->size() < at + 8) return false;
+        *field = littleEndian(*data, at, 8);
+        at += 8;
     }
-    return !(sizeMarked || packedMarked || offsetMarked);
+    return true;
 }
 
 // Reads the directory a block at a time, however many records it holds.
@@ -135,25 +116,19 @@ bool readCentralDirectory(const ReadAt& readAt, std::uint64_t archiveSize,
     std::string variable;
     for (std::uint64_t entry = 0; entry < directory->entries; ++entry) {
         std::optional<std::string_view> fixed = reader.next(CentralBytes);
-        if (!fixed || little(*fixed, 0, 4) != CentralSignature) return false;
+        std::optional<CentralFields> fields = fixed ? parseCentralFields(*fixed) : std::nullopt;
+        if (!fields) return false;
         CentralRecord record;
-        record.crc = static_cast<std::uint32_t>(little(*fixed, 16, 4));
-        record.packedSize = little(*fixed, 20, 4);
-        record.size = little(*fixed, 24, 4);
-        record.localHeader = little(*fixed, 42, 4);
-        auto nameLength = static_cast<std::size_t>(little(*fixed, 28, 2));
-        auto extraLength = static_cast<std::size_t>(little(*fixed, 30, 2));
-        auto commentLength = static_cast<std::size_t>(little(*fixed, 32, 2));
-        bool sizeMarked = record.size == 0xffffffff;
-        bool packedMarked = record.packedSize == 0xffffffff;
-        bool offsetMarked = record.localHeader == 0xffffffff;
-        std::optional<std::string_view> rest =
-            reader.next(nameLength + extraLength + commentLength);
+        record.crc = fields->crc;
+        record.packedSize = fields->packedSize;
+        record.size = fields->size;
+        record.localHeader = fields->localHeader;
+        std::optional<std::string_view> rest = reader.next(fields->variableBytes());
         if (!rest) return false;
         variable.assign(*rest);
-        record.name = std::string_view(variable).substr(0, nameLength);
-        if (!applyZip64(std::string_view(variable).substr(nameLength, extraLength), record,
-                        sizeMarked, packedMarked, offsetMarked))
+        record.name = std::string_view(variable).substr(0, fields->nameLength);
+        if (!applyZip64(std::string_view(variable).substr(fields->nameLength, fields->extraLength),
+                        record))
             return false;
         if (record.localHeader > archiveSize) return false;
         if (!visit(record)) return true;
@@ -162,10 +137,10 @@ bool readCentralDirectory(const ReadAt& readAt, std::uint64_t archiveSize,
 }
 
 std::optional<LocalHeader> parseLocalHeader(std::string_view bytes) {
-    if (bytes.size() < LocalHeaderBytes || little(bytes, 0, 4) != LocalSignature)
+    if (bytes.size() < LocalHeaderBytes || littleEndian(bytes, 0, 4) != LocalSignature)
         return std::nullopt;
-    return LocalHeader{static_cast<std::uint16_t>(little(bytes, 26, 2)),
-                       static_cast<std::uint16_t>(little(bytes, 28, 2))};
+    return LocalHeader{static_cast<std::uint16_t>(littleEndian(bytes, 26, 2)),
+                       static_cast<std::uint16_t>(littleEndian(bytes, 28, 2))};
 }
 
 }  // namespace quorvex::archive
