@@ -33,17 +33,36 @@ std::vector<std::string> hostNamesOf(std::string_view bytes) {
     return {names.begin(), names.end()};
 }
 
-DirectoryNames directoryOf(const std::vector<std::string>& sortedNames,
-                           const std::vector<std::string>& shortNames) {
+// Host names, sorted, as a directory's names hold them.
+struct HeldNames {
+    NameList names;
+    std::vector<std::uint32_t> order;
+    explicit HeldNames(const std::vector<std::string>& sorted) {
+        for (const std::string& name : sorted) {
+            order.push_back(static_cast<std::uint32_t>(names.size()));
+            names.push_back(name);
+        }
+    }
+    SortedHostNames sorted() const { return {names, order}; }
+};
+
+std::vector<std::string> shortNamesOf(const ShortNames& assigned, const SortedHostNames& names) {
+    std::vector<std::string> all;
+    for (std::size_t place = 0; place < names.size(); ++place)
+        all.push_back(assigned.shortNames.at(place, names[place]));
+    return all;
+}
+
+DirectoryNames directoryOf(const std::vector<std::string>& sortedNames) {
+    HeldNames held(sortedNames);
+    ShortNameTable table;
+    ShortNames assigned = table.assign(held.sorted(), [](std::string_view) { return false; });
     DirectoryNames names;
-    names.hostNames = sortedNames;
-    names.shortNames = shortNames;
-    for (std::uint32_t index = 0; index < sortedNames.size(); ++index)
-        names.byShortName.push_back(index);
-    std::sort(names.byShortName.begin(), names.byShortName.end(),
-              [&](std::uint32_t left, std::uint32_t right) {
-                  return shortNames[left] < shortNames[right];
-              });
+    names.read = std::move(held.names);
+    names.byHostName = std::move(held.order);
+    names.types.assign(sortedNames.size(), 0);
+    names.shortNames = std::move(assigned.shortNames);
+    names.byShortName = std::move(assigned.byShortName);
     return names;
 }
 
@@ -80,17 +99,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t index = 0; index < hostNames.size(); index += 2)
         firstRead.push_back(hostNames[index]);
     ShortNameTable table;
-    ShortNames first = table.assign(firstRead, [](std::string_view) { return false; });
-    ShortNames again = table.assign(hostNames, [&](std::string_view name) {
-        return std::binary_search(firstRead.begin(), firstRead.end(), name);
-    });
-    std::unordered_set<std::string> unique(again.shortNames.begin(), again.shortNames.end());
+    HeldNames firstHeld(firstRead), allHeld(hostNames);
+    std::vector<std::string> first =
+        shortNamesOf(table.assign(firstHeld.sorted(), [](std::string_view) { return false; }),
+                     firstHeld.sorted());
+    std::vector<std::string> again = shortNamesOf(
+        table.assign(allHeld.sorted(),
+                     [&](std::string_view name) {
+                         return std::binary_search(firstRead.begin(), firstRead.end(), name);
+                     }),
+        allHeld.sorted());
+    std::unordered_set<std::string> unique(again.begin(), again.end());
     require(unique.size() == hostNames.size(), "short names stay unique as names come");
     for (std::size_t index = 0; index < firstRead.size(); ++index)
-        require(again.shortNames[index * 2] == first.shortNames[index],
-                "a name keeps its short name for the whole run");
+        require(again[index * 2] == first[index], "a name keeps its short name for the whole run");
 
-    DirectoryNames directory = directoryOf(hostNames, shortNames);
+    DirectoryNames directory = directoryOf(hostNames);
     for (std::size_t index = 0; index < hostNames.size(); ++index) {
         require(directory.find(shortNames[index]) == index, "a short name finds its host name");
         require(directory.find(hostNames[index]) == index, "a host name finds itself");

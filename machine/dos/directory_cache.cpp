@@ -1,11 +1,13 @@
 #include "machine/dos/directory_cache.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <numeric>
 #include <utility>
 
 #include "machine/ascii.h"
@@ -18,13 +20,16 @@ namespace quorvex::dos {
 
 namespace {
 
+// Patches beyond this many, and beyond an eighth of the names read, are taken into them.
+constexpr std::size_t FoldAfter = 4096;
+
 // Host file times tick coarsely (a few milliseconds): a directory changed this recently may
 // change again without its time moving, so its names are not kept.
 constexpr std::chrono::seconds SettleTime{1};
 
 // The first bytes of a name as a number that sorts as the name does, so most comparisons
 // in a sort are of numbers.
-std::uint64_t sortKey(const std::string& name) {
+std::uint64_t sortKey(std::string_view name) {
     std::uint64_t key = 0;
     for (std::size_t index = 0; index < 8; ++index) {
         key <<= 8;
@@ -33,43 +38,46 @@ std::uint64_t sortKey(const std::string& name) {
     return key;
 }
 
-// The host names, sorted, each with the file type the directory gives for it.
+// The indices of `names` in the order of the names. Each index is sorted inside a number
+// that leads with the name's first bytes, so most comparisons are of numbers and only the
+// numbers are held; names alike in those bytes are then sorted among themselves.
+std::vector<std::uint32_t> sortedOrder(const NameList& names) {
+    std::size_t count = names.size();
+    int indexBits = 1;
+    while (indexBits < 32 && (std::uint64_t{1} << indexBits) < count) ++indexBits;
+    const std::uint64_t indexMask = (std::uint64_t{1} << indexBits) - 1;
+    std::vector<std::uint64_t> keyed(count);
+    for (std::size_t index = 0; index < count; ++index)
+        keyed[index] = (sortKey(names[index]) & ~indexMask) | index;
+    std::sort(keyed.begin(), keyed.end());
+    for (std::size_t start = 0; start < count;) {
+        std::size_t end = start + 1;
+        while (end < count && (keyed[end] & ~indexMask) == (keyed[start] & ~indexMask)) ++end;
+        if (end - start > 1)
+            std::sort(keyed.begin() + static_cast<std::ptrdiff_t>(start),
+                      keyed.begin() + static_cast<std::ptrdiff_t>(end),
+                      [&](std::uint64_t left, std::uint64_t right) {
+                          return names[left & indexMask] < names[right & indexMask];
+                      });
+        start = end;
+    }
+    std::vector<std::uint32_t> order(count);
+    for (std::size_t place = 0; place < count; ++place)
+        order[place] = static_cast<std::uint32_t>(keyed[place] & indexMask);
+    return order;
+}
+
+// The host names as read, with each's file type the directory gives, and their order by
+// name: a huge directory's names are held once, and only their indices are sorted.
 void readHostNames(HostDirectory& directory, DirectoryNames& names) {
     HostNames read;
     directory.readAllNames(read);
-    struct Sorted {
-        std::uint64_t key;    // of the name
-        std::uint32_t index;  // into what was read; Placed once it is in its sorted place
-    };
-    constexpr std::uint32_t Placed = UINT32_MAX;
-    std::vector<Sorted> order;
-    order.reserve(read.names.size());
-    for (std::uint32_t index = 0; index < read.names.size(); ++index)
-        order.push_back({sortKey(read.names[index]), index});
-    std::sort(order.begin(), order.end(), [&](const Sorted& left, const Sorted& right) {
-        if (left.key != right.key) return left.key < right.key;
-        return read.names[left.index] < read.names[right.index];
-    });
-    // Each name moved to its sorted place in the names read, one cycle of places at a time, so
-    // a huge directory's names are never held twice.
-    for (std::uint32_t start = 0; start < order.size(); ++start) {
-        if (order[start].index == Placed) continue;
-        std::string first = std::move(read.names[start]);
-        unsigned char firstType = read.types[start];
-        for (std::uint32_t at = start;;) {
-            std::uint32_t from = std::exchange(order[at].index, Placed);
-            if (from == start) {
-                read.names[at] = std::move(first);
-                read.types[at] = firstType;
-                break;
-            }
-            read.names[at] = std::move(read.names[from]);
-            read.types[at] = read.types[from];
-            at = from;
-        }
-    }
-    names.hostNames = std::move(read.names);
-    names.types = std::move(read.types);
+    std::vector<std::uint32_t> order = sortedOrder(read.names);
+    names.types.resize(order.size());
+    for (std::size_t place = 0; place < order.size(); ++place)
+        names.types[place] = read.types[order[place]];
+    names.read = std::move(read.names);
+    names.byHostName = std::move(order);
 }
 
 bool settled(const std::timespec& time) {
@@ -80,26 +88,59 @@ bool settled(const std::timespec& time) {
     return now - then > SettleTime;
 }
 
-std::size_t bytesOf(const std::string& text) {
-    // A short text lives inside the string itself.
-    return sizeof(std::string) + (text.capacity() > 15 ? text.capacity() + 1 : 0);
-}
-
 }  // namespace
 
-std::optional<std::size_t> DirectoryNames::readIndex(std::string_view hostName) const {
-    auto found = std::lower_bound(hostNames.begin(), hostNames.end(), hostName);
-    if (found == hostNames.end() || *found != hostName) return std::nullopt;
-    return static_cast<std::size_t>(found - hostNames.begin());
+std::optional<std::size_t> DirectoryNames::readIndex(std::string_view wanted) const {
+    std::size_t first = 0, last = count();
+    while (first < last) {
+        std::size_t middle = first + (last - first) / 2;
+        if (hostName(middle) < wanted) {
+            first = middle + 1;
+        } else {
+            last = middle;
+        }
+    }
+    if (first == count() || hostName(first) != wanted) return std::nullopt;
+    return first;
+}
+
+std::size_t DirectoryNames::firstStartingWith(std::string_view prefix) const {
+    std::size_t first = 0, last = count();
+    while (first < last) {
+        std::size_t middle = first + (last - first) / 2;
+        if (hostName(middle) < prefix) {
+            first = middle + 1;
+        } else {
+            last = middle;
+        }
+    }
+    return first;
 }
 
 std::optional<std::uint32_t> DirectoryNames::findShortName(std::string_view shortName) const {
-    auto found = std::lower_bound(
-        byShortName.begin(), byShortName.end(), shortName,
-        [&](std::uint32_t index, std::string_view wanted) { return shortNames[index] < wanted; });
-    if (found != byShortName.end() && shortNames[*found] == shortName) return *found;
+    auto found = std::lower_bound(byShortName.begin(), byShortName.end(), shortName,
+                                  [&](std::uint32_t place, std::string_view wanted) {
+                                      return shortNames.compare(place, hostName(place), wanted) < 0;
+                                  });
+    if (found != byShortName.end() && shortNames.compare(*found, hostName(*found), shortName) == 0)
+        return *found;
     return std::nullopt;
 }
+
+namespace {
+
+// The names compared as if both were in lower case.
+int compareFolded(std::string_view left, std::string_view right) {
+    std::size_t common = std::min(left.size(), right.size());
+    for (std::size_t index = 0; index < common; ++index) {
+        auto one = static_cast<unsigned char>(asciiLower(left[index]));
+        auto other = static_cast<unsigned char>(asciiLower(right[index]));
+        if (one != other) return one < other ? -1 : 1;
+    }
+    return left.size() == right.size() ? 0 : left.size() < right.size() ? -1 : 1;
+}
+
+}  // namespace
 
 std::optional<std::size_t> DirectoryNames::find(std::string_view typed) const {
     // A short name as the screen shows it means the file it was shown for, even where another
@@ -111,24 +152,21 @@ std::optional<std::size_t> DirectoryNames::find(std::string_view typed) const {
     if (last != std::string_view::npos) typed = typed.substr(0, last + 1);
     if (std::optional<std::uint32_t> byShort = findShortName(upperCase(typed))) return *byShort;
 
-    if (byFoldedName_.size() != hostNames.size()) {
-        std::vector<std::string> folded;
-        folded.reserve(hostNames.size());
-        for (const std::string& name : hostNames) folded.push_back(lowerCase(name));
-        byFoldedName_.resize(hostNames.size());
-        for (std::uint32_t index = 0; index < byFoldedName_.size(); ++index)
-            byFoldedName_[index] = index;
+    if (byFoldedName_.size() != count()) {
+        byFoldedName_.resize(count());
+        for (std::uint32_t place = 0; place < byFoldedName_.size(); ++place)
+            byFoldedName_[place] = place;
         // Sorted order breaks ties: of names alike but for case, the first wins.
-        std::stable_sort(
-            byFoldedName_.begin(), byFoldedName_.end(),
-            [&](std::uint32_t left, std::uint32_t right) { return folded[left] < folded[right]; });
+        std::stable_sort(byFoldedName_.begin(), byFoldedName_.end(),
+                         [&](std::uint32_t left, std::uint32_t right) {
+                             return compareFolded(hostName(left), hostName(right)) < 0;
+                         });
     }
-    std::string lower = lowerCase(typed);
-    auto byFolded = std::lower_bound(byFoldedName_.begin(), byFoldedName_.end(), lower,
-                                     [&](std::uint32_t index, const std::string& wanted) {
-                                         return lowerCase(hostNames[index]) < wanted;
+    auto byFolded = std::lower_bound(byFoldedName_.begin(), byFoldedName_.end(), typed,
+                                     [&](std::uint32_t place, std::string_view wanted) {
+                                         return compareFolded(hostName(place), wanted) < 0;
                                      });
-    if (byFolded != byFoldedName_.end() && lowerCase(hostNames[*byFolded]) == lower)
+    if (byFolded != byFoldedName_.end() && compareFolded(hostName(*byFolded), typed) == 0)
         return *byFolded;
     return std::nullopt;
 }
@@ -141,25 +179,22 @@ bool DirectoryNames::contains(std::string_view hostName) const {
 
 bool DirectoryNames::hasShortName(const std::string& shortName) const {
     if (!addedByShort_.empty() && addedByShort_.count(shortName) > 0) return true;
-    auto found = std::lower_bound(
-        byShortName.begin(), byShortName.end(), shortName,
-        [&](std::uint32_t index, const std::string& wanted) { return shortNames[index] < wanted; });
-    return found != byShortName.end() && shortNames[*found] == shortName &&
-           !removedSinceRead(hostNames[*found]);
+    std::optional<std::uint32_t> found = findShortName(shortName);
+    return found && !removedSinceRead(hostName(*found));
 }
 
 std::optional<DirectoryNames::Found> DirectoryNames::lookUp(std::string_view typed) const {
     if (added_.empty() && removed_.empty()) {
         std::optional<std::size_t> index = find(typed);
         if (!index) return std::nullopt;
-        return Found{hostNames[*index], shortNames[*index]};
+        return Found{std::string(hostName(*index)), shortName(*index)};
     }
     std::string exact(typed);
     if (auto found = addedByShort_.find(exact); found != addedByShort_.end())
         return Found{found->second, found->first};
     if (std::optional<std::uint32_t> shown = findShortName(typed);
-        shown && !removedSinceRead(hostNames[*shown]))
-        return Found{hostNames[*shown], shortNames[*shown]};
+        shown && !removedSinceRead(hostName(*shown)))
+        return Found{std::string(hostName(*shown)), shortName(*shown)};
     if (auto found = added_.find(exact); found != added_.end())
         return Found{found->first, found->second};
     std::string_view trimmed = typed;
@@ -168,8 +203,8 @@ std::optional<DirectoryNames::Found> DirectoryNames::lookUp(std::string_view typ
     if (auto found = addedByShort_.find(upperCase(trimmed)); found != addedByShort_.end())
         return Found{found->second, found->first};
     std::optional<std::size_t> index = find(typed);
-    if (index && !removedSinceRead(hostNames[*index]))
-        return Found{hostNames[*index], shortNames[*index]};
+    if (index && !removedSinceRead(hostName(*index)))
+        return Found{std::string(hostName(*index)), shortName(*index)};
     if (auto found = addedByFolded_.find(lowerCase(trimmed)); found != addedByFolded_.end())
         return Found{found->second, added_.at(found->second)};
     return std::nullopt;
@@ -184,6 +219,85 @@ void DirectoryNames::add(const std::string& hostName, const std::string& shortNa
     added_.emplace(hostName, shortName);
     addedByShort_.emplace(shortName, hostName);
     addedByFolded_.emplace(lowerCase(hostName), hostName);
+    if (added_.size() > std::max(FoldAfter, count() / 8)) fold();
+}
+
+void DirectoryNames::fold() {
+    constexpr std::uint32_t Gone = UINT32_MAX;
+    // The names made, in host-name order, then merged with those read and still there.
+    std::vector<std::pair<std::string, std::string>> made(added_.begin(), added_.end());
+    std::sort(made.begin(), made.end());
+    std::vector<std::uint32_t> newPlace(count(), Gone);
+    std::vector<std::uint32_t> order;
+    std::vector<unsigned char> newTypes;
+    std::vector<std::uint32_t> madePlace(made.size());
+    order.reserve(count() + made.size());
+    newTypes.reserve(count() + made.size());
+    std::size_t old = 0, fresh = 0;
+    while (old < count() || fresh < made.size()) {
+        if (old < count() && removedSinceRead(hostName(old))) {
+            ++old;
+            continue;
+        }
+        bool takeOld = fresh == made.size() ||
+                       (old < count() && hostName(old) < std::string_view(made[fresh].first));
+        auto place = static_cast<std::uint32_t>(order.size());
+        if (takeOld) {
+            newPlace[old] = place;
+            order.push_back(byHostName[old]);
+            newTypes.push_back(types[old]);
+            ++old;
+        } else {
+            madePlace[fresh] = place;
+            order.push_back(static_cast<std::uint32_t>(read.size()));
+            read.push_back(made[fresh].first);
+            newTypes.push_back(DT_UNKNOWN);  // looked at when listed
+            ++fresh;
+        }
+    }
+    ShortNameList newShortNames(order.size());
+    for (std::size_t place = 0; place < count(); ++place) {
+        if (newPlace[place] == Gone) continue;
+        std::string name = shortName(place);
+        if (name == upperCase(hostName(place))) {
+            newShortNames.keepOwn(newPlace[place]);
+        } else {
+            newShortNames.give(newPlace[place], std::move(name));
+        }
+    }
+    for (std::size_t index = 0; index < made.size(); ++index) {
+        if (made[index].second == upperCase(made[index].first)) {
+            newShortNames.keepOwn(madePlace[index]);
+        } else {
+            newShortNames.give(madePlace[index], made[index].second);
+        }
+    }
+    // Short-name order: those read keep theirs, the names made are merged in.
+    std::vector<std::uint32_t> madeByShort(made.size());
+    std::iota(madeByShort.begin(), madeByShort.end(), std::uint32_t{0});
+    std::sort(madeByShort.begin(), madeByShort.end(), [&](std::uint32_t left, std::uint32_t right) {
+        return made[left].second < made[right].second;
+    });
+    std::vector<std::uint32_t> newByShort;
+    newByShort.reserve(order.size());
+    std::size_t next = 0;
+    for (std::uint32_t place : byShortName) {
+        if (newPlace[place] == Gone) continue;
+        std::string name = shortName(place);
+        while (next < madeByShort.size() && made[madeByShort[next]].second < name)
+            newByShort.push_back(madePlace[madeByShort[next++]]);
+        newByShort.push_back(newPlace[place]);
+    }
+    while (next < madeByShort.size()) newByShort.push_back(madePlace[madeByShort[next++]]);
+    byHostName = std::move(order);
+    types = std::move(newTypes);
+    shortNames = std::move(newShortNames);
+    byShortName = std::move(newByShort);
+    added_.clear();
+    addedByShort_.clear();
+    addedByFolded_.clear();
+    removed_.clear();
+    byFoldedName_.clear();
 }
 
 void DirectoryNames::remove(const std::string& hostName) {
@@ -199,12 +313,9 @@ void DirectoryNames::remove(const std::string& hostName) {
 }
 
 std::size_t DirectoryNames::bytes() const {
-    std::size_t total = sizeof(DirectoryNames);
-    for (const std::string& name : hostNames) total += bytesOf(name);
-    for (const std::string& name : shortNames) total += bytesOf(name);
-    total += types.capacity();
-    total += 2 * byShortName.capacity() * sizeof(std::uint32_t);  // with the folded order
-    return total;
+    return sizeof(DirectoryNames) + read.bytes() + byHostName.capacity() * sizeof(std::uint32_t) +
+           types.capacity() + shortNames.bytes() +
+           2 * byShortName.capacity() * sizeof(std::uint32_t);  // with the folded order
 }
 
 bool DirectoryCache::Stamp::operator==(const Stamp& other) const {
@@ -264,9 +375,10 @@ std::shared_ptr<const DirectoryNames> DirectoryCache::readNames(
     auto table = shortNames_.find(stamp.identity);
     ShortNameTable fresh;
     ShortNames assigned = (table != shortNames_.end() ? table->second : fresh)
-                              .assign(names->hostNames, [&](std::string_view hostName) {
-                                  return previous && previous->contains(hostName);
-                              });
+                              .assign(SortedHostNames{names->read, names->byHostName},
+                                      [&](std::string_view hostName) {
+                                          return previous && previous->contains(hostName);
+                                      });
     if (table == shortNames_.end() && !fresh.empty())
         shortNames_.emplace(stamp.identity, std::move(fresh));
     names->shortNames = std::move(assigned.shortNames);

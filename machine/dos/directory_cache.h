@@ -17,23 +17,32 @@
 #include <vector>
 
 #include "machine/dos/host_identity.h"
+#include "machine/dos/name_list.h"
 #include "machine/dos/short_names.h"
 
 namespace quorvex::dos {
 
 struct DirectoryNames {
-    std::vector<std::string> hostNames;      // sorted, "." and ".." left out
-    std::vector<unsigned char> types;        // of each host name as read (DT_DIR, DT_UNKNOWN...)
-    std::vector<std::string> shortNames;     // the short name of each host name
-    std::vector<std::uint32_t> byShortName;  // indices in short-name order
+    NameList read;                          // the host names as read, "." and ".." left out
+    std::vector<std::uint32_t> byHostName;  // indices into `read`, in host-name order
+    // Below, a name is known by its place in host-name order.
+    std::vector<unsigned char> types;        // of each name as read (DT_DIR, DT_UNKNOWN...)
+    ShortNameList shortNames;                // the short name of each
+    std::vector<std::uint32_t> byShortName;  // the places in short-name order
     // Read long enough after the directory last changed that its time would show a change.
     bool settled = false;
     // Changed since it was read only by this layer's own changes, each patched in below: a
     // name not found is not there, so a look-up need not read the directory again.
     bool ownChangesOnly = false;
 
+    std::size_t count() const { return byHostName.size(); }
+    std::string_view hostName(std::size_t place) const { return read[byHostName[place]]; }
+    std::string shortName(std::size_t place) const { return shortNames.at(place, hostName(place)); }
+    // The places of the host names that begin with `prefix`, from the first such one.
+    std::size_t firstStartingWith(std::string_view prefix) const;
+
     // A typed name: a short name as shown, else the exact host name, else the short name or
-    // else the host name in any case. An index into the names as read (the patches left out).
+    // else the host name in any case. A place among the names as read (the patches left out).
     std::optional<std::size_t> find(std::string_view typed) const;
     std::optional<std::uint32_t> findShortName(std::string_view shortName) const;  // exactly
     // The same with the patches: the host name and its short name.
@@ -49,12 +58,16 @@ struct DirectoryNames {
     // The patches: names this layer made or removed since the read.
     void add(const std::string& hostName, const std::string& shortName);
     void remove(const std::string& hostName);
-    bool removedSinceRead(const std::string& hostName) const {
-        return !removed_.empty() && removed_.count(hostName) > 0;
+    bool removedSinceRead(std::string_view hostName) const {
+        return !removed_.empty() && removed_.count(std::string(hostName)) > 0;
     }
 
   private:
     std::optional<std::size_t> readIndex(std::string_view hostName) const;
+    // The patches taken into the names as read, as if the directory had been read again
+    // (keeping every short name): many files made in one directory cost memory as its names
+    // do, not as patches do.
+    void fold();
     std::unordered_map<std::string, std::string> added_;          // host name -> short name
     std::unordered_map<std::string, std::string> addedByShort_;   // short name -> host name
     std::unordered_map<std::string, std::string> addedByFolded_;  // lower case -> host name

@@ -221,6 +221,12 @@ std::vector<DirectoryEntry> Dos::listDirectory(std::string_view directory,
     return drive(parsed.drive).list(parsed.components, options);
 }
 
+void Dos::forEachEntry(std::string_view directory, const ListOptions& options,
+                       const EntryVisit& visit) const {
+    ParsedPath parsed = parse(directory);
+    drive(parsed.drive).listEach(parsed.components, options, visit);
+}
+
 std::unique_ptr<WalkedDirectory> Dos::openDirectory(std::string_view directory) const {
     ParsedPath parsed = parse(directory);
     return drive(parsed.drive).openDirectory(parsed.components);

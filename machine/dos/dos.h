@@ -57,6 +57,9 @@ struct DirectoryEntry {
     std::optional<std::uint16_t> permissions;
 };
 
+// The entries of a listing, one at a time as they are found; false stops the listing.
+using EntryVisit = std::function<bool(DirectoryEntry& entry)>;
+
 // A change of attributes: each one set, cleared or left as it is.
 struct AttributeChange {
     std::optional<bool> readOnly;
@@ -239,6 +242,10 @@ class Dos {
     // listed as files and never opened.
     std::vector<DirectoryEntry> listDirectory(std::string_view directory,
                                               const ListOptions& options = {}) const;
+    // The same, each entry handed to `visit` in that order as it is found, until it returns
+    // false: a directory of any size is listed without its entries being held.
+    void forEachEntry(std::string_view directory, const ListOptions& options,
+                      const EntryVisit& visit) const;
     // Every file and directory below `directory`, depth first in short-name order, each
     // directory entered after its own entry. Symbolic links to directories are reported and
     // never followed, and no directory is entered twice, so a walk always ends. Files are

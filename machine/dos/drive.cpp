@@ -87,6 +87,12 @@ std::optional<std::string> Drive::longName(const Components& path) const {
     return entry->longName;
 }
 
+void Drive::listEach(const Components& directory, const ListOptions& options,
+                     const EntryVisit& visit) const {
+    for (DirectoryEntry& entry : list(directory, options))
+        if (!visit(entry)) return;
+}
+
 std::unique_ptr<HeldDirectory> Drive::holdDirectory(const Components& path) {
     return std::make_unique<PathHeldDirectory>(*this, directory(path));
 }

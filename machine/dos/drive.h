@@ -44,6 +44,10 @@ class Drive {
     virtual std::optional<std::string> longName(const Components& path) const;
     virtual std::vector<DirectoryEntry> list(const Components& directory,
                                              const ListOptions& options) const = 0;
+    // As list, each entry handed to `visit` as it is found (see EntryVisit); unless a drive
+    // has a better way, from the whole list.
+    virtual void listEach(const Components& directory, const ListOptions& options,
+                          const EntryVisit& visit) const;
     // An existing directory held open for a walk (76 otherwise). Unless a drive has a better
     // way, each directory below is listed by its path from the root.
     virtual std::unique_ptr<WalkedDirectory> openDirectory(const Components& path) const;
@@ -95,6 +99,8 @@ class HostDrive final : public Drive {
     std::optional<HostIdentity> identity(const Components& path) const override;
     std::vector<DirectoryEntry> list(const Components& directory,
                                      const ListOptions& options) const override;
+    void listEach(const Components& directory, const ListOptions& options,
+                  const EntryVisit& visit) const override;
     std::unique_ptr<WalkedDirectory> openDirectory(const Components& path) const override;
 
     void makeDirectory(const Components& path) override;

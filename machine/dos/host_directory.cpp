@@ -83,7 +83,7 @@ bool HostDirectory::readNames(HostNames& read) {
             std::string_view name(buffer + at + offsetof(dirent64, d_name));
             at += entry.d_reclen;
             if (name == "." || name == "..") continue;
-            read.names.emplace_back(name);
+            read.names.push_back(name);
             read.types.push_back(entry.d_type);
         }
     }

@@ -9,12 +9,13 @@
 #include <vector>
 
 #include "machine/dos/host_calls.h"
+#include "machine/dos/name_list.h"
 
 namespace quorvex::dos {
 
 // A directory's names as the host reads them, in its order.
 struct HostNames {
-    std::vector<std::string> names;    // every name but "." and ".."
+    NameList names;                    // every name but "." and ".."
     std::vector<unsigned char> types;  // of each name: DT_DIR, DT_REG, DT_LNK, DT_UNKNOWN...
 };
 

@@ -158,6 +158,13 @@ std::vector<DirectoryEntry> HostDrive::list(const Components& directory,
                              directory.empty() ? DotEntries::Without : DotEntries::With, options);
 }
 
+void HostDrive::listEach(const Components& directory, const ListOptions& options,
+                         const EntryVisit& visit) const {
+    HostLocation location = locateDirectory(cache_, root(), directory);
+    forEachHostEntry(cache_, location, directory.empty() ? DotEntries::Without : DotEntries::With,
+                     options, visit);
+}
+
 void HostDrive::makeDirectory(const Components& path) {
     HostLocation top = root();
     if (path.empty()) throw Failure(PathFileAccessError);

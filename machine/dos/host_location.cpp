@@ -117,15 +117,23 @@ DirectoryEntry entryByName(const std::string& shortName, const std::string& host
 
 }  // namespace
 
-std::vector<DirectoryEntry> listHostDirectory(DirectoryCache& cache, const HostLocation& directory,
-                                              HostDirectory& open, DotEntries dots,
-                                              const ListOptions& options, Keeping keeping) {
+void forEachHostEntry(DirectoryCache& cache, const HostLocation& directory, HostDirectory& open,
+                      DotEntries dots, const ListOptions& options, Keeping keeping,
+                      const EntryVisit& visit) {
     HostCalls& host = cache.host();
     std::shared_ptr<const DirectoryNames> names =
         cache.names(directory.hostPath, open, Freshness::Exact, keeping);
     bool everyName = options.pattern == "*.*" || options.pattern == "*";
-    std::vector<DirectoryEntry> entries;
-    entries.reserve((everyName ? names->hostNames.size() : 0) + 2);
+    // Each entry is handed on as it is made: a huge directory is never held as entries.
+    struct Entries {
+        const EntryVisit& visit;
+        DirectoryEntry made;
+        bool stopped = false;
+        void push_back(DirectoryEntry entry) {
+            made = std::move(entry);
+            stopped = !visit(made);
+        }
+    } entries{visit, {}};
     if (dots == DotEntries::With) {
         entries.push_back(dotEntry(".", open.status()));
         entries.push_back(dotEntry("..", open.status()));
@@ -133,8 +141,9 @@ std::vector<DirectoryEntry> listHostDirectory(DirectoryCache& cache, const HostL
     EntryStatus status;  // of each entry in turn
     // In short-name order: the listing needs no sorting of its own.
     for (std::uint32_t index : names->byShortName) {
-        const std::string& shortName = names->shortNames[index];
-        const std::string& hostName = names->hostNames[index];
+        if (entries.stopped) return;
+        std::string shortName = names->shortName(index);
+        std::string hostName(names->hostName(index));
         bool matches = everyName || matchesPattern(options.pattern, shortName);
         if (!matches) {
             unsigned char type = names->types[index];
@@ -153,22 +162,45 @@ std::vector<DirectoryEntry> listHostDirectory(DirectoryCache& cache, const HostL
         if (!matches && !S_ISDIR(status.status.st_mode))
             continue;  // a link or a name of unknown type that was no directory
         if (!matches && options.subdirectories == Subdirectories::EveryToEnter) {
-            entries.push_back(entryByName(shortName, hostName, true));
-            entries.back().link = status.link;
+            DirectoryEntry entry = entryByName(shortName, hostName, true);
+            entry.link = status.link;
+            entries.push_back(std::move(entry));
             continue;
         }
-        entries.push_back(entryOf(status.status, shortName, hostName,
-                                  keptBits(host, options.detail, directory.hostPath, hostName)));
-        entries.back().link = status.link;
+        DirectoryEntry entry =
+            entryOf(status.status, shortName, hostName,
+                    keptBits(host, options.detail, directory.hostPath, hostName));
+        entry.link = status.link;
+        entries.push_back(std::move(entry));
     }
+}
+
+std::vector<DirectoryEntry> listHostDirectory(DirectoryCache& cache, const HostLocation& directory,
+                                              HostDirectory& open, DotEntries dots,
+                                              const ListOptions& options, Keeping keeping) {
+    std::vector<DirectoryEntry> entries;
+    forEachHostEntry(cache, directory, open, dots, options, keeping, [&](DirectoryEntry& entry) {
+        entries.push_back(std::move(entry));
+        return true;
+    });
     return entries;
+}
+
+void forEachHostEntry(DirectoryCache& cache, const HostLocation& directory, DotEntries dots,
+                      const ListOptions& options, const EntryVisit& visit) {
+    HostDirectory open =
+        HostDirectory::opened(cache.host(), AT_FDCWD, directory.hostPath.c_str(), Follow::Links);
+    forEachHostEntry(cache, directory, open, dots, options, Keeping::Kept, visit);
 }
 
 std::vector<DirectoryEntry> listHostDirectory(DirectoryCache& cache, const HostLocation& directory,
                                               DotEntries dots, const ListOptions& options) {
-    HostDirectory open =
-        HostDirectory::opened(cache.host(), AT_FDCWD, directory.hostPath.c_str(), Follow::Links);
-    return listHostDirectory(cache, directory, open, dots, options, Keeping::Kept);
+    std::vector<DirectoryEntry> entries;
+    forEachHostEntry(cache, directory, dots, options, [&](DirectoryEntry& entry) {
+        entries.push_back(std::move(entry));
+        return true;
+    });
+    return entries;
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,6 +42,12 @@ std::optional<HostLocation> locateIn(DirectoryCache& cache, const HostLocation& 
                                      std::string_view typed, int descriptor = AT_FDCWD);
 
 enum class DotEntries { Without, With };  // "." and ".." lead a subdirectory's listing
+// As listHostDirectory, each entry handed to `visit` as it is found rather than kept.
+void forEachHostEntry(DirectoryCache& cache, const HostLocation& directory, HostDirectory& open,
+                      DotEntries dots, const ListOptions& options, Keeping keeping,
+                      const EntryVisit& visit);
+void forEachHostEntry(DirectoryCache& cache, const HostLocation& directory, DotEntries dots,
+                      const ListOptions& options, const EntryVisit& visit);
 // The entries of the directory `directory`, open as `open`, whose short names match the
 // options' pattern, sorted by short name; broken links are left out.
 std::vector<DirectoryEntry> listHostDirectory(DirectoryCache& cache, const HostLocation& directory,

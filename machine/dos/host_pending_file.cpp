@@ -97,12 +97,12 @@ void sweep(HostCalls& host, DirectoryCache& cache, const ReachedDirectory& direc
     {
         std::shared_ptr<const DirectoryNames> names =
             cache.names(directory.location.hostPath, directory.location.status, Freshness::Quick);
-        const std::vector<std::string>& hostNames = names->hostNames;
-        for (auto at = std::lower_bound(hostNames.begin(), hostNames.end(), Mark);
-             at != hostNames.end() && at->starts_with(Mark); ++at) {
-            std::optional<pid_t> process = markedProcess(*at);
-            if (!process || *process == ::getpid() || names->removedSinceRead(*at)) continue;
-            if (host.signal(*process, 0) != 0 && errno == ESRCH) left.push_back(*at);
+        for (std::size_t place = names->firstStartingWith(Mark);
+             place < names->count() && names->hostName(place).starts_with(Mark); ++place) {
+            std::string_view name = names->hostName(place);
+            std::optional<pid_t> process = markedProcess(name);
+            if (!process || *process == ::getpid() || names->removedSinceRead(name)) continue;
+            if (host.signal(*process, 0) != 0 && errno == ESRCH) left.emplace_back(name);
         }
     }
     for (const std::string& name : left)

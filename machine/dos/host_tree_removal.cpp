@@ -42,8 +42,10 @@ struct TreeRemoval {
         HostNames read;
         if (!open->readNames(read)) return stopAt(shown, errno, Service::Directory);
         open->close();
-        for (const std::string& name : read.names)
+        for (std::size_t index = 0; index < read.names.size(); ++index) {
+            std::string name(read.names[index]);
             if (!removeEntry(directory / name, shown + "\\" + name, device)) return false;
+        }
         return true;
     }
 

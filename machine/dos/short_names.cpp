@@ -124,32 +124,92 @@ bool isLegalShortName(std::string_view hostName) {
            isLegalField(extension, ExtensionLength);
 }
 
-ShortNames ShortNameTable::assign(const std::vector<std::string>& hostNames,
+std::string ShortNameList::at(std::size_t place, std::string_view hostName) const {
+    switch (kinds_[place]) {
+        case Kind::Own:
+            return upperCase(hostName);
+        case Kind::Other:
+            return others_.at(static_cast<std::uint32_t>(place));
+        case Kind::None:
+            break;
+    }
+    return {};
+}
+
+int ShortNameList::compare(std::size_t place, std::string_view hostName,
+                           std::string_view wanted) const {
+    if (kinds_[place] != Kind::Own) return std::string_view(at(place, hostName)).compare(wanted);
+    // Capitals compared as they come, with nothing made.
+    std::size_t common = std::min(hostName.size(), wanted.size());
+    for (std::size_t index = 0; index < common; ++index) {
+        auto left = static_cast<unsigned char>(asciiUpper(hostName[index]));
+        auto right = static_cast<unsigned char>(wanted[index]);
+        if (left != right) return left < right ? -1 : 1;
+    }
+    return hostName.size() == wanted.size() ? 0 : hostName.size() < wanted.size() ? -1 : 1;
+}
+
+int ShortNameList::compare(std::size_t left, std::string_view leftHost, std::size_t right,
+                           std::string_view rightHost) const {
+    if (kinds_[right] != Kind::Own) return compare(left, leftHost, at(right, rightHost));
+    if (kinds_[left] != Kind::Own) return -compare(right, rightHost, at(left, leftHost));
+    std::size_t common = std::min(leftHost.size(), rightHost.size());
+    for (std::size_t index = 0; index < common; ++index) {
+        auto one = static_cast<unsigned char>(asciiUpper(leftHost[index]));
+        auto other = static_cast<unsigned char>(asciiUpper(rightHost[index]));
+        if (one != other) return one < other ? -1 : 1;
+    }
+    return leftHost.size() == rightHost.size() ? 0 : leftHost.size() < rightHost.size() ? -1 : 1;
+}
+
+void ShortNameList::keepOwn(std::size_t place) {
+    if (kinds_[place] == Kind::Other) others_.erase(static_cast<std::uint32_t>(place));
+    kinds_[place] = Kind::Own;
+}
+
+void ShortNameList::give(std::size_t place, std::string shortName) {
+    kinds_[place] = Kind::Other;
+    others_[static_cast<std::uint32_t>(place)] = std::move(shortName);
+}
+
+void ShortNameList::clear(std::size_t place) {
+    if (kinds_[place] == Kind::Other) others_.erase(static_cast<std::uint32_t>(place));
+    kinds_[place] = Kind::None;
+}
+
+std::size_t ShortNameList::bytes() const {
+    // A node of the map: the key, the name and the links between them.
+    return kinds_.capacity() + others_.size() * (sizeof(std::string) + 32);
+}
+
+ShortNames ShortNameTable::assign(const SortedHostNames& hostNames,
                                   const std::function<bool(std::string_view)>& seenBefore) {
     const std::size_t count = hostNames.size();
     ShortNames result;
-    result.shortNames.resize(count);
+    ShortNameList& shortNames = result.shortNames;
+    shortNames = ShortNameList(count);
+    auto shortName = [&](std::size_t place) { return shortNames.at(place, hostNames[place]); };
     // What each name is given at first sight: what it was given before, else itself in
-    // capitals when that is a legal short name; empty where a number must be generated.
+    // capitals when that is a legal short name; nothing where a number must be generated.
     std::vector<bool> held(count, false);  // the name was given its short name by an earlier read
     for (std::size_t index = 0; index < count; ++index) {
-        const std::string& hostName = hostNames[index];
+        std::string_view hostName = hostNames[index];
         if (!given_.empty()) {
-            if (auto found = given_.find(hostName); found != given_.end()) {
-                result.shortNames[index] = found->second;
+            if (auto found = given_.find(std::string(hostName)); found != given_.end()) {
+                shortNames.give(index, found->second);
                 held[index] = true;
                 continue;
             }
         }
-        if (isLegalShortName(hostName)) result.shortNames[index] = upperCase(hostName);
+        if (isLegalShortName(hostName)) shortNames.keepOwn(index);
     }
 
     std::vector<std::uint32_t>& order = result.byShortName;
     order.reserve(count);
     for (std::size_t index = 0; index < count; ++index)
-        if (!result.shortNames[index].empty()) order.push_back(static_cast<std::uint32_t>(index));
+        if (shortNames.has(index)) order.push_back(static_cast<std::uint32_t>(index));
     auto byName = [&](std::uint32_t left, std::uint32_t right) {
-        return result.shortNames[left] < result.shortNames[right];
+        return shortNames.compare(left, hostNames[left], right, hostNames[right]) < 0;
     };
     // Names in one case sort the same in capitals: then nothing needs sorting.
     if (!std::is_sorted(order.begin(), order.end(), byName))
@@ -159,12 +219,13 @@ ShortNames ShortNameTable::assign(const std::vector<std::string>& hostNames,
     // twin in another case that appeared later must not take it away), then the first.
     std::vector<std::size_t> generated;
     for (std::size_t index = 0; index < count; ++index)
-        if (result.shortNames[index].empty()) generated.push_back(index);
+        if (!shortNames.has(index)) generated.push_back(index);
+    auto same = [&](std::uint32_t left, std::uint32_t right) {
+        return shortNames.compare(left, hostNames[left], right, hostNames[right]) == 0;
+    };
     for (std::size_t start = 0; start < order.size();) {
         std::size_t end = start + 1;
-        while (end < order.size() &&
-               result.shortNames[order[end]] == result.shortNames[order[start]])
-            ++end;
+        while (end < order.size() && same(order[end], order[start])) ++end;
         std::size_t keeper = start;
         if (end - start > 1) {
             auto rank = [&](std::size_t at) {
@@ -176,8 +237,7 @@ ShortNames ShortNameTable::assign(const std::vector<std::string>& hostNames,
         for (std::size_t at = start; at < end; ++at) {
             std::uint32_t index = order[at];
             // A legal name whose short name was given to another name before gives way too.
-            bool givenAway =
-                !held[index] && !taken_.empty() && taken_.count(result.shortNames[index]) > 0;
+            bool givenAway = !held[index] && !taken_.empty() && taken_.count(shortName(index)) > 0;
             if (at != keeper || givenAway) generated.push_back(index);
         }
         start = end;
@@ -185,15 +245,15 @@ ShortNames ShortNameTable::assign(const std::vector<std::string>& hostNames,
     if (generated.empty()) return result;
 
     std::sort(generated.begin(), generated.end());  // in the order of the host names
-    for (std::size_t index : generated) result.shortNames[index].clear();
-    std::erase_if(order, [&](std::uint32_t index) { return result.shortNames[index].empty(); });
+    for (std::size_t index : generated) shortNames.clear(index);
+    std::erase_if(order, [&](std::uint32_t index) { return !shortNames.has(index); });
     auto claimed = [&](const std::string& name) {
         if (taken_.count(name) > 0) return true;
-        auto found = std::lower_bound(order.begin(), order.end(), name,
-                                      [&](std::uint32_t index, const std::string& wanted) {
-                                          return result.shortNames[index] < wanted;
-                                      });
-        return found != order.end() && result.shortNames[*found] == name;
+        auto found = std::lower_bound(
+            order.begin(), order.end(), name, [&](std::uint32_t index, const std::string& wanted) {
+                return shortNames.compare(index, hostNames[index], wanted) < 0;
+            });
+        return found != order.end() && shortNames.compare(*found, hostNames[*found], name) == 0;
     };
     for (std::size_t index : generated) {
         Stem stem = stemOf(hostNames[index]);
@@ -205,8 +265,8 @@ ShortNames ShortNameTable::assign(const std::vector<std::string>& hostNames,
         std::string name = numberedName(stem, number++);
         while (claimed(name)) name = numberedName(stem, number++);
         taken_.insert(name);
-        given_.emplace(hostNames[index], name);
-        result.shortNames[index] = std::move(name);
+        given_.emplace(std::string(hostNames[index]), name);
+        shortNames.give(index, std::move(name));
     }
     order.resize(count);
     std::iota(order.begin(), order.end(), std::uint32_t{0});
@@ -234,19 +294,19 @@ std::string ShortNameTable::giveOne(const std::string& hostName,
 }
 
 std::vector<std::string> assignShortNames(const std::vector<std::string>& hostNames) {
-    std::vector<std::size_t> order(hostNames.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::sort(order.begin(), order.end(), [&](std::size_t left, std::size_t right) {
+    NameList names;
+    for (const std::string& name : hostNames) names.push_back(name);
+    std::vector<std::uint32_t> order(hostNames.size());
+    std::iota(order.begin(), order.end(), std::uint32_t{0});
+    std::sort(order.begin(), order.end(), [&](std::uint32_t left, std::uint32_t right) {
         return hostNames[left] < hostNames[right];
     });
-    std::vector<std::string> sorted;
-    sorted.reserve(hostNames.size());
-    for (std::size_t index : order) sorted.push_back(hostNames[index]);
     ShortNameTable table;
+    SortedHostNames sorted{names, order};
     ShortNames assigned = table.assign(sorted, [](std::string_view) { return false; });
     std::vector<std::string> shortNames(hostNames.size());
     for (std::size_t at = 0; at < order.size(); ++at)
-        shortNames[order[at]] = std::move(assigned.shortNames[at]);
+        shortNames[order[at]] = assigned.shortNames.at(at, sorted[at]);
     return shortNames;
 }
 

@@ -39,31 +39,53 @@ struct Selection {
     Totals totals;                                    // what they add up to
 };
 
-Selection selectEntries(const Entries& all, const DirTarget& target, const DirOptions& options) {
-    Selection selection;
-    bool dotsMatch = !target.exactName && dotEntryMatches(target.pattern);
-    // The usual listing of everything needs no pattern test per name.
-    bool everyName = target.pattern == "*.*";
-    for (const dos::DirectoryEntry& entry : all) {
+// Which entries of a directory a listing shows, and what they add up to.
+class EntryFilter {
+  public:
+    EntryFilter(const DirTarget& target, const DirOptions& options)
+        : target_(target),
+          options_(options),
+          dotsMatch_(!target.exactName && dotEntryMatches(target.pattern)),
+          // The usual listing of everything needs no pattern test per name.
+          everyName_(target.pattern == "*.*") {}
+
+    // Whether the entry is shown; counted in the totals when it is.
+    bool take(const dos::DirectoryEntry& entry) {
         bool dot = isDotEntry(entry);
-        if (dot && (options.style == ListingStyle::Bare || !dotsMatch)) continue;
+        if (dot && (options_.style == ListingStyle::Bare || !dotsMatch_)) return false;
         dos::Attributes attributes = entry.attributes;
         if (dot) attributes.hidden = attributes.system = false;
-        if (!passes(options.attributes, attributes)) continue;
+        if (!passes(options_.attributes, attributes)) return false;
         if (!dot) {
-            bool named = target.exactName
-                             ? entry.name == *target.exactName
-                             : everyName || dos::matchesPattern(target.pattern, entry.name);
-            if (!named) continue;
+            bool named = target_.exactName
+                             ? entry.name == *target_.exactName
+                             : everyName_ || dos::matchesPattern(target_.pattern, entry.name);
+            if (!named) return false;
         }
-        selection.entries.push_back(&entry);
         if (entry.attributes.directory) {
-            ++selection.totals.directories;
+            ++totals.directories;
         } else {
-            ++selection.totals.files;
-            selection.totals.bytes += entry.size;
+            ++totals.files;
+            totals.bytes += entry.size;
         }
+        return true;
     }
+
+    Totals totals;
+
+  private:
+    const DirTarget& target_;
+    const DirOptions& options_;
+    bool dotsMatch_;
+    bool everyName_;
+};
+
+Selection selectEntries(const Entries& all, const DirTarget& target, const DirOptions& options) {
+    Selection selection;
+    EntryFilter filter(target, options);
+    for (const dos::DirectoryEntry& entry : all)
+        if (filter.take(entry)) selection.entries.push_back(&entry);
+    selection.totals = filter.totals;
     sortEntries(selection.entries, options.order);
     return selection;
 }
@@ -126,27 +148,43 @@ void writeVolumeHeader(Listing& listing) {
                                               listing.dos.volumeSerial(drive)));
 }
 
-void writeNames(Listing& listing, const Selection& selection, std::string_view displayPath) {
-    switch (listing.options.style) {
-        case ListingStyle::Wide: {
-            WideRows rows;
-            for (const auto* entry : selection.entries)
-                if (rows.add(wideName(*entry))) listing.writer.write(rows.takeRow());
-            listing.writer.write(rows.takeRow());
-            return;
-        }
-        case ListingStyle::Detail:
-            for (const auto* entry : selection.entries)
-                listing.writer.write(detailLine(*entry, localTime(entry->modified)));
-            return;
-        case ListingStyle::Bare:
-            for (const auto* entry : selection.entries) {
-                bool withPath = listing.options.recursion == Recursion::Subdirectories;
-                std::string name = pc::codePage437Text(entry->longName);
-                listing.writer.write((withPath ? joinPath(displayPath, name) : name) + "\r\n");
+// Writes the names of one directory's listing, one entry at a time, in the listing's style.
+class NameWriter {
+  public:
+    NameWriter(Listing& listing, std::string_view displayPath)
+        : listing_(listing), displayPath_(displayPath) {}
+
+    void write(const dos::DirectoryEntry& entry) {
+        switch (listing_.options.style) {
+            case ListingStyle::Wide:
+                if (rows_.add(wideName(entry))) listing_.writer.write(rows_.takeRow());
+                return;
+            case ListingStyle::Detail:
+                listing_.writer.write(detailLine(entry, localTime(entry.modified)));
+                return;
+            case ListingStyle::Bare: {
+                bool withPath = listing_.options.recursion == Recursion::Subdirectories;
+                std::string name = pc::codePage437Text(entry.longName);
+                listing_.writer.write((withPath ? joinPath(displayPath_, name) : name) + "\r\n");
+                return;
             }
-            return;
+        }
     }
+    // The wide listing's last row.
+    void finish() {
+        if (listing_.options.style == ListingStyle::Wide) listing_.writer.write(rows_.takeRow());
+    }
+
+  private:
+    Listing& listing_;
+    std::string_view displayPath_;
+    WideRows rows_;
+};
+
+void writeNames(Listing& listing, const Selection& selection, std::string_view displayPath) {
+    NameWriter names(listing, displayPath);
+    for (const auto* entry : selection.entries) names.write(*entry);
+    names.finish();
 }
 
 void writeSummary(Listing& listing, const Totals& totals, Recursion recursion) {
@@ -199,19 +237,46 @@ dos::ListOptions hostQuestion(const Listing& listing, std::string pattern) {
 
 void listOneDirectory(Listing& listing) {
     const DirTarget& target = listing.target;
-    Entries entries = listing.dos.listDirectory(
-        target.directory, hostQuestion(listing, target.exactName.value_or(target.pattern)));
-    Selection selection = selectEntries(entries, listing.target, listing.options);
-    listing.freeBytes = listing.dos.diskSpace(listing.target.drive).freeBytes;
-    writeVolumeHeader(listing);
+    dos::ListOptions question = hostQuestion(listing, target.exactName.value_or(target.pattern));
     bool bare = listing.options.style == ListingStyle::Bare;
-    if (!bare) listing.writer.write(directoryLine(listing.target.directory) + "\r\n");
-    if (selection.entries.empty()) {
-        listing.writer.write("File not found\r\n");
-        return;
+    auto writeHead = [&] {
+        listing.freeBytes = listing.dos.diskSpace(listing.target.drive).freeBytes;
+        writeVolumeHeader(listing);
+        if (!bare) listing.writer.write(directoryLine(listing.target.directory) + "\r\n");
+    };
+    Totals totals;
+    if (listing.options.order.empty()) {
+        // In the directory's own order each entry is written as it is found, so a directory
+        // of any size is listed without its entries being held. The head comes once the
+        // directory is found to be there, as with the entries read first.
+        EntryFilter filter(target, listing.options);
+        NameWriter names(listing, target.directory);
+        bool started = false;
+        listing.dos.forEachEntry(target.directory, question, [&](dos::DirectoryEntry& entry) {
+            if (!started) writeHead();
+            started = true;
+            if (filter.take(entry)) names.write(entry);
+            return true;
+        });
+        if (!started) writeHead();
+        if (filter.totals.files + filter.totals.directories == 0) {
+            listing.writer.write("File not found\r\n");
+            return;
+        }
+        names.finish();
+        totals = filter.totals;
+    } else {
+        Entries entries = listing.dos.listDirectory(target.directory, question);
+        Selection selection = selectEntries(entries, listing.target, listing.options);
+        writeHead();
+        if (selection.entries.empty()) {
+            listing.writer.write("File not found\r\n");
+            return;
+        }
+        writeNames(listing, selection, listing.target.directory);
+        totals = selection.totals;
     }
-    writeNames(listing, selection, listing.target.directory);
-    if (!bare) writeSummary(listing, selection.totals, Recursion::ThisDirectory);
+    if (!bare) writeSummary(listing, totals, Recursion::ThisDirectory);
 }
 
 using VisitedDirectories = std::set<dos::HostIdentity>;

@@ -15,6 +15,14 @@
 namespace quorvex::testing {
 namespace {
 
+// Every short name, in host-name order.
+std::vector<std::string> shortNamesOf(const dos::DirectoryNames& names) {
+    std::vector<std::string> all;
+    for (std::size_t place = 0; place < names.count(); ++place)
+        all.push_back(names.shortName(place));
+    return all;
+}
+
 TEST(DirectoryCache, HoldsABoundedAmountAndKeepsShortNamesPastIt) {
     TempTree tree;
     for (int directory = 0; directory < 4; ++directory)
@@ -23,11 +31,11 @@ TEST(DirectoryCache, HoldsABoundedAmountAndKeepsShortNamesPastIt) {
     FaultHostCalls host;
     constexpr std::size_t Budget = 40 * 1024;  // room for about one directory of these
     dos::DirectoryCache cache(host, Budget);
-    std::string first = cache.names(tree.root() / "d0", dos::Freshness::Quick)->shortNames[0];
+    std::string first = cache.names(tree.root() / "d0", dos::Freshness::Quick)->shortName(0);
     for (int directory = 1; directory < 4; ++directory) {
         auto names =
             cache.names(tree.root() / ("d" + std::to_string(directory)), dos::Freshness::Quick);
-        ASSERT_EQ(names->hostNames.size(), 200u);
+        ASSERT_EQ(names->count(), 200u);
         EXPECT_LE(cache.bytesHeld(), std::max(Budget, names->bytes()));
     }
     EXPECT_LT(cache.directoriesHeld(), 4u);
@@ -35,10 +43,10 @@ TEST(DirectoryCache, HoldsABoundedAmountAndKeepsShortNamesPastIt) {
     tree.file("d0/a long file name");
     tree.file("d0/long file name zz");
     auto again = cache.names(tree.root() / "d0", dos::Freshness::Exact);
-    EXPECT_EQ(again->hostNames[1], "long file name 0");
-    EXPECT_EQ(again->shortNames[1], first);
-    EXPECT_EQ(again->shortNames.front(), "ALONGF~1");
-    EXPECT_EQ(again->shortNames.back(), "LONG~201");  // the next number of its stem
+    EXPECT_EQ(again->hostName(1), "long file name 0");
+    EXPECT_EQ(again->shortName(1), first);
+    EXPECT_EQ(again->shortName(0), "ALONGF~1");
+    EXPECT_EQ(again->shortName(again->count() - 1), "LONG~201");  // the next number of its stem
 }
 
 // A walk reads each directory once: what it reads is not kept, so what the cache holds stays,
@@ -54,12 +62,13 @@ TEST(DirectoryCache, NamesReadPassingThroughLeaveWhatIsKeptAndKeepTheirShortName
         host, AT_FDCWD, (tree.root() / "walked").c_str(), dos::Follow::Links);
     auto passing = cache.names(tree.root() / "walked", open, dos::Freshness::Exact,
                                dos::Keeping::PassingThrough);
-    EXPECT_EQ(passing->shortNames, (std::vector<std::string>{"LONGFI~1", "LONGFI~2", "LONGFI~3"}));
+    EXPECT_EQ(shortNamesOf(*passing),
+              (std::vector<std::string>{"LONGFI~1", "LONGFI~2", "LONGFI~3"}));
     EXPECT_EQ(cache.directoriesHeld(), 1u);
     // A name sorting among them takes the next number; read afresh it would take ~2.
     tree.file("walked/long file name 00");
     auto later = cache.names(tree.root() / "walked", dos::Freshness::Exact);
-    EXPECT_EQ(later->shortNames,
+    EXPECT_EQ(shortNamesOf(*later),
               (std::vector<std::string>{"LONGFI~1", "LONGFI~4", "LONGFI~2", "LONGFI~3"}));
 }
 

@@ -5,6 +5,9 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <set>
+
+#include "machine/ascii.h"
 
 #include "dos/dos_fixture.h"
 #include "support/fault_walk.h"
@@ -107,6 +110,40 @@ TEST_F(DosFixture, AHeldDirectoryMakesDirectoriesAndHoldsThemInTurn) {
               }),
               75);
     EXPECT_TRUE(fs::is_empty(outside));
+}
+
+// Thousands of files made in one directory: their names are kept as if read, every one found
+// by either of its names, and listed once when the directory is read again.
+TEST_F(DosFixture, ManyFilesMadeInADirectoryAreFoundAndListedAsRead) {
+    tree.directory("OUT");
+    tree.file("OUT/Old Long Name.txt", "old");
+    tree.file("OUT/mmm.txt", "old");  // the short names made sort before it and after it
+    ASSERT_EQ(dos().listDirectory("OUT").size(), 4u);  // read, then patched as files come
+    std::unique_ptr<dos::HeldDirectory> out = dos().holdDirectory("OUT");
+    constexpr int Count = 6000;
+    for (int index = 0; index < Count; ++index) {
+        std::string name = (index % 2 ? "zz long " : "aa long ") + std::to_string(index) + ".txt";
+        out->openPendingFile(name, dos::ExistingFile::Refuse)->commit();
+    }
+    for (int index : {0, 1, 4097, 5999}) {
+        std::string name = (index % 2 ? "zz long " : "aa long ") + std::to_string(index) + ".txt";
+        std::optional<dos::DirectoryEntry> found = dos().stat("OUT\\" + name);
+        ASSERT_TRUE(found) << name;
+        EXPECT_EQ(found->longName, name);
+        std::optional<dos::DirectoryEntry> byShortName = dos().stat("OUT\\" + found->name);
+        ASSERT_TRUE(byShortName) << found->name;
+        EXPECT_EQ(byShortName->longName, name) << found->name;
+        EXPECT_TRUE(dos().stat("OUT\\" + upperCase(name))) << name;
+    }
+    EXPECT_EQ(dos().stat("OUT\\OLDLON~1.TXT")->longName, "Old Long Name.txt");
+    // A listing reads the directory afresh (it changed a moment ago): the same names.
+    std::vector<dos::DirectoryEntry> listed = dos().listDirectory("OUT");
+    ASSERT_EQ(listed.size(), Count + 4u);
+    std::set<std::string> shortNames;
+    for (const dos::DirectoryEntry& entry : listed) shortNames.insert(entry.name);
+    EXPECT_EQ(shortNames.size(), listed.size());
+    EXPECT_EQ(failureOf([&] { out->openPendingFile("AA LONG 12.TXT", dos::ExistingFile::Refuse); }),
+              58);
 }
 
 }  // namespace quorvex::testing
