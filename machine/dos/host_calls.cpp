@@ -241,6 +241,12 @@ int HostCalls::syncData(int descriptor) {
     return run(HostCall::Sync, -1, [&](std::size_t) { return ::fdatasync(descriptor); });
 }
 
+int HostCalls::startWriteBack(int descriptor) {
+    return run(HostCall::Sync, -1, [&](std::size_t) {
+        return ::sync_file_range(descriptor, 0, 0, SYNC_FILE_RANGE_WRITE);
+    });
+}
+
 int HostCalls::truncate(int descriptor, off_t length) {
     return run(HostCall::Truncate, -1,
                [&](std::size_t) { return ::ftruncate(descriptor, length); });

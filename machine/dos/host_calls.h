@@ -34,7 +34,7 @@ enum class HostCall {
     SetTimes,         // utimensat, futimens
     SpaceOf,          // statvfs
     CopyRange,        // copy_file_range
-    Sync,             // fsync, fdatasync
+    Sync,             // fsync, fdatasync, sync_file_range
     Truncate,         // ftruncate
     GetAttribute,     // getxattr
     SetAttribute,     // setxattr
@@ -107,6 +107,8 @@ class HostCalls {
     int sync(int descriptor);
     // The file's bytes, and what finding them needs (its size), reach the disk; not its times.
     int syncData(int descriptor);
+    // Starts writing the file's changed bytes to the disk, without waiting for them.
+    int startWriteBack(int descriptor);
     int truncate(int descriptor, off_t length);
     ssize_t getAttribute(const std::filesystem::path& path, const char* name, void* value,
                          std::size_t size);

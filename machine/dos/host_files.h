@@ -51,6 +51,7 @@ struct PendingPlace {
     int descriptor = AT_FDCWD;  // the directory open, if it is
     std::string name;           // the host name the file takes
     ExistingFile existing = ExistingFile::Refuse;
+    bool replacing = false;            // Replace: a file has the name
     std::optional<RewrittenFile> old;  // Rewrite: the file there
 };
 

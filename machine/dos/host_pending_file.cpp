@@ -119,6 +119,7 @@ class HostPendingFile final : public PendingFile {
           directory_{place.held ? *place.held : ownDirectory_, place.descriptor},
           name_(std::move(place.name)),
           existing_(place.existing),
+          replacing_(place.replacing),
           old_(place.old) {
         try {
             sweep(host_, cache_, directory_);
@@ -154,6 +155,11 @@ class HostPendingFile final : public PendingFile {
         if (!file_.isOpen()) throw Failure(IllegalFunctionCall);
         // A rewritten file's old bytes go only once the new ones are safe.
         if (old_) file_.sync();
+        // A rename over a file makes some file systems (ext4) write the new bytes out inside
+        // the rename, seconds for a big file, where a kill would leave the temporary's name:
+        // that writing starts before it is named.
+        else if (replacing_)
+            host_.startWriteBack(file_.descriptor());
         if (temporary_.empty()) {
             if (existing_ == ExistingFile::Refuse) return linkAndClose();
             // A name for the instant of the rename.
@@ -277,6 +283,7 @@ class HostPendingFile final : public PendingFile {
     ReachedDirectory directory_;
     std::string name_;  // the host name it takes
     ExistingFile existing_;
+    bool replacing_;
     std::optional<RewrittenFile> old_;
     File file_;
     std::string temporary_;  // the name it has now, if any
@@ -315,6 +322,7 @@ std::unique_ptr<PendingFile> openPendingFor(HostCalls& host, DirectoryCache& cac
             if (!S_ISREG(old->status.st_mode)) throw Failure(FileAlreadyExists);
             requireInside();
             place.name = old->longName;
+            place.replacing = true;
             return openPendingIn(host, cache, std::move(place));
         case ExistingFile::Rewrite:
             break;

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <optional>
@@ -134,6 +135,27 @@ TEST(PendingFileFaultWalk, EveryHostCallFailedLeavesOldOrNewBytesAndNoOtherName)
                           "");
             }
         }
+    }
+}
+
+// A rename over a file can take seconds (ext4 writes the new file out inside it), and a kill
+// then leaves the temporary's name: the writing is started before the file is named.
+TEST(PendingFileReplacing, StartsWritingTheNewBytesOutBeforeTheyHaveAName) {
+    for (bool fileThere : {true, false}) {
+        SCOPED_TRACE(fileThere ? "a file there" : "a new name");
+        TempTree tree;
+        tree.directory("D");
+        if (fileThere) tree.file("D/A.TXT", "old bytes");
+        FaultHostCalls host;
+        dos::Dos dos(dos::defaultDriveConfig(tree.root()), {}, host);
+        host.failCall(-1, 0);
+        write(dos, "C:\\D\\A.TXT", ExistingFile::Replace, "new bytes");
+        auto sync = std::find(host.calls.begin(), host.calls.end(), dos::HostCall::Sync);
+        auto link = std::find(host.calls.begin(), host.calls.end(), dos::HostCall::Link);
+        ASSERT_NE(link, host.calls.end());
+        // A new file costs no write-out of its own.
+        EXPECT_EQ(sync < link, fileThere);
+        EXPECT_EQ(hostBytes(tree.root() / "D/A.TXT"), "new bytes");
     }
 }
 
