@@ -34,8 +34,8 @@ FUZZ_TEST_SECONDS ?= 3
 .PHONY: run test build bench deps test-deps bench-deps deb-deps clean format format-check fuzz \
         fuzz-build install uninstall deb
 
-# deps-PACKAGES: install whichever of them are missing (one dpkg query, so a build that has
-# everything costs nothing).
+# $(call install-missing,PACKAGES): installs whichever of them are missing (one dpkg query,
+# so a build that has everything costs nothing).
 define install-missing
 	@installed=$$(dpkg-query -W -f='$${db:Status-Abbrev} $${Package}\n' $(1) 2>/dev/null | \
 	  awk '$$1 == "ii" { print $$2 }'); \
