@@ -6,6 +6,9 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+
+#include "machine/utf8.h"
 
 namespace quorvex::window {
 
@@ -41,17 +44,12 @@ std::uint32_t little32(const std::vector<std::uint8_t>& bytes, std::size_t at) {
            static_cast<std::uint32_t>(bytes[at + 3]) << 24;
 }
 
-// One UTF-8 character of a version 2 table; none for a malformed one.
+// One UTF-8 character of a version 2 table, `at` moved past it; none, past one byte, for a
+// malformed one.
 std::optional<char32_t> utf8At(const std::vector<std::uint8_t>& bytes, std::size_t& at) {
-    std::uint8_t lead = bytes[at++];
-    if (lead < 0x80) return lead;
-    int length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-    if (length == 0) return std::nullopt;
-    char32_t character = lead & (0x7F >> length);
-    for (int index = 1; index < length; ++index) {
-        if (at >= bytes.size() || (bytes[at] & 0xC0) != 0x80) return std::nullopt;
-        character = (character << 6) | (bytes[at++] & 0x3F);
-    }
+    std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    std::optional<char32_t> character = nextUtf8(text, at);
+    if (!character) ++at;
     return character;
 }
 

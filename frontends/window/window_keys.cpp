@@ -1,9 +1,11 @@
 #include "frontends/window/window_keys.h"
 
 #include <array>
+#include <optional>
 
 #include "frontends/common/code_page_437.h"
 #include "machine/pc/keyboard.h"
+#include "machine/utf8.h"
 
 namespace quorvex::window {
 
@@ -128,13 +130,12 @@ std::string dosKeysOfText(std::string_view utf8) {
     std::string keys;
     std::size_t at = 0;
     while (at < utf8.size()) {
-        auto lead = static_cast<unsigned char>(utf8[at]);
-        std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-        char32_t character = length == 1 ? lead : lead & (0x7F >> length);
-        for (std::size_t index = 1; index < length && at + index < utf8.size(); ++index)
-            character = (character << 6) | (static_cast<unsigned char>(utf8[at + index]) & 0x3F);
-        at += length;
-        if (auto code = frontends::codePage437Of(character)) keys += static_cast<char>(*code);
+        std::optional<char32_t> character = nextUtf8(utf8, at);
+        if (!character) {
+            ++at;  // a malformed byte types nothing
+            continue;
+        }
+        if (auto code = frontends::codePage437Of(*character)) keys += static_cast<char>(*code);
     }
     return keys;
 }
