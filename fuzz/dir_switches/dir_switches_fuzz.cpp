@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fuzz_checks.h"
+#include "machine/dos/attribute_bits.h"
 #include "machine/interpreter/command_line.h"
 #include "machine/interpreter/dir_options.h"
 
@@ -13,14 +14,15 @@ namespace {
 
 using namespace quorvex::interpreter;
 using quorvex::fuzz::require;
+namespace dos_bits = quorvex::dos::dos_bits;
 
 std::string attributeLetters(unsigned bits) {
     std::string letters;
-    const std::pair<unsigned, char> named[] = {{attribute_bit::Directory, 'D'},
-                                               {attribute_bit::Hidden, 'H'},
-                                               {attribute_bit::System, 'S'},
-                                               {attribute_bit::ReadOnly, 'R'},
-                                               {attribute_bit::Archive, 'A'}};
+    const std::pair<unsigned, char> named[] = {{dos_bits::Directory, 'D'},
+                                               {dos_bits::Hidden, 'H'},
+                                               {dos_bits::System, 'S'},
+                                               {dos_bits::ReadOnly, 'R'},
+                                               {dos_bits::Archive, 'A'}};
     for (auto [bit, letter] : named)
         if (bits & bit) letters.push_back(letter);
     return letters;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "machine/dos/attribute_bits.h"
 #include "machine/interpreter/command_line.h"
 
 namespace quorvex::interpreter {
@@ -11,15 +12,15 @@ namespace {
 std::optional<unsigned> attributeLetterBit(char letter) {
     switch (letter) {
         case 'D':
-            return attribute_bit::Directory;
+            return dos::dos_bits::Directory;
         case 'H':
-            return attribute_bit::Hidden;
+            return dos::dos_bits::Hidden;
         case 'S':
-            return attribute_bit::System;
+            return dos::dos_bits::System;
         case 'R':
-            return attribute_bit::ReadOnly;
+            return dos::dos_bits::ReadOnly;
         case 'A':
-            return attribute_bit::Archive;
+            return dos::dos_bits::Archive;
         default:
             return std::nullopt;
     }
@@ -151,16 +152,6 @@ int compareBy(const SortKey& key, const dos::DirectoryEntry& left,
 }
 }  // namespace
 
-unsigned attributeBits(const dos::Attributes& attributes) {
-    unsigned bits = 0;
-    if (attributes.directory) bits |= attribute_bit::Directory;
-    if (attributes.hidden) bits |= attribute_bit::Hidden;
-    if (attributes.system) bits |= attribute_bit::System;
-    if (attributes.readOnly) bits |= attribute_bit::ReadOnly;
-    if (attributes.archive) bits |= attribute_bit::Archive;
-    return bits;
-}
-
 bool passes(const AttributeFilter& filter, const dos::Attributes& attributes) {
     switch (filter.rule) {
         case AttributeFilter::Rule::Visible:
@@ -170,7 +161,7 @@ bool passes(const AttributeFilter& filter, const dos::Attributes& attributes) {
         case AttributeFilter::Rule::Selected:
             break;
     }
-    unsigned bits = attributeBits(attributes);
+    unsigned bits = dos::bitsOfAttributes(attributes);
     return (bits & filter.required) == filter.required && (bits & filter.excluded) == 0;
 }
 

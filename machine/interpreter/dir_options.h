@@ -16,15 +16,10 @@ enum class Paging { Continuous, PauseEachScreen };
 struct AttributeFilter {
     enum class Rule { Visible, All, Selected };
     Rule rule = Rule::Visible;  // Selected: `required` and `excluded` decide
-    unsigned required = 0;      // attribute bits every entry must have
-    unsigned excluded = 0;      // attribute bits no entry may have
+    unsigned required = 0;      // DOS attribute bits every entry must have
+    unsigned excluded = 0;      // DOS attribute bits no entry may have
 };
 
-namespace attribute_bit {
-inline constexpr unsigned Directory = 1, Hidden = 2, System = 4, ReadOnly = 8, Archive = 16;
-}
-
-unsigned attributeBits(const dos::Attributes& attributes);
 bool passes(const AttributeFilter& filter, const dos::Attributes& attributes);
 
 struct SortKey {
