@@ -10,7 +10,9 @@
 #include "machine/interpreter/command_line.h"
 #include "machine/interpreter/dir_target.h"
 #include "machine/interpreter/file_input.h"
+#include "machine/interpreter/help_command.h"
 #include "machine/interpreter/internal_commands.h"
+#include "machine/interpreter/path_text.h"
 #include "machine/interpreter/program_search.h"
 #include "machine/interpreter/session.h"
 
@@ -29,9 +31,22 @@ void changeDrive(Session& session, char letter) {
     if (!dos.driveReady(drive)) complain(session, notReadyMessage(letter));
 }
 
+// "/?" alone, as after any command at a DOS prompt: the command's HELP.
+bool asksForHelp(std::string_view arguments) {
+    return trimmed(arguments) == "/?";
+}
+
+// "PKZIP" of "Z:\PKZIP.EXE".
+std::string_view programName(std::string_view path) {
+    std::string_view name = lastPart(path);
+    return name.substr(0, name.find('.'));
+}
+
 void dispatch(Session& session, const CommandWord& word) {
     if (word.driveChange) {
         changeDrive(session, word.name.front());
+    } else if (word.internal && asksForHelp(word.arguments) && findHelpTopic(word.name)) {
+        runHelp(session, word.name);
     } else if (word.internal) {
         findInternalCommand(word.name)->run(session, word.arguments);
     } else {
@@ -143,6 +158,12 @@ void runProgramWord(Session& session, std::string_view name, std::string_view ar
     std::string tail = trimmed(arguments);
     switch (program->kind) {
         case ProgramKind::StandIn:
+            if (asksForHelp(tail) && findHelpTopic(programName(program->path))) {
+                runHelp(session, programName(program->path));
+                return;
+            }
+            session.errorLevel = process.exec(program->path, tail);
+            return;
         case ProgramKind::Host:
             session.errorLevel = process.exec(program->path, tail);
             return;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "interpreter_fixture.h"
 #include "machine/interpreter/help_command.h"
@@ -43,6 +44,26 @@ TEST_F(HelpTest, ANameShowsItsFormAndSwitches) {
     EXPECT_EQ(row(1), "CD: Shows or changes the current directory.") << screen();
     run("HELP NOSUCH");
     EXPECT_EQ(row(1), "No help for NOSUCH") << screen();
+}
+
+// "/?" alone after a command or a program of the system drive is its HELP; a program of the
+// user's by such a name is run with it.
+TEST_F(HelpTest, SlashQuestionMarkAloneShowsTheHelpOfWhatItFollows) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"dir /?", "DIR: Lists the files and directories of a directory."},
+        {"MD  /? ", "MD: Makes a directory."},
+        {"pkzip /?", "PKZIP: Packs files into a zip archive."},
+        {"Z:\\FORMAT.COM /?", "FORMAT: Formats a diskette."},
+    };
+    for (const auto& [line, first] : cases) {
+        run(line);
+        EXPECT_EQ(row(1), first) << line << "\n" << screen();
+    }
+    run("DIR /? /W");
+    EXPECT_EQ(row(1), "Invalid switch - /?") << screen();
+    tree.file("EDIT.BAT", "ECHO mine %1\n");
+    run("EDIT /?");
+    EXPECT_TRUE(screenShows("mine /?")) << screen();
 }
 
 }  // namespace
