@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 // term.h names the terminal's capabilities as macros; its "columns" would hide the video's.
 #undef columns
@@ -29,6 +31,25 @@ std::string alternateLetters() {
     std::string letters;
     for (std::size_t at = 0; at + 1 < pairs.size(); at += 2) letters += pairs[at];
     return letters;
+}
+
+// The text in rows of at most `width` characters, broken between words where it can be.
+std::vector<std::string> wrappedToWidth(const std::string& text, std::size_t width) {
+    std::vector<std::string> rows;
+    std::string row;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = std::min(text.find(' ', at), text.size());
+        std::string word = text.substr(at, end - at);
+        if (!row.empty() && row.size() + 1 + word.size() > width) {
+            rows.push_back(row);
+            row.clear();
+        }
+        row += (row.empty() ? "" : " ") + word;
+        at = end + 1;
+    }
+    if (!row.empty()) rows.push_back(row);
+    return rows;
 }
 
 }  // namespace
@@ -163,10 +184,11 @@ void TerminalScreen::drawSizeNotice() {
     attrset(look.attributes | COLOR_PAIR(look.pair));
     int row = LINES / 2;
     for (const std::string& line : notice) {
-        // Each line stays on its row, cut at the terminal's edge.
-        if (row < LINES)
-            mvaddnstr(row, 0, line.c_str(), std::min(static_cast<int>(line.size()), COLS));
-        ++row;
+        for (const std::string& part : wrappedToWidth(line, static_cast<std::size_t>(COLS))) {
+            if (row < LINES)
+                mvaddnstr(row, 0, part.c_str(), std::min(static_cast<int>(part.size()), COLS));
+            ++row;
+        }
     }
     attrset(A_NORMAL);
 }

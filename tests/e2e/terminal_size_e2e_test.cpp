@@ -76,6 +76,18 @@ TEST(TerminalSizeEndToEnd, AnEndingSignalAsksForTheOldSizeToo) {
     expectRestored(session);
 }
 
+TEST(TerminalSizeEndToEnd, ANarrowTerminalHasTheNoticeBrokenBetweenWords) {
+    TempTree tree;
+    PtySession session(QUORVEX_BINARY, tree.root(), 24, 50);
+    ASSERT_TRUE(session.waitUntil([&] {
+        return session.find("tmux resize-window -x 80 -y 60").has_value();
+    })) << session.dump();
+    EXPECT_TRUE(session.find("Grow it: a smaller font, xterm -geometry 80x60,").has_value())
+        << session.dump();
+    kill(session.pid(), SIGTERM);
+    EXPECT_EQ(session.waitExit(), 128 + SIGTERM);
+}
+
 TEST(TerminalSizeEndToEnd, ALargeEnoughTerminalIsNeverAskedToChange) {
     TempTree tree;
     PtySession session(QUORVEX_BINARY, tree.root(), 60, 80);
