@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "machine/programs/archive/central_directory.h"
 #include "machine/programs/archive/screen_lines.h"
 #include "machine/programs/archive/zip_records.h"
 
@@ -13,7 +14,7 @@ namespace quorvex::archive {
 namespace {
 
 constexpr std::string_view EndSignature{"PK\x05\x06", 4}, LocalSignature{"PK\x03\x04", 4};
-constexpr std::size_t MostComment = 65535, LocalBytes = 30;
+constexpr std::size_t MostComment = 65535;
 // A central directory larger than this is left to libzip's own words.
 constexpr std::uint64_t MostCentralBytes = std::uint64_t{256} << 20;
 
@@ -67,7 +68,7 @@ Parsed parseEntry(std::string_view directory, std::size_t& at) {
         fields[index] = *value;
     }
     entry.offset = fields[2];
-    entry.end = fields[2] + LocalBytes + nameLength + fields[1];
+    entry.end = fields[2] + LocalHeaderBytes + nameLength + fields[1];
     at = next;
     return {entry, ""};
 }
