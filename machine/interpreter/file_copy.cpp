@@ -7,6 +7,7 @@
 #include "machine/failure.h"
 #include "machine/interpreter/listing_format.h"
 #include "machine/interpreter/output.h"
+#include "machine/thousands.h"
 
 namespace quorvex::interpreter {
 
@@ -14,13 +15,6 @@ namespace {
 // Small enough that the keep-alive runs many times a second, large enough to cost nothing.
 constexpr std::uint64_t CopyStepBytes = 32u << 20;
 constexpr std::int64_t ProgressAfterMs = 1000, ProgressEveryMs = 250;
-
-std::string withCommas(std::uint64_t number) {
-    std::string digits = std::to_string(number);
-    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
-        digits.insert(static_cast<std::size_t>(at), ",");
-    return digits;
-}
 
 // The bytes the open saw: a file that grows meanwhile is copied as it was when opened, as its
 // date is. A file the host calls empty is read to its end all the same (a host's pseudo-file
@@ -75,7 +69,7 @@ void CopyProgress::advance(std::uint64_t doneBytes) {
 void CopyProgress::draw(std::uint64_t doneBytes) {
     std::uint64_t percent = total_ == 0 ? 100 : doneBytes * 100 / total_;
     screen_.write("\r" + rightAligned(std::to_string(percent), 4) + "% copied, " +
-                  withCommas(doneBytes) + " of " + withCommas(total_) + " bytes");
+                  withThousands(doneBytes) + " of " + withThousands(total_) + " bytes");
     shown_ = true;
 }
 
