@@ -4,6 +4,7 @@
 #include <optional>
 #include <system_error>
 
+#include "machine/dos/new_name.h"
 #include "machine/dos/process.h"
 #include "machine/failure.h"
 #include "machine/failure_text.h"
@@ -81,12 +82,10 @@ int openRedirection(dos::Dos& dos, const Redirection& redirection) {
     return dos.open(redirection.target, dos::Dos::OpenMode::Write);
 }
 
-// NUL, in any directory and with any extension, is the device that keeps nothing.
-bool namesNullDevice(std::string_view path) {
-    std::size_t start = path.find_last_of("\\:");
-    std::string_view name = start == std::string_view::npos ? path : path.substr(start + 1);
-    name = name.substr(0, name.find('.'));
-    return equalsIgnoringCase(name, "NUL");
+// Whether the path names the device `device`, in any directory and with any extension.
+bool namesDevice(std::string_view path, std::string_view device) {
+    std::string_view name = lastPart(path);
+    return dos::isDeviceName(name) && equalsIgnoringCase(name.substr(0, name.find('.')), device);
 }
 
 // Runs the command with its standard output and input where the line sends them, for an
@@ -104,8 +103,10 @@ void runRedirected(Session& session, const CommandWord& word, const SplitLine& s
     std::optional<FileInput> fileInput;
     NullInput nullInput;
     InputSource* input = nullptr;
-    if (split.input) {
-        if (namesNullDevice(*split.input)) {
+    // CON is the keyboard and the screen, as when nothing is redirected; NUL keeps nothing
+    // and gives nothing.
+    if (split.input && !namesDevice(*split.input, "CON")) {
+        if (namesDevice(*split.input, "NUL")) {
             input = &nullInput;
         } else {
             session.failureDrive = driveNamedIn(*split.input, dos.currentDrive());
@@ -116,10 +117,13 @@ void runRedirected(Session& session, const CommandWord& word, const SplitLine& s
     NullOutput nullOutput;
     std::optional<FileOutput> fileOutput;
     Output* output = nullptr;
-    if (redirectsOutput) {
-        if (namesNullDevice(redirection.target)) {
+    if (redirectsOutput && !namesDevice(redirection.target, "CON")) {
+        if (namesDevice(redirection.target, "NUL")) {
             output = &nullOutput;
         } else {
+            // No other device is attached.
+            if (dos::isDeviceName(lastPart(redirection.target)))
+                throw Failure(FailureCode::BadFileName);
             session.failureDrive = driveNamedIn(redirection.target, dos.currentDrive());
             fileOutput.emplace(process, openRedirection(dos, redirection));
             output = &*fileOutput;

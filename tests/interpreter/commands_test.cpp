@@ -4,9 +4,11 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "interpreter/interpreter_fixture.h"
+#include "machine/dos/new_name.h"
 #include "support/temp_tree.h"
 
 namespace quorvex::testing {
@@ -106,6 +108,27 @@ TEST_F(CommandsTest, RedirectionWritesFilesThroughDos) {
 
     run("ECHO x > NODIR\\OUT.TXT");
     EXPECT_EQ(row(1), "Path not found");
+}
+
+// A device's name names the device in every directory: CON is the screen, and no file or
+// directory is made by a device's bare name (with an extension, as aux.c, it is a host name).
+TEST_F(CommandsTest, DeviceNamesAreNeverMadeAsFilesOrDirectories) {
+    tree.file("F.TXT", "f");
+    tree.directory("SUB");
+    run("ECHO shown > con");
+    EXPECT_EQ(row(1), "shown") << screen();
+    const char* lines[] = {"ECHO x > PRN",     "ECHO x > SUB\\AUX.TXT", "MD AUX",
+                           "MD SUB\\Lpt1",     "REN F.TXT COM1",        "COPY F.TXT NUL",
+                           "COPY F.TXT CLOCK$"};
+    for (const char* line : lines) {
+        run(line);
+        EXPECT_EQ(namesIn(tree.root()), (std::set<std::string>{"F.TXT", "SUB"})) << line;
+        EXPECT_TRUE(namesIn(tree.root() / "SUB").empty()) << line;
+    }
+    run("COPY F.TXT SUB\\aux.c");
+    EXPECT_EQ(namesIn(tree.root() / "SUB"), std::set<std::string>{"aux.c"}) << screen();
+    EXPECT_FALSE(dos::isDeviceName("CONSOLE.TXT"));
+    EXPECT_FALSE(dos::isDeviceName("COM5"));
 }
 
 TEST_F(CommandsTest, BareAndRecursiveListings) {
