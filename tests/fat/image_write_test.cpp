@@ -2,6 +2,9 @@
 // of change; a full disk keeps the old file and gives back what a failed write took.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "fat/image_fixture.h"
 #include "machine/dos/file.h"
 #include "support/failure_of.h"
@@ -123,6 +126,22 @@ TEST_F(ImageWriteTest, NamesBeyondAsciiAsTypedInTheCodePage) {
     EXPECT_TRUE(shows("M\x8ERZ.TXT")) << screen();
     run("TYPE A:\\M\x8ERZ.TXT");
     EXPECT_EQ(trimmedRow(machine->video(), 1), "short") << screen();
+    EXPECT_TRUE(checkerFindsNothing());
+}
+
+// What another program writes on the image between two commands is seen by the next one,
+// which never writes what it had read before over it.
+TEST_F(ImageWriteTest, AChangeAnotherProgramMadeBetweenCommandsIsKept) {
+    blankImage();
+    tree.file("c/MINE.TXT", "mine");
+    run("COPY C:\\MINE.TXT A:\\");
+    // The other program's write gets host times of its own.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    putFile("/THEIRS.TXT", "theirs");
+    run("COPY C:\\MINE.TXT A:\\AGAIN.TXT");
+    EXPECT_EQ(mtoolsTree(),
+              (std::set<std::string>{"::/AGAIN.TXT", "::/MINE.TXT", "::/THEIRS.TXT"}));
+    EXPECT_EQ(mtoolsBytes("/THEIRS.TXT"), "theirs");
     EXPECT_TRUE(checkerFindsNothing());
 }
 

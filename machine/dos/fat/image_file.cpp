@@ -115,6 +115,12 @@ void ImageFile::sync() {
     // The image's bytes are what a disk holds; its host times need not wait for the disk.
     if (host_.syncData(descriptor_) != 0) throwHostFailure(errno, Service::Write);
     wroteSinceSync_ = false;
+    // The times these writes gave the image, so the next look sees another program's change.
+    struct stat now {};
+    if (host_.statusOf(descriptor_, now) == 0) {
+        status_ = now;
+        wroteSinceLook_ = false;
+    }
 }
 
 void ImageFile::resize(std::uint64_t bytes) {
