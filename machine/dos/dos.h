@@ -57,6 +57,11 @@ struct DirectoryEntry {
     std::optional<std::uint16_t> permissions;
 };
 
+// "." or "..": a directory's entries for itself and its parent.
+inline bool isDotName(std::string_view name) {
+    return name == "." || name == "..";
+}
+
 // The entries of a listing, one at a time as they are found; false stops the listing.
 using EntryVisit = std::function<bool(DirectoryEntry& entry)>;
 

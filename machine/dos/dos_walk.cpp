@@ -10,10 +10,6 @@ namespace quorvex::dos {
 
 namespace {
 
-bool isDotEntry(const DirectoryEntry& entry) {
-    return entry.name == "." || entry.name == "..";
-}
-
 // `path` with `name` after it, a separator between them.
 void setJoined(std::string& result, std::string_view path, std::string_view name) {
     result.assign(path);
@@ -36,7 +32,7 @@ struct Walker {
         WalkEvent event;  // one for every entry, so its texts keep their room
         event.depth = depth;
         for (DirectoryEntry& entry : entries) {
-            if (isDotEntry(entry)) continue;
+            if (isDotName(entry.name)) continue;
             setJoined(event.path, path, entry.name);
             if (longPath.empty()) {
                 event.longPath = entry.longName;

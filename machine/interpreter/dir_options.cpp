@@ -122,10 +122,6 @@ std::string extensionOf(const std::string& name) {
     return name.substr(dot + 1);
 }
 
-bool isDotEntry(const dos::DirectoryEntry& entry) {
-    return entry.name == "." || entry.name == "..";
-}
-
 // Negative, zero or positive as `left` comes before, with or after `right` under `key`.
 int compareBy(const SortKey& key, const dos::DirectoryEntry& left,
               const dos::DirectoryEntry& right) {
@@ -188,8 +184,9 @@ DirParse parseDirArguments(const std::vector<std::string>& words) {
 void sortEntries(std::vector<const dos::DirectoryEntry*>& entries,
                  const std::vector<SortKey>& order) {
     if (order.empty()) return;
-    auto firstSorted = std::stable_partition(entries.begin(), entries.end(),
-                                             [](const auto* entry) { return isDotEntry(*entry); });
+    auto firstSorted = std::stable_partition(entries.begin(), entries.end(), [](const auto* entry) {
+        return dos::isDotName(entry->name);
+    });
     std::stable_sort(firstSorted, entries.end(), [&](const auto* left, const auto* right) {
         for (const SortKey& key : order) {
             int result = compareBy(key, *left, *right);

@@ -82,7 +82,7 @@ struct Match {
 };
 
 bool wanted(const dos::DirectoryEntry& entry, std::string_view pattern) {
-    if (entry.name == "." || entry.name == "..") return false;
+    if (dos::isDotName(entry.name)) return false;
     if (dos::hasWildcards(pattern))
         return !entry.attributes.directory && dos::matchesPattern(pattern, entry.name);
     return equalsIgnoringCase(entry.name, pattern) || entry.longName == pattern;

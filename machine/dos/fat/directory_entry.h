@@ -52,10 +52,6 @@ std::string casedShortName(const RawName& name, std::uint8_t caseBits);
 std::optional<RawName> rawShortName(std::string_view name);
 // The volume label of a raw name: its eleven characters without the blanks at the end.
 std::string labelText(const RawName& name);
-// "." or "..": a subdirectory's entries for itself and its parent.
-inline bool isDotName(std::string_view name) {
-    return name == "." || name == "..";
-}
 
 // DOS dates and times are local times with two-second steps, from 1980 to 2107.
 std::time_t timeOfDos(std::uint16_t date, std::uint16_t time);

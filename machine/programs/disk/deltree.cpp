@@ -44,7 +44,7 @@ std::vector<Match> matchesOf(dos::Dos& dos, const std::string& path) {
         options.pattern = name;
         for (const dos::DirectoryEntry& entry :
              dos.listDirectory(directory.empty() ? "." : directory, options)) {
-            if (entry.name == "." || entry.name == "..") continue;
+            if (dos::isDotName(entry.name)) continue;
             matches.push_back({directory + entry.name, entry.attributes.directory && !entry.link});
         }
         return matches;

@@ -79,7 +79,7 @@ void FatCheck::checkDirectory(std::uint32_t cluster, const std::string& path, in
     DirectoryListing listing = readListing(cluster, std::move(slots));
     entered_.push_back(cluster);
     for (const FoundEntry& found : listing.entries) {
-        if (isDotName(found.name)) continue;
+        if (dos::isDotName(found.name)) continue;
         checkEntry(cluster, found, path + "\\" + found.name, depth);
     }
     entered_.pop_back();
