@@ -187,6 +187,13 @@ class HeldDirectory {
     // As Dos::openPendingFile of the name in here. The pending file must not outlive this.
     virtual std::unique_ptr<PendingFile> openPendingFile(std::string_view name,
                                                          ExistingFile existing) = 0;
+    // The same, the name checked now and the file itself made by its first file(), which may
+    // run on another thread while this directory goes on with other work; commit comes back
+    // here. Unless a drive has a better way, the file is made at once.
+    virtual std::unique_ptr<PendingFile> preparePendingFile(std::string_view name,
+                                                            ExistingFile existing) {
+        return openPendingFile(name, existing);
+    }
     // As Dos::makeDirectory of the name in here.
     virtual void makeDirectory(std::string_view name) = 0;
     // The directory of that name in here, held open in turn, found through this one (76 when

@@ -42,6 +42,10 @@ struct RewrittenFile {
     std::optional<std::uint32_t> keptBits;
 };
 
+// When a pending file's host file is made: with it, or by its first file() on a thread of its
+// own, which then tells the directory cache nothing.
+enum class Making { Now, AtFirstUse };
+
 // Where a pending file is made, and what it takes the place of.
 struct PendingPlace {
     HostLocation directory;  // the directory, unless `held`
@@ -53,6 +57,7 @@ struct PendingPlace {
     ExistingFile existing = ExistingFile::Refuse;
     bool replacing = false;            // Replace: a file has the name
     std::optional<RewrittenFile> old;  // Rewrite: the file there
+    Making making = Making::Now;
 };
 
 // A pending file at `place`, names and bounds checked.
@@ -65,6 +70,7 @@ std::unique_ptr<PendingFile> openPendingFor(HostCalls& host, DirectoryCache& cac
                                             const std::filesystem::path& driveRoot,
                                             const ReachedDirectory& directory, HostLocation* held,
                                             std::string_view typed, ExistingFile existing,
-                                            const std::function<void()>& requireInside);
+                                            const std::function<void()>& requireInside,
+                                            Making making = Making::Now);
 
 }  // namespace quorvex::dos

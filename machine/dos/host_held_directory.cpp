@@ -52,6 +52,14 @@ class HostHeldDirectory final : public HeldDirectory {
                               [&] { requireInside(); });
     }
 
+    std::unique_ptr<PendingFile> preparePendingFile(std::string_view name,
+                                                    ExistingFile existing) override {
+        if (hasWildcards(name)) throw Failure(FailureCode::BadFileName);
+        return openPendingFor(
+            host_, cache_, driveRoot_, reached(), &location_, name, existing,
+            [&] { requireInside(); }, Making::AtFirstUse);
+    }
+
     void makeDirectory(std::string_view typed) override {
         std::string name = hostNameOf(typed);
         if (locateIn(cache_, location_, name, open_.descriptor()))

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <mutex>
 
 #include "machine/dos/host_calls.h"
 #include "machine/dos/host_directory.h"
@@ -278,7 +279,10 @@ bool isReadOnly(const struct stat& status) {
 }
 
 mode_t currentUmask() {
-    // Reading the mask means setting it; it is set straight back.
+    // Reading the mask means setting it; it is set straight back, one thread at a time, so
+    // no reader sees another's zero.
+    static std::mutex reading;
+    std::lock_guard<std::mutex> guard(reading);
     mode_t mask = ::umask(0);
     ::umask(mask);
     return mask;

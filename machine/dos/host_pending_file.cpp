@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -86,7 +87,7 @@ std::optional<pid_t> markedProcess(std::string_view name) {
 }
 
 unsigned nextNumber() {
-    static unsigned counter = 0;
+    static std::atomic<unsigned> counter = 0;
     return counter++;
 }
 
@@ -120,28 +121,14 @@ class HostPendingFile final : public PendingFile {
           name_(std::move(place.name)),
           existing_(place.existing),
           replacing_(place.replacing),
-          old_(place.old) {
+          old_(place.old),
+          tellsCache_(place.making == Making::Now) {
         try {
             sweep(host_, cache_, directory_);
         } catch (const Failure&) {
             // Left for a later write; this one goes on.
         }
-        int descriptor = host_.openAt(directory_.descriptor, directory_.at(".").c_str(),
-                                      O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
-        if (descriptor < 0) {
-            if (!noUnnamedFiles(errno)) throwHostFailure(errno, Service::Open);
-            descriptor = openTemporary();
-        }
-        try {
-            file_ = File(hostFileStream(host_, descriptor));
-            if (old_) takeOldFilesOwnership(descriptor);
-        } catch (...) {
-            // No destructor runs for a pending file not made.
-            if (!file_.isOpen()) host_.close(descriptor);
-            file_ = File();
-            if (!temporary_.empty()) removeTemporary();
-            throw;
-        }
+        if (place.making == Making::Now) make();
     }
 
     ~HostPendingFile() override {
@@ -149,9 +136,13 @@ class HostPendingFile final : public PendingFile {
         if (!temporary_.empty()) removeTemporary();
     }
 
-    File& file() override { return file_; }
+    File& file() override {
+        if (!made_) make();
+        return file_;
+    }
 
     void commit() override {
+        if (!made_) make();
         if (!file_.isOpen()) throw Failure(IllegalFunctionCall);
         // A rewritten file's old bytes go only once the new ones are safe.
         if (old_) file_.sync();
@@ -176,6 +167,27 @@ class HostPendingFile final : public PendingFile {
     }
 
   private:
+    // The host file; after a failure, the next use tries again.
+    void make() {
+        int descriptor = host_.openAt(directory_.descriptor, directory_.at(".").c_str(),
+                                      O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+        if (descriptor < 0) {
+            if (!noUnnamedFiles(errno)) throwHostFailure(errno, Service::Open);
+            descriptor = openTemporary();
+        }
+        try {
+            file_ = File(hostFileStream(host_, descriptor));
+            if (old_) takeOldFilesOwnership(descriptor);
+        } catch (...) {
+            // No destructor runs for a pending file not made.
+            if (!file_.isOpen()) host_.close(descriptor);
+            file_ = File();
+            if (!temporary_.empty()) removeTemporary();
+            throw;
+        }
+        made_ = true;
+    }
+
     // A named file for a host without unnamed ones; its name marks this process.
     int openTemporary() {
         for (int attempt = 0; attempt < NameTries; ++attempt) {
@@ -184,7 +196,7 @@ class HostPendingFile final : public PendingFile {
                                           O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
             if (descriptor >= 0) {
                 temporary_ = name;
-                cache_.added(directory_.location.hostPath, name);
+                if (tellsCache_) cache_.added(directory_.location.hostPath, name);
                 return descriptor;
             }
             if (errno != EEXIST) throwHostFailure(errno, Service::Open);
@@ -272,7 +284,8 @@ class HostPendingFile final : public PendingFile {
     }
 
     void removeTemporary() {
-        if (host_.unlinkAt(directory_.descriptor, directory_.at(temporary_).c_str()) == 0)
+        if (host_.unlinkAt(directory_.descriptor, directory_.at(temporary_).c_str()) == 0 &&
+            tellsCache_)
             cache_.removed(directory_.location.hostPath, temporary_);
         temporary_.clear();
     }
@@ -285,6 +298,10 @@ class HostPendingFile final : public PendingFile {
     ExistingFile existing_;
     bool replacing_;
     std::optional<RewrittenFile> old_;
+    // Made on a worker's thread: its temporary, made and gone within the one pending file, is
+    // never told to the cache, which that thread must not touch.
+    bool tellsCache_;
+    bool made_ = false;
     File file_;
     std::string temporary_;  // the name it has now, if any
 };
@@ -300,7 +317,8 @@ std::unique_ptr<PendingFile> openPendingFor(HostCalls& host, DirectoryCache& cac
                                             const std::filesystem::path& driveRoot,
                                             const ReachedDirectory& directory, HostLocation* held,
                                             std::string_view typed, ExistingFile existing,
-                                            const std::function<void()>& requireInside) {
+                                            const std::function<void()>& requireInside,
+                                            Making making) {
     std::optional<HostLocation> old =
         locateIn(cache, directory.location, typed, directory.descriptor);
     PendingPlace place;
@@ -308,6 +326,7 @@ std::unique_ptr<PendingFile> openPendingFor(HostCalls& host, DirectoryCache& cac
     if (!held) place.directory = directory.location;
     place.descriptor = directory.descriptor;
     place.existing = existing;
+    place.making = making;
     if (!old) {
         place.name = hostNameOf(typed);
         if (!isValidNewName(place.name)) throw Failure(BadFileName);

@@ -8,6 +8,7 @@
 #include "machine/failure.h"
 #include "machine/failure_text.h"
 #include "machine/interpreter/command_line.h"
+#include "machine/interpreter/copy_pipeline.h"
 #include "machine/interpreter/dir_target.h"
 #include "machine/interpreter/execute.h"
 #include "machine/interpreter/file_copy.h"
@@ -20,6 +21,9 @@ namespace quorvex::interpreter {
 
 namespace {
 constexpr std::size_t CopyChunkBytes = 64 * 1024;
+// A COPY of this many files or more copies its small ones several at once.
+constexpr std::size_t ManyFiles = 16;
+constexpr std::uint64_t WorkerFileBytes = 16u << 20;  // larger files show their progress
 
 // The words that are not switches; COPY's /V /Y /-Y /A /B change nothing here.
 std::vector<std::string> pathWords(std::string_view arguments) {
@@ -222,6 +226,119 @@ CopyDestination resolveDestination(const dos::Dos& dos, const std::string& desti
     if (name == "*.*" || name == "*") return {dos.parse(directoryPart(destination)).text(), ""};
     return {"", destination};
 }
+// The files of one COPY, each told, asked about and concluded in the order listed. Of many
+// files, the small ones new to the destination are copied several at once.
+class CopyRun {
+  public:
+    CopyRun(Session& session, const CopySource& source, const CopyDestination& destination,
+            Overwrite& overwrite)
+        : session_(session),
+          source_(source),
+          destination_(destination),
+          overwrite_(overwrite),
+          progress_(session.process, session.screen),
+          held_(session.process.dos(), source.directory) {
+        if (source.files.size() >= ManyFiles) pipeline_.emplace(ways_);
+    }
+
+    void copy(const dos::DirectoryEntry& file);
+    // Every copy in flight concluded, in order; those after one that stops the copy are
+    // dropped, as if never begun.
+    void settle() {
+        if (!pipeline_) return;
+        while (!pipeline_->empty()) {
+            std::unique_ptr<CopyPipeline::Copy> copy = pipeline_->takeOldest();
+            if (!stopped_) conclude(*copy);
+        }
+    }
+    bool stopped() const { return stopped_; }
+    int copied() const { return copied_; }
+
+  private:
+    void conclude(CopyPipeline::Copy& copy);
+    void counted(CopyResult result, const std::string& from) {
+        if (result == CopyResult::Copied) {
+            ++copied_;
+        } else {
+            complain(session_, "File removed while it was copied - " + from + " (not copied)");
+        }
+    }
+    void failed(FailureCode code, const std::string& from, const std::string& to) {
+        reportCopyFailure(session_, code, from, to);
+        if (stopsTheCopy(code)) stopped_ = true;
+    }
+    void announce(const std::string& from) {
+        if (!source_.named) say(session_, from);
+    }
+
+    Session& session_;
+    const CopySource& source_;
+    const CopyDestination& destination_;
+    Overwrite& overwrite_;
+    CopyProgress progress_;
+    CopyWays ways_;
+    HeldDirectories held_;
+    std::optional<CopyPipeline> pipeline_;  // its pending files go before the directories
+    int copied_ = 0;
+    bool stopped_ = false;
+};
+
+void CopyRun::copy(const dos::DirectoryEntry& file) {
+    dos::Dos& dos = session_.process.dos();
+    std::string from = joinPath(source_.directory, file.name);
+    std::string to = destination_.file.empty() ? joinPath(destination_.directory, file.longName)
+                                               : destination_.file;
+    CopyTarget target = held_.target(to);
+    std::optional<dos::DirectoryEntry> existing =
+        target.into ? target.into->stat(target.name, dos::AttributeDetail::Host) : std::nullopt;
+    bool together = pipeline_ && !existing && file.size <= WorkerFileBytes;
+    if (!together) settle();
+    if (stopped_) return;
+    if (existing && sameHostFile(dos, from, to)) {
+        complain(session_, "File cannot be copied onto itself");
+        return;
+    }
+    if (!together) announce(from);
+    if (existing && !mayReplace(session_, overwrite_, to, *existing)) return;
+    try {
+        if (together) {
+            auto copy = std::make_unique<CopyPipeline::Copy>();
+            copy->from = &held_.from();
+            copy->file = &file;
+            copy->fromPath = from;
+            copy->toPath = to;
+            copy->target =
+                held_.into(to).preparePendingFile(target.name, dos::ExistingFile::Refuse);
+            pipeline_->start(std::move(copy));
+            while (pipeline_->full() && !stopped_) conclude(*pipeline_->takeOldest());
+            return;
+        }
+        DestinationFile kind = existing ? DestinationFile::Existing : DestinationFile::New;
+        CopyEnds ends{held_.from(), file, held_.into(to), target.name};
+        counted(copyOneFile(ends, kind, progress_, ways_), from);
+    } catch (const Failure& failure) {
+        if (together) {
+            // Told after the files before it.
+            settle();
+            if (stopped_) return;
+            announce(from);
+        }
+        failed(failure.code(), from, to);
+    }
+}
+
+void CopyRun::conclude(CopyPipeline::Copy& copy) {
+    session_.process.keepAlive();
+    announce(copy.fromPath);
+    try {
+        if (copy.failure) std::rethrow_exception(copy.failure);
+        if (copy.result == CopyResult::Copied) copy.target->commit();
+        counted(copy.result, copy.fromPath);
+    } catch (const Failure& failure) {
+        failed(failure.code(), copy.fromPath, copy.toPath);
+    }
+}
+
 }  // namespace
 
 void runCopy(Session& session, std::string_view arguments) {
@@ -253,35 +370,13 @@ void runCopy(Session& session, std::string_view arguments) {
         reportCopied(session, 0);
         return;
     }
-    CopyProgress progress(session.process, session.screen);
-    CopyWays ways;
-    HeldDirectories held(dos, source.directory);
-    int copied = 0;
+    CopyRun copies(session, source, destination, command.overwrite);
     for (const dos::DirectoryEntry& file : source.files) {
-        std::string from = joinPath(source.directory, file.name);
-        std::string to = destination.file.empty() ? joinPath(destination.directory, file.longName)
-                                                  : destination.file;
-        CopyTarget target = held.target(to);
-        std::optional<dos::DirectoryEntry> existing =
-            target.into ? target.into->stat(target.name, dos::AttributeDetail::Host) : std::nullopt;
-        if (existing && sameHostFile(dos, from, to)) {
-            complain(session, "File cannot be copied onto itself");
-            continue;
-        }
-        if (!source.named) say(session, from);
-        if (existing && !mayReplace(session, command.overwrite, to, *existing)) continue;
-        try {
-            DestinationFile kind = existing ? DestinationFile::Existing : DestinationFile::New;
-            CopyEnds ends{held.from(), file, held.into(to), target.name};
-            if (copyOneFile(ends, kind, progress, ways) == CopyResult::Copied)
-                ++copied;
-            else
-                complain(session, "File removed while it was copied - " + from + " (not copied)");
-        } catch (const Failure& failure) {
-            reportCopyFailure(session, failure.code(), from, to);
-            if (stopsTheCopy(failure.code())) break;
-        }
+        copies.copy(file);
+        if (copies.stopped()) break;
     }
+    copies.settle();
+    int copied = copies.copied();
     reportCopied(session, copied);
     if (copied == static_cast<int>(source.files.size())) session.errorLevel = 0;
 }

@@ -19,12 +19,12 @@ constexpr std::int64_t ProgressAfterMs = 1000, ProgressEveryMs = 250;
 // The bytes the open saw: a file that grows meanwhile is copied as it was when opened, as its
 // date is. A file the host calls empty is read to its end all the same (a host's pseudo-file
 // may hold bytes its status does not count).
-void copyBytes(dos::File& source, dos::File& target, std::uint64_t size, CopyProgress& progress,
+void copyBytes(dos::File& source, dos::File& target, std::uint64_t size, CopyProgress* progress,
                CopyWays& ways) {
-    progress.start(size);
+    if (progress) progress->start(size);
     if (ways.clone) {
         if (source.cloneTo(target)) {
-            progress.advance(size);
+            if (progress) progress->advance(size);
             return;
         }
         ways.clone = false;
@@ -36,7 +36,7 @@ void copyBytes(dos::File& source, dos::File& target, std::uint64_t size, CopyPro
             source.copyTo(target, toTheEnd ? CopyStepBytes : std::min(CopyStepBytes, size - done));
         if (step == 0) break;  // the end, or a file that shrank
         done += step;
-        progress.advance(done);
+        if (progress) progress->advance(done);
     }
 }
 }  // namespace
@@ -83,16 +83,24 @@ namespace {
 // The bytes, date and permissions of the open `source` into `target` (so a copied script stays
 // executable); false when the source's host file was deleted while it was read, so the copy
 // must not be kept.
-bool copyContent(dos::File& source, dos::File& target, CopyProgress& progress, CopyWays& ways) {
+bool copyContent(dos::File& source, dos::File& target, CopyProgress* progress, CopyWays& ways) {
     dos::OpenedFacts opened = source.opened();
     copyBytes(source, target, opened.size, progress, ways);
-    progress.finish();
+    if (progress) progress->finish();
     target.setModified(opened.modified);
     if (opened.permissions) target.setPermissions(*opened.permissions);
     return source.named();
 }
 
 }  // namespace
+
+CopyResult copyContentOf(dos::HeldDirectory& from, const dos::DirectoryEntry& file,
+                         dos::File& target, CopyProgress* progress, CopyWays& ways) {
+    dos::File source = from.openListed(file);
+    bool named = copyContent(source, target, progress, ways);
+    source.close();
+    return named ? CopyResult::Copied : CopyResult::SourceRemoved;
+}
 
 CopyResult copyOneFile(const CopyEnds& ends, DestinationFile destination, CopyProgress& progress,
                        CopyWays& ways) {
@@ -101,7 +109,7 @@ CopyResult copyOneFile(const CopyEnds& ends, DestinationFile destination, CopyPr
     std::unique_ptr<dos::PendingFile> target = ends.into.openPendingFile(
         ends.name, destination == DestinationFile::New ? dos::ExistingFile::Refuse
                                                        : dos::ExistingFile::Replace);
-    bool named = copyContent(source, target->file(), progress, ways);
+    bool named = copyContent(source, target->file(), &progress, ways);
     source.close();
     if (!named) return CopyResult::SourceRemoved;
     target->commit();

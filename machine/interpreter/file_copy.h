@@ -4,6 +4,7 @@
 // destination's name only when every byte is written, so the destination is either what it
 // was or the whole copy. The bytes move by the host's fastest way: a clone of the blocks where
 // the file system offers one, else the kernel's own copy, else large blocks.
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -12,6 +13,7 @@ class Process;
 }
 
 namespace quorvex::dos {
+class File;
 class HeldDirectory;
 struct DirectoryEntry;
 }  // namespace quorvex::dos
@@ -66,10 +68,16 @@ struct CopyEnds {
     std::string name;
 };
 
-// What the host refused in one COPY, so the files after are not offered it again.
+// What the host refused in one COPY, so the files after are not offered it again; the copies
+// running at once share it.
 struct CopyWays {
-    bool clone = true;  // sharing a file's blocks (a reflink)
+    std::atomic<bool> clone = true;  // sharing a file's blocks (a reflink)
 };
+
+// The bytes, date and permission bits of `file` of the listing of `from` into `target`, with
+// no progress shown unless `progress` is given. Failures are thrown as Failure.
+CopyResult copyContentOf(dos::HeldDirectory& from, const dos::DirectoryEntry& file,
+                         dos::File& target, CopyProgress* progress, CopyWays& ways);
 
 // Copies one file. Failures are thrown as Failure; the destination is then as it was.
 CopyResult copyOneFile(const CopyEnds& ends, DestinationFile destination, CopyProgress& progress,

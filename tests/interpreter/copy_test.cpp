@@ -479,6 +479,80 @@ TEST_F(CopyTest, ALongCopyShowsItsProgressAndBlanksItAtTheEnd) {
     EXPECT_TRUE(shows("        1 file(s) copied")) << screen();
 }
 
+// Many files are copied several at once, yet told, asked about and stopped as one after
+// another: names in the listing's order, a file that cannot be copied passed over in its
+// place, a full disk stopping the copy with nothing after it kept, and a host without
+// unnamed files leaving no temporary behind.
+TEST_F(CopyTest, ManyFilesCopiedAtOnceAreToldInOrder) {
+    constexpr int Count = 40;
+    auto nameOf = [](int index) {
+        std::string digits = std::to_string(index);
+        return "F" + std::string(2 - digits.size(), '0') + digits + ".TXT";
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> arm;
+        int copied;      // of the 40 and F07.TXT, which was there already and is replaced
+        bool toldToEnd;  // every name shown
+    };
+    const Case cases[] = {
+        {"every file", [] {}, Count, true},
+        {"a FIFO among them",
+         [&] {
+             std::filesystem::remove(tree.root() / "MANY" / "F20.TXT");
+             ASSERT_EQ(::mkfifo((tree.root() / "MANY" / "F20.TXT").c_str(), 0644), 0);
+         },
+         Count - 1, true},
+        {"a full disk",
+         [&] {
+             host.faults.failEvery(HostCall::Clone, EOPNOTSUPP);
+             host.faults.failEvery(HostCall::CopyRange, ENOSPC);
+         },
+         0, false},
+        {"no unnamed files", [&] { host.faults.failEvery(HostCall::OpenUnnamed, EOPNOTSUPP); },
+         Count, true},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        std::filesystem::remove_all(tree.root() / "MANY");
+        std::filesystem::remove_all(tree.root() / "NEW");
+        for (int index = 0; index < Count; ++index)
+            tree.file("MANY/" + nameOf(index), "content " + std::to_string(index));
+        tree.file("NEW/F07.TXT", "old");
+        test.arm();
+        script.type("y");
+        run("COPY MANY\\*.* NEW");
+        host.faults.heal();
+        std::string told = screen();
+        EXPECT_NE(told.find(std::to_string(test.copied) + " file(s) copied"), std::string::npos)
+            << told;
+        // In the listing's order, the question where its file comes.
+        std::size_t at = 0;
+        for (int index = 0; index < (test.toldToEnd ? Count : 1); ++index) {
+            std::size_t found = told.find("C:\\MANY\\" + nameOf(index), at);
+            ASSERT_NE(found, std::string::npos) << nameOf(index) << "\n" << told;
+            at = found;
+            if (index == 7 && test.toldToEnd) {
+                at = told.find("Overwrite C:\\NEW\\F07.TXT", at);
+                ASSERT_NE(at, std::string::npos) << told;
+            }
+        }
+        if (!test.toldToEnd) {
+            EXPECT_EQ(told.find("C:\\MANY\\F01.TXT"), std::string::npos) << told;
+        }
+        std::set<std::string> names = testing::namesIn(tree.root() / "NEW");
+        EXPECT_EQ(names.size(), test.copied == 0 ? 1u : static_cast<std::size_t>(test.copied));
+        for (const std::string& name : names) {
+            EXPECT_EQ(name.rfind(".~qv", 0), std::string::npos) << name;
+            if (name != "F07.TXT" || test.copied > 0) {
+                EXPECT_EQ(content("NEW/" + name), content("MANY/" + name)) << name;
+            }
+        }
+        // The directory's names known to DOS are what is there.
+        EXPECT_EQ(machine().dos().listDirectory("NEW").size(), names.size() + 2);
+    }
+}
+
 TEST_F(CopyTest, ControlCStopsALongCopyAndTakesTheNewFileAway) {
     tree.file("SRC/BIG.BIN", std::string(1 << 20, 'x'));
     tree.file("DST/BIG.BIN", "old big");

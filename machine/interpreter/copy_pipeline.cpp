@@ -1,0 +1,85 @@
+#include "machine/interpreter/copy_pipeline.h"
+
+#include <algorithm>
+
+namespace quorvex::interpreter {
+
+namespace {
+// Enough to keep the disk busy while the caller names files; each copy holds two descriptors.
+constexpr unsigned MostWorkers = 4;
+constexpr std::size_t CopiesPerWorker = 8;
+// A worker is woken once this many copies wait, so each wake-up pays for several.
+constexpr std::size_t WakeAfter = 8;
+}  // namespace
+
+CopyPipeline::CopyPipeline(CopyWays& ways)
+    : ways_(ways),
+      depth_(CopiesPerWorker * std::clamp(std::thread::hardware_concurrency(), 1u, MostWorkers)) {}
+
+CopyPipeline::~CopyPipeline() {
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        stopping_ = true;
+        waiting_.clear();
+    }
+    queued_.notify_all();
+    for (std::thread& worker : workers_) worker.join();
+}
+
+void CopyPipeline::start(std::unique_ptr<Copy> copy) {
+    if (workers_.empty()) {
+        std::size_t count = depth_ / CopiesPerWorker;
+        for (std::size_t index = 0; index < count; ++index)
+            workers_.emplace_back([this] { work(); });
+    }
+    auto slot = std::make_shared<Slot>();
+    slot->copy = std::move(copy);
+    inFlight_.push_back(slot);
+    bool wake = false;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        waiting_.push_back(std::move(slot));
+        wake = idle_ > 0 && waiting_.size() >= WakeAfter;
+    }
+    if (wake) queued_.notify_one();
+}
+
+std::unique_ptr<CopyPipeline::Copy> CopyPipeline::takeOldest() {
+    std::shared_ptr<Slot> oldest = std::move(inFlight_.front());
+    inFlight_.pop_front();
+    std::unique_lock<std::mutex> guard(lock_);
+    if (!oldest->done && idle_ > 0 && !waiting_.empty()) queued_.notify_all();
+    finished_.wait(guard, [&] { return oldest->done; });
+    return std::move(oldest->copy);
+}
+
+void CopyPipeline::work() {
+    for (;;) {
+        std::shared_ptr<Slot> slot;
+        {
+            std::unique_lock<std::mutex> guard(lock_);
+            while (!stopping_ && waiting_.empty()) {
+                ++idle_;
+                queued_.wait(guard);
+                --idle_;
+            }
+            if (waiting_.empty()) return;
+            slot = std::move(waiting_.front());
+            waiting_.pop_front();
+        }
+        Copy& copy = *slot->copy;
+        try {
+            copy.result =
+                copyContentOf(*copy.from, *copy.file, copy.target->file(), nullptr, ways_);
+        } catch (...) {
+            copy.failure = std::current_exception();
+        }
+        {
+            std::lock_guard<std::mutex> guard(lock_);
+            slot->done = true;
+        }
+        finished_.notify_all();
+    }
+}
+
+}  // namespace quorvex::interpreter
