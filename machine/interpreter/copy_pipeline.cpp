@@ -69,8 +69,7 @@ void CopyPipeline::work() {
         }
         Copy& copy = *slot->copy;
         try {
-            copy.result =
-                copyContentOf(*copy.from, *copy.file, copy.target->file(), nullptr, ways_);
+            copy.result = copyContentOf(*copy.from, copy.file, copy.target->file(), nullptr, ways_);
         } catch (...) {
             copy.failure = std::current_exception();
         }

@@ -22,7 +22,7 @@ class CopyPipeline {
     // One file's copy as the caller sets it up, and what became of it.
     struct Copy {
         dos::HeldDirectory* from = nullptr;
-        const dos::DirectoryEntry* file = nullptr;
+        dos::DirectoryEntry file;
         std::unique_ptr<dos::PendingFile> target;
         std::string fromPath, toPath;  // as the messages name them
         bool announced = false;        // its name was said before it started

@@ -44,27 +44,37 @@ bool sameHostFile(const dos::Dos& dos, const std::string& left, const std::strin
 }
 
 struct CopySource {
-    std::string directory;                   // full DOS path of the source directory
-    std::vector<dos::DirectoryEntry> files;  // the files to copy, in listing order
-    bool named = false;                      // one file named without wildcards
+    std::string directory;  // full DOS path of the source directory
+    DirTarget target;       // what of it is copied
+    bool listed = false;    // a name or pattern to list; nothing is copied otherwise
+    bool named = false;     // one file named without wildcards
 };
 
 CopySource findSources(const dos::Dos& dos, const std::string& source) {
     CopySource result;
-    DirTarget target = resolveDirTarget(dos, source);
-    result.directory = target.directory;
-    result.named = target.exactName.has_value();
-    if (!dos::hasWildcards(source) && !target.exactName && target.pattern != "*.*") return result;
+    result.target = resolveDirTarget(dos, source);
+    result.directory = result.target.directory;
+    result.named = result.target.exactName.has_value();
+    result.listed =
+        dos::hasWildcards(source) || result.target.exactName || result.target.pattern == "*.*";
+    return result;
+}
+
+// The source's files in listing order, each handed to `take` as it is found until `take`
+// returns false: a directory of any size is copied without its listing being held.
+void forEachSourceFile(const dos::Dos& dos, const CopySource& source,
+                       const std::function<bool(dos::DirectoryEntry&)>& take) {
+    if (!source.listed) return;
+    const DirTarget& target = source.target;
     dos::ListOptions question;  // only the names wanted are looked at on the host
     question.pattern = target.exactName.value_or(target.pattern);
-    for (dos::DirectoryEntry& entry : dos.listDirectory(target.directory, question)) {
+    dos.forEachEntry(target.directory, question, [&](dos::DirectoryEntry& entry) {
         const dos::Attributes& attributes = entry.attributes;
-        if (attributes.directory || attributes.hidden || attributes.system) continue;
+        if (attributes.directory || attributes.hidden || attributes.system) return true;
         bool wanted = target.exactName ? entry.name == *target.exactName
                                        : dos::matchesPattern(target.pattern, entry.name);
-        if (wanted) result.files.push_back(std::move(entry));
-    }
-    return result;
+        return !wanted || take(entry);
+    });
 }
 
 // What COPY does about a destination file that is there already.
@@ -230,15 +240,16 @@ CopyDestination resolveDestination(const dos::Dos& dos, const std::string& desti
 // files, the small ones new to the destination are copied several at once.
 class CopyRun {
   public:
+    // `many`: enough files that copying several at once pays.
     CopyRun(Session& session, const CopySource& source, const CopyDestination& destination,
-            Overwrite& overwrite)
+            Overwrite& overwrite, bool many)
         : session_(session),
           source_(source),
           destination_(destination),
           overwrite_(overwrite),
           progress_(session.process, session.screen),
           held_(session.process.dos(), source.directory) {
-        if (source.files.size() >= ManyFiles) pipeline_.emplace(ways_);
+        if (many) pipeline_.emplace(ways_);
     }
 
     void copy(const dos::DirectoryEntry& file);
@@ -304,7 +315,7 @@ void CopyRun::copy(const dos::DirectoryEntry& file) {
         if (together) {
             auto copy = std::make_unique<CopyPipeline::Copy>();
             copy->from = &held_.from();
-            copy->file = &file;
+            copy->file = file;
             copy->fromPath = from;
             copy->toPath = to;
             copy->target =
@@ -357,28 +368,55 @@ void runCopy(Session& session, std::string_view arguments) {
     }
     session.failureDrive = driveNamedIn(words[0], dos.currentDrive());
     CopySource source = findSources(dos, words[0]);
-    if (source.files.empty()) {
-        complain(session, "File not found - " + words[0]);
+    // The first files found tell what kind of copy it is; the rest are copied as found.
+    std::vector<dos::DirectoryEntry> first;
+    std::optional<CopyDestination> destination;
+    std::optional<CopyRun> copies;
+    int found = 0;
+    bool refused = false;
+    auto begin = [&](bool more) {
+        if (first.empty()) {
+            complain(session, "File not found - " + words[0]);
+            refused = true;
+            return;
+        }
+        std::string destinationText = words.size() > 1 ? words[1] : "";
+        session.failureDrive = driveNamedIn(destinationText, dos.currentDrive());
+        destination = resolveDestination(dos, destinationText);
+        if (!destination->file.empty() && (more || first.size() > 1)) {
+            complain(session, "Cannot copy several files to one file");
+            refused = true;
+            return;
+        }
+        copies.emplace(session, source, *destination, command.overwrite,
+                       more || first.size() >= ManyFiles);
+        for (const dos::DirectoryEntry& file : first) {
+            copies->copy(file);
+            if (copies->stopped()) break;
+        }
+        first.clear();
+    };
+    forEachSourceFile(dos, source, [&](dos::DirectoryEntry& file) {
+        ++found;
+        if (copies) {
+            copies->copy(file);
+        } else {
+            first.push_back(std::move(file));
+            if (first.size() < ManyFiles) return true;
+            begin(true);
+            if (refused) return false;
+        }
+        return !copies->stopped();
+    });
+    if (!copies && !refused) begin(false);
+    if (refused) {
         reportCopied(session, 0);
         return;
     }
-    std::string destinationText = words.size() > 1 ? words[1] : "";
-    session.failureDrive = driveNamedIn(destinationText, dos.currentDrive());
-    CopyDestination destination = resolveDestination(dos, destinationText);
-    if (!destination.file.empty() && source.files.size() > 1) {
-        complain(session, "Cannot copy several files to one file");
-        reportCopied(session, 0);
-        return;
-    }
-    CopyRun copies(session, source, destination, command.overwrite);
-    for (const dos::DirectoryEntry& file : source.files) {
-        copies.copy(file);
-        if (copies.stopped()) break;
-    }
-    copies.settle();
-    int copied = copies.copied();
+    copies->settle();
+    int copied = copies->copied();
     reportCopied(session, copied);
-    if (copied == static_cast<int>(source.files.size())) session.errorLevel = 0;
+    if (!copies->stopped() && copied == found) session.errorLevel = 0;
 }
 
 void runDelete(Session& session, std::string_view arguments) {

@@ -521,7 +521,7 @@ TEST_F(CopyTest, ManyFilesCopiedAtOnceAreToldInOrder) {
         tree.file("NEW/F07.TXT", "old");
         test.arm();
         script.type("y");
-        run("COPY MANY\\*.* NEW");
+        EXPECT_EQ(run("COPY MANY\\*.* NEW"), test.copied == Count ? 0 : 1);
         host.faults.heal();
         std::string told = screen();
         EXPECT_NE(told.find(std::to_string(test.copied) + " file(s) copied"), std::string::npos)
@@ -551,6 +551,9 @@ TEST_F(CopyTest, ManyFilesCopiedAtOnceAreToldInOrder) {
         // The directory's names known to DOS are what is there.
         EXPECT_EQ(machine().dos().listDirectory("NEW").size(), names.size() + 2);
     }
+    run("COPY MANY\\*.* NEW\\ONE.TXT");
+    EXPECT_TRUE(shows("Cannot copy several files to one file")) << screen();
+    EXPECT_FALSE(std::filesystem::exists(tree.root() / "NEW" / "ONE.TXT"));
 }
 
 TEST_F(CopyTest, ControlCStopsALongCopyAndTakesTheNewFileAway) {
