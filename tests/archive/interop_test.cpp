@@ -1,6 +1,7 @@
 // PKZIP's archives read by the host's unzip, and the host's zip archives read by PKUNZIP.
 #include <fstream>
 #include <random>
+#include <sstream>
 
 #include "archive/archive_fixture.h"
 
@@ -47,6 +48,47 @@ TEST_F(ArchiveTest, UnzipReadsWhatPkzipPacked) {
     EXPECT_EQ(unpacked.status, 0) << unpacked.output;
     EXPECT_EQ(hostBytes(tree.root() / "OUT/back/big.bin"), hostBytes(tree.root() / "SRC/big.bin"));
     EXPECT_EQ(hostBytes(tree.root() / "OUT/back/Nested/café.txt"), "non-ASCII name");
+}
+
+// The method of each entry as `unzip -Z` names it ("stor", "defX", ...), by name.
+std::map<std::string, std::string> entryMethods(const std::filesystem::path& archive) {
+    std::map<std::string, std::string> methods;
+    std::istringstream lines(
+        hostRun(archive.parent_path(), "unzip -Z '" + archive.string() + "'").output);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        std::string mode, version, system, size, kind, method, date, time, name;
+        if (!(fields >> mode >> version >> system >> size >> kind >> method >> date >> time >>
+              name))
+            continue;
+        if (mode.size() == 10) methods[name] = method;
+    }
+    return methods;
+}
+
+// What deflate would make bigger is stored, as the host's zip does; the rest is deflated.
+TEST_F(ArchiveTest, PkzipStoresWhatDeflateCannotShrink) {
+    std::mt19937 random(7);
+    std::string noise(100000, '\0');
+    for (char& byte : noise) byte = static_cast<char>(random());
+    tree.file("SRC/NOISE.BIN", noise);
+    tree.file("SRC/TINY.TXT", "ab");
+    tree.file("SRC/TEXT.TXT", mixedBytes(5000, 6));
+    tree.file("SRC/EMPTY.TXT", "");
+    runIn("\\SRC", "Z:\\PKZIP C:\\NEW *.*");
+    EXPECT_TRUE(screenShows("Adding: NOISE.BIN      Storing (0%), done.")) << screen();
+
+    std::map<std::string, std::string> expected = {
+        {"NOISE.BIN", "stor"}, {"TINY.TXT", "stor"}, {"EMPTY.TXT", "stor"}};
+    std::map<std::string, std::string> methods = entryMethods(tree.root() / "NEW.ZIP");
+    EXPECT_NE(methods["TEXT.TXT"], "stor");
+    methods.erase("TEXT.TXT");
+    EXPECT_EQ(methods, expected);
+    HostRun tested = hostRun(tree.root(), "unzip -t NEW.ZIP");
+    EXPECT_EQ(tested.status, 0) << tested.output;
+    run("Z:\\PKUNZIP -t C:\\NEW.ZIP");
+    EXPECT_TRUE(screenShows("No errors detected in C:\\NEW.ZIP")) << screen();
 }
 
 TEST_F(ArchiveTest, PkunzipTestsListsAndUnpacksWhatZipPacked) {

@@ -192,6 +192,12 @@ DeflatedPiece DeflatePipeline::deflate(const Piece& piece) {
     result.crc = static_cast<std::uint32_t>(libdeflate_crc32(0, input, length));
     if (piece.offset == 0 && piece.last) {
         result.data = deflateWhole(work, input, length);
+        // What deflate cannot shrink is stored. A file of several pieces is not judged: its
+        // first pieces are given before the last is deflated.
+        if (result.data.size() >= length) {
+            result.data.assign(input, length);
+            result.stored = true;
+        }
     } else {
         result.data = deflatePart(work, bytes.data(), before, input, length, piece.last);
     }

@@ -2,7 +2,8 @@
 // Deflates the files of an archive on every core while libzip writes them out in order.
 // A file is cut into pieces; small files are one piece each, a large file is several, each
 // deflated with the 32 KiB before it as its dictionary so that together they form one deflate
-// stream. The pieces deflated ahead of the writer hold a bounded number of bytes.
+// stream. A file of one piece that deflate does not shrink is stored: its piece is its own
+// bytes. The pieces deflated ahead of the writer hold a bounded number of bytes.
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
@@ -27,7 +28,8 @@ struct PipelineFile {
 };
 
 struct DeflatedPiece {
-    std::string data;        // the deflate stream's bytes for this piece
+    std::string data;        // the deflate stream's bytes for this piece, or its own if stored
+    bool stored = false;     // the file is stored, not deflated
     std::uint32_t crc = 0;   // CRC-32 of the piece's own bytes
     std::uint64_t size = 0;  // bytes of the file in the piece
     // Why the piece is missing: the file's read failure, 7 when memory ran out, 5 when the

@@ -20,6 +20,7 @@ struct EntryContext {
     std::size_t currentAt = 0;  // bytes of `current` already given
     std::uint32_t crc = 0;
     std::uint64_t packed = 0;
+    bool storedData = false;  // the pieces are the file's own bytes
     bool ended = false;
     zip_error_t error{};
 
@@ -30,7 +31,8 @@ struct EntryContext {
     }
     ~EntryContext() { zip_error_fini(&error); }
 
-    // An empty file is stored; everything else arrives deflated.
+    // An empty file is stored; everything else arrives deflated, or stored when the pipeline
+    // found deflate could not shrink it.
     bool stored() const { return size == 0; }
 
     static void idle(void* context) {
@@ -48,6 +50,7 @@ struct EntryContext {
             zip_error_set(&error, ZIP_ER_READ, EIO);
             return false;
         }
+        storedData = current.stored;
         crc = static_cast<std::uint32_t>(
             crc32_combine(crc, current.crc, static_cast<z_off_t>(current.size)));
         packed += current.data.size();
@@ -82,7 +85,7 @@ struct EntryContext {
         }
         if (given == 0 && !ended) {
             ended = true;
-            if (progress.finished) progress.finished(file, size, packed);
+            if (progress.finished) progress.finished(file, size, packed, storedData);
         }
         return static_cast<zip_int64_t>(given);
     }
@@ -96,6 +99,7 @@ struct EntryContext {
         result->mtime = modified;
         result->comp_method = stored() ? ZIP_CM_STORE : ZIP_CM_DEFLATE;
         if (ended) {
+            if (storedData) result->comp_method = ZIP_CM_STORE;
             result->valid |= ZIP_STAT_CRC | ZIP_STAT_COMP_SIZE;
             result->crc = crc;
             result->comp_size = stored() ? 0 : packed;
@@ -107,7 +111,7 @@ struct EntryContext {
         switch (command) {
             case ZIP_SOURCE_OPEN:
                 if (progress.started) progress.started(file);
-                if (stored() && progress.finished) progress.finished(file, 0, 0);
+                if (stored() && progress.finished) progress.finished(file, 0, 0, true);
                 return 0;
             case ZIP_SOURCE_READ:
                 return read(static_cast<char*>(data), length);

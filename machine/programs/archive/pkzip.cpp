@@ -177,9 +177,10 @@ class ZipRun {
         progress_.started = [&](std::size_t position) {
             screen_.write("  Adding: " + padded(printable(files_[order[position]].storedName), 14));
         };
-        progress_.finished = [&](std::size_t, std::uint64_t size, std::uint64_t packed) {
-            screen_.line(size == 0 ? " Storing (0%), done."
-                                   : " Deflating (" + percentSaved(size, packed) + "), done.");
+        progress_.finished = [&](std::size_t, std::uint64_t size, std::uint64_t packed,
+                                 bool stored) {
+            screen_.line(stored ? " Storing (0%), done."
+                                : " Deflating (" + percentSaved(size, packed) + "), done.");
         };
         progress_.failed = [&](std::size_t position, FailureCode failure) {
             const std::string& file = files_[order[position]].path;
