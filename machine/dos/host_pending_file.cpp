@@ -166,6 +166,20 @@ class HostPendingFile final : public PendingFile {
         renameTemporary();
     }
 
+    bool commitAway() override {
+        if (tellsCache_) return false;
+        away_ = true;
+        commit();
+        return true;
+    }
+
+    void tell() override {
+        if (!untold_) return;
+        untold_ = false;
+        away_ = false;
+        named(name_);
+    }
+
   private:
     // The host file; after a failure, the next use tries again.
     void make() {
@@ -266,13 +280,17 @@ class HostPendingFile final : public PendingFile {
             if (error == EEXIST) throw Failure(FileAlreadyExists);
             throwHostFailure(error, Service::Write);
         }
-        cache_.removed(directory_.location.hostPath, temporary_);
+        if (tellsCache_) cache_.removed(directory_.location.hostPath, temporary_);
         temporary_.clear();
         named(name_);
     }
 
     // The directory's names, patched, stay fresh for the files that follow.
     void named(const std::string& name) {
+        if (away_) {
+            untold_ = true;  // told by tell(), on the directory's thread
+            return;
+        }
         const std::filesystem::path& hostPath = directory_.location.hostPath;
         struct stat now {};
         if (directory_.descriptor != AT_FDCWD && host_.statusOf(directory_.descriptor, now) == 0) {
@@ -301,6 +319,8 @@ class HostPendingFile final : public PendingFile {
     // Made on a worker's thread: its temporary, made and gone within the one pending file, is
     // never told to the cache, which that thread must not touch.
     bool tellsCache_;
+    bool away_ = false;    // committed by commitAway
+    bool untold_ = false;  // named there, the cache not yet told
     bool made_ = false;
     File file_;
     std::string temporary_;  // the name it has now, if any

@@ -26,6 +26,12 @@ class PendingFile {
     // Closes the file and gives it its name in one step, as ExistingFile says; a failure
     // leaves what had the name as it was.
     virtual void commit() = 0;
+    // Commits as commit does, on any thread, where this pending file can (one that
+    // HeldDirectory::preparePendingFile made): the directory then learns of the name only from
+    // tell(), called afterwards on the directory's own thread. False, with nothing done, where
+    // it cannot.
+    virtual bool commitAway() { return false; }
+    virtual void tell() {}
 };
 
 }  // namespace quorvex::dos

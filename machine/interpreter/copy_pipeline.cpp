@@ -12,8 +12,9 @@ constexpr std::size_t CopiesPerWorker = 8;
 constexpr std::size_t WakeAfter = 8;
 }  // namespace
 
-CopyPipeline::CopyPipeline(CopyWays& ways)
+CopyPipeline::CopyPipeline(CopyWays& ways, std::function<bool(FailureCode)> stopsTheCopy)
     : ways_(ways),
+      stopsTheCopy_(std::move(stopsTheCopy)),
       depth_(CopiesPerWorker * std::clamp(std::thread::hardware_concurrency(), 1u, MostWorkers)) {}
 
 CopyPipeline::~CopyPipeline() {
@@ -38,6 +39,7 @@ void CopyPipeline::start(std::unique_ptr<Copy> copy) {
     bool wake = false;
     {
         std::lock_guard<std::mutex> guard(lock_);
+        toName_.push_back(slot);
         waiting_.push_back(std::move(slot));
         wake = idle_ > 0 && waiting_.size() >= WakeAfter;
     }
@@ -73,11 +75,45 @@ void CopyPipeline::work() {
         } catch (...) {
             copy.failure = std::current_exception();
         }
-        {
-            std::lock_guard<std::mutex> guard(lock_);
-            slot->done = true;
-        }
+        std::unique_lock<std::mutex> guard(lock_);
+        slot->written = true;
+        nameInTurn(guard);
+    }
+}
+
+void CopyPipeline::nameInTurn(std::unique_lock<std::mutex>& guard) {
+    while (!naming_ && !toName_.empty() && toName_.front()->written) {
+        std::shared_ptr<Slot> next = std::move(toName_.front());
+        toName_.pop_front();
+        naming_ = true;
+        bool mayName = !namingStopped_ && !stopping_;
+        guard.unlock();
+        name(*next->copy, mayName);
+        bool stopping = next->copy->failure && stops(next->copy->failure);
+        guard.lock();
+        if (stopping) namingStopped_ = true;
+        next->done = true;
+        naming_ = false;
         finished_.notify_all();
+    }
+}
+
+void CopyPipeline::name(Copy& copy, bool mayName) {
+    if (!mayName || copy.failure || copy.result != CopyResult::Copied) return;
+    try {
+        copy.named = copy.target->commitAway();
+    } catch (...) {
+        copy.failure = std::current_exception();
+    }
+}
+
+bool CopyPipeline::stops(const std::exception_ptr& failure) const {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const Failure& thrown) {
+        return stopsTheCopy_(thrown.code());
+    } catch (...) {
+        return true;  // nothing the copy foresaw
     }
 }
 

@@ -249,7 +249,7 @@ class CopyRun {
           overwrite_(overwrite),
           progress_(session.process, session.screen),
           held_(session.process.dos(), source.directory) {
-        if (many) pipeline_.emplace(ways_);
+        if (many) pipeline_.emplace(ways_, stopsTheCopy);
     }
 
     void copy(const dos::DirectoryEntry& file);
@@ -343,7 +343,13 @@ void CopyRun::conclude(CopyPipeline::Copy& copy) {
     announce(copy.fromPath);
     try {
         if (copy.failure) std::rethrow_exception(copy.failure);
-        if (copy.result == CopyResult::Copied) copy.target->commit();
+        if (copy.result == CopyResult::Copied) {
+            if (copy.named) {
+                copy.target->tell();
+            } else {
+                copy.target->commit();
+            }
+        }
         counted(copy.result, copy.fromPath);
     } catch (const Failure& failure) {
         failed(failure.code(), copy.fromPath, copy.toPath);
