@@ -18,7 +18,7 @@ constexpr std::uint64_t PieceBytes = 256 << 10;
 constexpr std::size_t DictionaryBytes = 32 * 1024;
 // What the deflated pieces waiting for the writer may hold, with those being deflated counted
 // at their files' size: however large the tree, the queue holds no more than this.
-constexpr std::uint64_t QueueBytes = 12 << 20;
+constexpr std::uint64_t QueueBytes = 8 << 20;
 // libdeflate's level 7 packs tighter than zlib's default level and still runs faster.
 constexpr int WholeLevel = 7;
 constexpr int PartLevel = Z_DEFAULT_COMPRESSION;
