@@ -65,6 +65,7 @@ class ScreenAnswers final : public Frontend {
         std::int64_t now = clock_.milliseconds();
         if (untilMs && *untilMs <= now) return std::nullopt;  // a poll
         if (!video_) throw bench::NoInputLeft("nothing shown yet");
+        readScreen();
         if (shows("LEFT CLICK TO CONTINUE")) {
             ended = bench::Clock::now();
             return event(InputEvent::Kind::Close);
@@ -129,14 +130,22 @@ class ScreenAnswers final : public Frontend {
         }
         return taken;
     }
-    std::string text(int row) const {
-        std::string line;
-        for (int column = 1; column <= video_->columns(); ++column)
-            line.push_back(static_cast<char>(video_->cell(row, column).character));
-        return line;
+    // The screen's text, read again only when its cells changed: reading it for each question
+    // the front end asks at each wait would be counted in the search's time.
+    void readScreen() {
+        if (!rows_.empty() && read_ == video_->generation()) return;
+        read_ = video_->generation();
+        rows_.resize(static_cast<std::size_t>(video_->rows()));
+        for (int row = 1; row <= video_->rows(); ++row) {
+            std::string& line = rows_[static_cast<std::size_t>(row - 1)];
+            line.clear();
+            for (int column = 1; column <= video_->columns(); ++column)
+                line.push_back(static_cast<char>(video_->cell(row, column).character));
+        }
     }
+    const std::string& text(int row) const { return rows_[static_cast<std::size_t>(row - 1)]; }
     int rowShowing(const std::string& wanted) const {
-        for (int row = 1; row <= video_->rows(); ++row)
+        for (int row = 1; row <= static_cast<int>(rows_.size()); ++row)
             if (text(row).find(wanted) != std::string::npos) return row;
         return 0;
     }
@@ -144,6 +153,8 @@ class ScreenAnswers final : public Frontend {
 
     pc::HostClock clock_;
     const pc::VideoMemory* video_ = nullptr;
+    std::vector<std::string> rows_;  // the screen as the last wait read it
+    std::uint64_t read_ = 0;         // the video's generation then
     std::vector<InputEvent> pending_;
     bool pickedDrive_ = false, clicked_ = false, typing_ = false;
 };
