@@ -3,9 +3,6 @@
 // `find -iname`, and CHKDSK against `du -s`. Each side runs in a process of its own; prints
 // the ratios' medians and spreads (ours / host; the goal is at most 1) and each side's peak
 // memory.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,38 +10,14 @@
 
 #include "support.h"
 
-namespace {
-
-constexpr int DirectoryCount = 1000, FilesPerDirectory = 100;
-
-// 1,000 directories of 100 files; one file in ten of each ends in .txt.
-std::filesystem::path makeTree() {
-    std::filesystem::path root = quorvex::bench::makeTemporaryDirectory();
-    for (int directory = 0; directory < DirectoryCount; ++directory) {
-        char name[32];
-        std::snprintf(name, sizeof name, "dir%04d", directory);
-        std::filesystem::path path = root / name;
-        std::filesystem::create_directory(path);
-        for (int index = 0; index < FilesPerDirectory; ++index) {
-            std::snprintf(name, sizeof name, "f%05d.%s", index, index % 10 == 0 ? "txt" : "dat");
-            int file = ::open((path / name).c_str(), O_CREAT | O_WRONLY, 0644);
-            if (file < 0 || ::write(file, "data", 4) != 4) {
-                std::perror("creating the files");
-                std::exit(1);
-            }
-            ::close(file);
-        }
-    }
-    return root;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 int main() {
     namespace bench = quorvex::bench;
-    std::filesystem::path root = makeTree();
+    std::filesystem::path root = bench::makeSearchTree();
     std::printf("disk_search: %d files in %d directories; load average %.1f\n",
-                DirectoryCount * FilesPerDirectory, DirectoryCount, bench::loadAverage());
+                bench::SearchTreeDirectories * bench::SearchTreeFilesEach,
+                bench::SearchTreeDirectories, bench::loadAverage());
     auto ours = [&](const std::string& line) {
         return [&root, line] { return bench::runOurs(root, line); };
     };

@@ -5,9 +5,6 @@
 // `find -iname '*.txt'` over the same tree in the same run. The front end answers what the
 // screen asks, on the host's clock, and shows nothing. Prints the ratio's median and spread
 // (the goal is at most 1) and the frames the machine showed.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -24,29 +21,6 @@ namespace {
 
 namespace bench = quorvex::bench;
 using namespace quorvex;
-
-constexpr int DirectoryCount = 1000, FilesPerDirectory = 100;
-
-// 1,000 directories of 100 files; one file in ten of each ends in .txt.
-std::filesystem::path makeTree() {
-    std::filesystem::path root = bench::makeTemporaryDirectory();
-    for (int directory = 0; directory < DirectoryCount; ++directory) {
-        char name[32];
-        std::snprintf(name, sizeof name, "dir%04d", directory);
-        std::filesystem::path path = root / name;
-        std::filesystem::create_directory(path);
-        for (int index = 0; index < FilesPerDirectory; ++index) {
-            std::snprintf(name, sizeof name, "f%05d.%s", index, index % 10 == 0 ? "txt" : "dat");
-            int file = ::open((path / name).c_str(), O_CREAT | O_WRONLY, 0644);
-            if (file < 0 || ::write(file, "data", 4) != 4) {
-                std::perror("creating the files");
-                std::exit(1);
-            }
-            ::close(file);
-        }
-    }
-    return root;
-}
 
 // Answers each wait by what the screen shows: the drive, the button, the pattern, a key for
 // each page; notes when the search began and when the click prompt waited, then closes.
@@ -183,9 +157,10 @@ SearchRun searchThroughTheShell(const std::filesystem::path& root) {
 }  // namespace
 
 int main() {
-    std::filesystem::path root = makeTree();
+    std::filesystem::path root = bench::makeSearchTree();
     std::printf("shell_search: %d files in %d directories; load average %.1f\n",
-                DirectoryCount * FilesPerDirectory, DirectoryCount, bench::loadAverage());
+                bench::SearchTreeDirectories * bench::SearchTreeFilesEach,
+                bench::SearchTreeDirectories, bench::loadAverage());
     int presents = 0;
     bench::Comparison comparison = bench::compare(
         [&] {

@@ -100,6 +100,26 @@ std::filesystem::path makeTemporaryDirectory(const std::string& prefix) {
     return pattern;
 }
 
+std::filesystem::path makeSearchTree() {
+    std::filesystem::path root = makeTemporaryDirectory();
+    for (int directory = 0; directory < SearchTreeDirectories; ++directory) {
+        char name[32];
+        std::snprintf(name, sizeof name, "dir%04d", directory);
+        std::filesystem::path path = root / name;
+        std::filesystem::create_directory(path);
+        for (int index = 0; index < SearchTreeFilesEach; ++index) {
+            std::snprintf(name, sizeof name, "f%05d.%s", index, index % 10 == 0 ? "txt" : "dat");
+            int file = ::open((path / name).c_str(), O_CREAT | O_WRONLY, 0644);
+            if (file < 0 || ::write(file, "data", 4) != 4) {
+                std::perror("creating the files");
+                std::exit(1);
+            }
+            ::close(file);
+        }
+    }
+    return root;
+}
+
 void runLine(Frontend& frontend, const std::filesystem::path& root, const std::string& line,
              const std::string& directory) {
     // More drives as the program takes them (an image on A:, say).

@@ -65,6 +65,11 @@ std::string namedKey(const std::string& name);
 // benchmark when none can be made.
 std::filesystem::path makeTemporaryDirectory(const std::string& prefix = "quorvex-bench");
 
+// The tree the searches run over: 1,000 directories of 100 files (each four bytes) under a new
+// temporary directory; one file in ten of each ends in .txt.
+constexpr int SearchTreeDirectories = 1000, SearchTreeFilesEach = 100;
+std::filesystem::path makeSearchTree();
+
 // One interpreter line (as /C gives it) on a fresh machine over `root` as C:, with the drives
 // QUORVEX_DRIVES maps, in `directory` of C: when one is given.
 void runLine(Frontend& frontend, const std::filesystem::path& root, const std::string& line,
