@@ -129,18 +129,21 @@ TEST(TerminalEndToEnd, AWindowWithNoDisplayIsOneLineAndStatusOne) {
 TEST(TerminalEndToEnd, ClicksAndKeysOnTheSizeNoticeAreDropped) {
     TempTree tree;
     PtySession session(QUORVEX_BINARY, tree.root(), 24, Columns);
+    // A resize that still leaves the notice, then one to the full size: what was sent before
+    // has been read by the time the notice names the new size.
+    auto growBack = [&] {
+        session.resize(30, Columns);
+        ASSERT_TRUE(session.waitUntil([&] {
+            return session.find("this terminal is 80x30").has_value();
+        })) << session.dump();
+        session.resize(Rows, Columns);
+        ASSERT_TRUE(session.waitUntil([&] { return showsDriveScreen(session); })) << session.dump();
+    };
     ASSERT_TRUE(session.waitUntil([&] {
         return session.find("Quorvex needs 80x60; this terminal is 80x24").has_value();
     })) << session.dump();
     session.click(18, 9);  // where [C] stands on the hidden drive screen
-    // A resize that still leaves the notice: the click, sent before it, has been read by the
-    // time the notice names the new size.
-    session.resize(30, Columns);
-    ASSERT_TRUE(session.waitUntil([&] {
-        return session.find("this terminal is 80x30").has_value();
-    })) << session.dump();
-    session.resize(Rows, Columns);
-    ASSERT_TRUE(session.waitUntil([&] { return showsDriveScreen(session); })) << session.dump();
+    ASSERT_NO_FATAL_FAILURE(growBack());
 
     // The keys the waiting drive screen acts on (C's letter, Tab, the help) are dropped too.
     session.resize(24, Columns);
@@ -148,12 +151,7 @@ TEST(TerminalEndToEnd, ClicksAndKeysOnTheSizeNoticeAreDropped) {
         return session.find("this terminal is 80x24").has_value();
     })) << session.dump();
     session.send("c\t?\x1bOP");
-    session.resize(30, Columns);
-    ASSERT_TRUE(session.waitUntil([&] {
-        return session.find("this terminal is 80x30").has_value();
-    })) << session.dump();
-    session.resize(Rows, Columns);
-    ASSERT_TRUE(session.waitUntil([&] { return showsDriveScreen(session); })) << session.dump();
+    ASSERT_NO_FATAL_FAILURE(growBack());
 
     // Still at the drive screen, where a right click leaves.
     session.click(10, 40, RightButton);
