@@ -1,0 +1,38 @@
+#pragma once
+// The DOS kernel a DOS program runs on: program loading (.COM and MZ .EXE, the PSP, the
+// environment block, memory control blocks) and the services of INT 20h, 21h and 27h, over
+// the same Dos (drives, paths, files) that the shell and the interpreter use.
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "machine/dos/kernel/program_runner.h"
+#include "machine/pc/cpu/registers.h"
+
+namespace quorvex::dos::kernel {
+
+class Kernel {
+  public:
+    explicit Kernel(ProgramRunner& runner);
+    ~Kernel();
+    Kernel(const Kernel&) = delete;
+    Kernel& operator=(const Kernel&) = delete;
+
+    // Sets up DOS's own memory: the interrupt vectors DOS owns, the interpreter's PSP (its
+    // own parent) and environment, the memory arena over conventional memory. Called once
+    // before the first load.
+    void boot();
+    // Loads the program file `path` (a DOS path) with its command tail as the first program
+    // of the run, and sets `registers` to its entry. Throws Failure when the file cannot be
+    // read (its failure code) or is no program (11, bad format).
+    void load(std::string_view path, std::string_view tail, pc::Registers& registers);
+    // Serves the software interrupt `vector` (0x20, 0x21, 0x27, and DOS's default handlers of
+    // 0x23, 0x24 and 0x00) for the running program, changing `registers` as DOS does.
+    void interrupt(std::uint8_t vector, pc::Registers& registers);
+
+  private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace quorvex::dos::kernel
