@@ -24,7 +24,7 @@ class Kernel {
     void boot();
     // Loads the program file `path` (a DOS path) with its command tail as the first program
     // of the run, and sets `registers` to its entry. Throws Failure when the file cannot be
-    // read (its failure code) or is no program (11, bad format).
+    // read (its failure code) or is no program it can load (IllegalFunctionCall).
     void load(std::string_view path, std::string_view tail, pc::Registers& registers);
     // Serves the software interrupt `vector` (0x20, 0x21, 0x27, and DOS's default handlers of
     // 0x23, 0x24 and 0x00) for the running program, changing `registers` as DOS does.
