@@ -33,6 +33,8 @@ void takeOption(CommandLine& line, std::string_view option) {
         line.frontend = FrontendChoice::Terminal;
     } else if (option == "--quiet") {
         line.sound = Sound::Off;
+    } else if (option == "--instant-clicks") {
+        line.clicks = Clicks::Instant;
     } else {
         throw CommandLineError("unknown option '" + std::string(option) +
                                "' (quorvex --help lists them)");
@@ -41,8 +43,11 @@ void takeOption(CommandLine& line, std::string_view option) {
 
 }  // namespace
 
-CommandLine parseCommandLine(const std::vector<std::string_view>& arguments) {
+CommandLine parseCommandLine(const std::vector<std::string_view>& arguments,
+                             const char* instantClicksVariable) {
     CommandLine line;
+    std::string_view instant = instantClicksVariable ? instantClicksVariable : "";
+    if (!instant.empty() && instant != "0") line.clicks = Clicks::Instant;
     bool optionsEnded = false;
     for (std::string_view argument : arguments) {
         if (!optionsEnded && argument == "--") {
@@ -65,6 +70,9 @@ Options:
   --terminal   run in this terminal (the default)
   --window     run in a window of its own
   --quiet      no speaker tones
+  --instant-clicks
+               a click acts at once, not half a second after the press
+               (also QUORVEX_INSTANT_CLICKS=1)
   --help       show this help and leave
   --version    show the version and leave
 

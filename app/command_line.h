@@ -24,10 +24,16 @@ enum class Sound {
     Off,
 };
 
+enum class Clicks {
+    Paused,   // the default: half a second after each press before it acts
+    Instant,  // --instant-clicks or QUORVEX_INSTANT_CLICKS
+};
+
 struct CommandLine {
     Action action = Action::Run;
     FrontendChoice frontend = FrontendChoice::Terminal;
     Sound sound = Sound::On;
+    Clicks clicks = Clicks::Paused;
     // What becomes drive C:; empty for the directory the program was started in.
     std::filesystem::path directory;
 };
@@ -38,8 +44,10 @@ struct CommandLineError : std::runtime_error {
 };
 
 // `arguments` are those after the program's name. A directory given must exist and be one;
-// it comes back absolute.
-CommandLine parseCommandLine(const std::vector<std::string_view>& arguments);
+// it comes back absolute. `instantClicksVariable` is QUORVEX_INSTANT_CLICKS (null: unset): set
+// to anything but "" or "0", clicks act at once.
+CommandLine parseCommandLine(const std::vector<std::string_view>& arguments,
+                             const char* instantClicksVariable = nullptr);
 
 std::string usageText();
 std::string versionText();

@@ -47,7 +47,9 @@ int run(const quorvex::app::CommandLine& line, const quorvex::dos::DriveConfig& 
     try {
         std::unique_ptr<quorvex::Frontend> frontend = makeFrontend(line);
         quorvex::Machine machine(*frontend, drives, quorvex::standInPrograms());
-        quorvex::runProgram(machine);
+        quorvex::runProgram(machine, line.clicks == quorvex::app::Clicks::Instant
+                                         ? quorvex::ClickPace::Instant
+                                         : quorvex::ClickPace::Paused);
     } catch (const quorvex::FrontendClosed&) {
         // The terminal went away or the window was closed: nothing is left to show on.
     } catch (const std::exception& error) {
@@ -64,7 +66,8 @@ int main(int argc, char** argv) {
     quorvex::app::CommandLine line;
     quorvex::dos::DriveConfig drives;
     try {
-        line = quorvex::app::parseCommandLine(std::vector<std::string_view>(argv + 1, argv + argc));
+        line = quorvex::app::parseCommandLine(std::vector<std::string_view>(argv + 1, argv + argc),
+                                              std::getenv("QUORVEX_INSTANT_CLICKS"));
         if (line.action == quorvex::app::Action::ShowHelp) {
             std::cout << quorvex::app::usageText();
             return ExitSuccess;

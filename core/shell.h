@@ -9,6 +9,12 @@
 
 namespace quorvex {
 
+// How the click wait paces clicks.
+enum class ClickPace {
+    Paused,   // half a second after each press before it acts
+    Instant,  // a press acts at once; a button held down still repeats every half second
+};
+
 struct Shell {
     explicit Shell(Machine& m)
         : machine(m), screen(m.video()), console(m, screen), commandShell(m, screen) {}
@@ -21,6 +27,9 @@ struct Shell {
     CommandShell commandShell;
     ShellState state;
     LocationTracker locations;
+    ClickPace clickPace = ClickPace::Paused;
+    // When the click wait last took a press: a button held since repeats half a second on.
+    std::int64_t lastPressTakenMs = -(std::int64_t{1} << 40);
     // TargetSelect lives with the flow, above the commands that use it: the flow puts it here.
     ChooserResult (*targetSelect)(Shell& shell) = nullptr;
 

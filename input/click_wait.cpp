@@ -57,7 +57,13 @@ Taken waitForButtonOrEscape(Shell& shell, const ClickWaitExtras& extras) {
     for (;;) {
         machine.pump();
         std::int64_t now = machine.clock().milliseconds();
-        if (std::optional<pc::Press> press = machine.mouse().takePress()) {
+        std::optional<pc::Press> press = machine.mouse().takePress();
+        std::optional<std::int64_t> holdRepeatsAt;
+        if (press && press->held && now < shell.lastPressTakenMs + PauseMs) {
+            holdRepeatsAt = shell.lastPressTakenMs + PauseMs;
+            press.reset();
+        }
+        if (press) {
             if (press->buttons == pc::button::Left) console.playTone(1400, 1);
             if (press->buttons == pc::button::Right) console.playTone(800, 1);
             Taken taken{eventAt(press->x, press->y, press->buttons), press->atMs};
@@ -86,8 +92,8 @@ Taken waitForButtonOrEscape(Shell& shell, const ClickWaitExtras& extras) {
             pointerCell = cell;
             extras.pointerOn(cell.first, cell.second);
         }
-        // Sleeps until a key, a press or a move comes.
-        machine.waitForInput();
+        // Sleeps until a key, a press or a move comes, or a held button repeats.
+        machine.waitForInput(holdRepeatsAt);
     }
 }
 
@@ -109,7 +115,8 @@ int columnFromPixel(int x) {
 ClickEvent waitClick(Shell& shell, const ClickWaitExtras& extras) {
     auto scope = shell.region(location::Shared);
     Taken taken = waitForButtonOrEscape(shell, extras);
-    pauseFrom(shell.machine, taken.pressedAtMs);
+    shell.lastPressTakenMs = taken.pressedAtMs;
+    if (shell.clickPace == ClickPace::Paused) pauseFrom(shell.machine, taken.pressedAtMs);
     return taken.event;
 }
 

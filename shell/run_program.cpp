@@ -42,8 +42,9 @@ void runProgram(Shell& shell) {
     while (state != State::Ended) state = guarded(shell, [&] { return step(shell, state); });
 }
 
-void runProgram(Machine& machine) {
+void runProgram(Machine& machine, ClickPace pace) {
     Shell shell(machine);
+    shell.clickPace = pace;
     runProgram(shell);
 }
 

@@ -5,7 +5,7 @@
 namespace quorvex {
 
 // Runs the whole program on the machine: start-up, the flow, until Quit ends it.
-void runProgram(Machine& machine);
+void runProgram(Machine& machine, ClickPace pace = ClickPace::Paused);
 // The same on a shell made by the caller, whose state it can look at afterwards.
 void runProgram(Shell& shell);
 

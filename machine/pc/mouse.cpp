@@ -64,7 +64,7 @@ std::optional<Press> MouseDriver::takePress() {
         if (press.screen == screen) return press;
     }
     if (held_ != 0 && heldScreen_ == screen)
-        return Press{held_, x_, y_, screen, clock_.milliseconds()};
+        return Press{held_, x_, y_, screen, clock_.milliseconds(), true};
     return std::nullopt;
 }
 

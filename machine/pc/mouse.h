@@ -31,6 +31,7 @@ struct Press {
     int y = 0;
     std::uint64_t screen = 0;  // the screen shown when it was made
     std::int64_t atMs = 0;     // when, on the machine's clock
+    bool held = false;         // no new press: a button held since one is pressed again
 };
 
 // What a front end draws of the pointer.

@@ -41,6 +41,27 @@ TEST(CommandLine, OptionsAndTheirDefaults) {
     }
 }
 
+TEST(CommandLine, InstantClicksComeFromTheOptionOrTheEnvironment) {
+    struct Case {
+        Arguments arguments;
+        const char* variable;
+        Clicks clicks;
+    } cases[] = {
+        {{}, nullptr, Clicks::Paused},
+        {{"--instant-clicks"}, nullptr, Clicks::Instant},
+        {{}, "1", Clicks::Instant},
+        {{}, "yes", Clicks::Instant},
+        {{}, "", Clicks::Paused},
+        {{}, "0", Clicks::Paused},
+        {{"--instant-clicks"}, "0", Clicks::Instant},
+    };
+    for (const Case& test : cases) {
+        std::string name = std::string(test.variable ? test.variable : "(unset)") +
+                           (test.arguments.empty() ? "" : " --instant-clicks");
+        EXPECT_EQ(parseCommandLine(test.arguments, test.variable).clicks, test.clicks) << name;
+    }
+}
+
 TEST(CommandLine, ADirectoryComesBackAbsoluteAfterOrAmongTheOptions) {
     testing::TempTree tree;
     tree.directory("files");

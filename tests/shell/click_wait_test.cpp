@@ -137,6 +137,36 @@ TEST(WaitClick, AHeldButtonRepeatsAboutEveryHalfSecond) {
     EXPECT_EQ(hertzOf(fixture.script), (std::vector<int>{1400, 1400}));
 }
 
+// With instant clicks a press acts as it is seen, each press still once and in order on the
+// screen it was made on, while a held button repeats no faster than with the pause.
+TEST(WaitClick, InstantClicksActAtOnceAndAHeldButtonStillRepeatsEveryHalfSecond) {
+    ShellFixture fixture;
+    fixture.shell.clickPace = ClickPace::Instant;
+    for (int column : {10, 20, 30}) fixture.script.click(10, column, 1, column == 10 ? 1000 : 100);
+    std::vector<int> columns;
+    std::vector<std::int64_t> returned;
+    for (int i = 0; i < 3; ++i) {
+        columns.push_back(waitClick(fixture.shell).column);
+        returned.push_back(fixture.script.clock().milliseconds());
+    }
+    EXPECT_EQ(columns, (std::vector<int>{10, 20, 30}));
+    EXPECT_EQ(returned, (std::vector<std::int64_t>{1000, 1200, 1400}));  // each click holds 100 ms
+
+    fixture.script.press(10, 40, 1, 1000);
+    waitClick(fixture.shell);
+    std::int64_t pressed = fixture.script.clock().milliseconds();
+    EXPECT_EQ(pressed, 2500);
+    std::vector<std::int64_t> repeats;
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(waitClick(fixture.shell).column, 40);
+        repeats.push_back(fixture.script.clock().milliseconds() - pressed);
+    }
+    EXPECT_GE(repeats[0], 500);
+    EXPECT_LT(repeats[0], 600);
+    EXPECT_GE(repeats[1], 1000);
+    EXPECT_LT(repeats[1], 1100);
+}
+
 TEST(WaitClick, ThePointerIsHiddenEvenWhenTheWaitIsCutShort) {
     ShellFixture fixture;
     EXPECT_THROW(waitClick(fixture.shell), ScriptExhausted);
