@@ -32,7 +32,7 @@ checkFolder() {
 }
 
 machineLayers="pc dos host interpreter programs"
-machineShared="ascii.h failure.h failure_text.h standard_streams.h thousands.h utf8.h"
+machineShared="ascii.h failure.h failure_text.h shared_library.h standard_streams.h thousands.h utf8.h"
 
 # The machine layer of a path inside machine/ ("dos/drive.h", "machine.cpp"): its rank, 0 for
 # the shared headers, 1 to 5 for the layers, 9 for the rest of the root.

@@ -116,5 +116,26 @@ TEST(CommandLineEndToEnd, TheDirectoryGivenIsDriveC) {
     EXPECT_EQ(session.waitExit(), 0) << session.dump();
 }
 
+// The window's, the archives' and the host programs' libraries are opened when first used: a
+// terminal run that has used none of them has none of them loaded.
+TEST(CommandLineEndToEnd, ATerminalRunLoadsNoLibraryItHasNotUsed) {
+    TempTree tree;
+    tree.file("A.TXT", "x");
+    PtySession session(QUORVEX_BINARY, tree.root(), 60, 80, {}, {"--quiet"});
+    ASSERT_TRUE(session.waitUntil([&] { return session.find("CURRENT WORKING").has_value(); }))
+        << session.dump();
+    session.click(18, 9);  // [C]
+    ASSERT_TRUE(session.waitUntil([&] { return session.find("A.TXT").has_value(); }))
+        << session.dump();
+    std::string maps = hostBytes("/proc/" + std::to_string(session.pid()) + "/maps");
+    ASSERT_NE(maps.find("libc.so"), std::string::npos) << maps;
+    for (const char* library : {"libSDL2", "libzip", "libvterm"})
+        EXPECT_EQ(maps.find(library), std::string::npos) << library << " is loaded";
+    session.click(10, 40, 2);
+    ASSERT_TRUE(session.waitUntil([&] { return session.find("CURRENT WORKING").has_value(); }));
+    session.click(10, 40, 2);
+    EXPECT_EQ(session.waitExit(), 0) << session.dump();
+}
+
 }  // namespace
 }  // namespace quorvex::testing

@@ -19,7 +19,7 @@ done
 [ "$(dpkg-deb -f "$deb" Package)" = quorvex ] || fail "Package"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "Version"
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libc6 libncursesw6 libsdl2 console-setup-linux; do
+for library in libc6 libncursesw6 libsdl2 libzip libvterm console-setup-linux; do
     case "$depends" in *"$library"*) ;; *) fail "Depends lacks $library: $depends" ;; esac
 done
 
