@@ -14,11 +14,25 @@ errorNames=$(cat /usr/include/asm-generic/errno-base.h /usr/include/asm-generic/
 hostNames="n?curses|SDL|<cerrno>|errno\.h|\berrno\b"
 [ -n "$errorNames" ] && hostNames="$hostNames|\b(${errorNames%|})\b"
 
+# The project's own folders: an include of one of them counts whether quoted or angled
+# (<machine/dos/dos.h> finds the same file as "machine/dos/dos.h"); other angled includes are
+# the system's (<sys/stat.h>).
+projectFolders="app bench commands console core frontends fuzz input listing machine shell tests"
+
+# includedPaths FILE: the project paths the file includes, one a line.
+includedPaths() {
+    sed -n -e 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\/[^"]*\)".*/\1/p' \
+        -e 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*<\([^>]*\/[^>]*\)>.*/\1/p' "$1" |
+        while read -r path; do
+            case " $projectFolders " in *" ${path%%/*} "*) echo "$path" ;; esac
+        done
+}
+
 # checkFolder FOLDER "ALLOWED FOLDERS" [host]: the folder's sources, its subfolders' too.
 checkFolder() {
     [ -d "$root/$1" ] || return 0
     find "$root/$1" -type f \( -name '*.h' -o -name '*.cpp' \) | sort | while read -r file; do
-        sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^/"]*\)\/.*/\1/p' "$file" |
+        includedPaths "$file" | sed 's/\/.*//' |
             while read -r folder; do
                 case " $2 " in
                     *" $folder "*) ;;
@@ -59,7 +73,7 @@ checkMachine() {
     [ -d "$root/machine" ] || return 0
     find "$root/machine" -type f \( -name '*.h' -o -name '*.cpp' \) | sort | while read -r file; do
         own=$(machineRank "${file#"$root"/machine/}")
-        sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"machine\/\([^"]*\)".*/\1/p' "$file" |
+        includedPaths "$file" | sed -n 's/^machine\///p' |
             while read -r included; do
                 rank=$(machineRank "$included")
                 if [ "$own" = 9 ]; then
@@ -72,6 +86,24 @@ checkMachine() {
     done
 }
 
+# The drive kinds of DOS, each in a folder of its own, never include one another.
+driveKinds="host fat system"
+checkDriveKinds() {
+    for kind in $driveKinds; do
+        [ -d "$root/machine/dos/$kind" ] || continue
+        find "$root/machine/dos/$kind" -type f \( -name '*.h' -o -name '*.cpp' \) | sort |
+            while read -r file; do
+                includedPaths "$file" | sed -n 's/^machine\/dos\/\([^/]*\)\/.*/\1/p' |
+                    while read -r other; do
+                        [ "$other" = "$kind" ] && continue
+                        case " $driveKinds " in
+                            *" $other "*) echo "$file includes machine/dos/$other/, another drive kind" ;;
+                        esac
+                    done
+            done
+    done
+}
+
 faults=$(
     below=""
     for layer in $shellLayers; do
@@ -80,6 +112,7 @@ faults=$(
     done
     checkFolder machine "machine"
     checkMachine
+    checkDriveKinds
     checkFolder frontends "frontends machine"
 )
 

@@ -5,11 +5,16 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
 
-# FILE INCLUDED EXPECTED: FILE (inside machine/) includes machine/INCLUDED.
-while read -r file included expected; do
+# FILE INCLUDED EXPECTED [angled]: FILE (inside machine/) includes machine/INCLUDED, quoted
+# or angled.
+while read -r file included expected form; do
     rm -rf "$work/machine"
     mkdir -p "$work/machine/$(dirname "$file")"
-    printf '#include "machine/%s"\n' "$included" >"$work/machine/$file"
+    if [ "$form" = angled ]; then
+        printf '#include <machine/%s>\n' "$included" >"$work/machine/$file"
+    else
+        printf '#include "machine/%s"\n' "$included" >"$work/machine/$file"
+    fi
     if output=$(sh "$check" "$work"); then result=passes; else result=fails; fi
     if [ "$result" != "$expected" ]; then
         echo "machine/$file including machine/$included $result the check: $output"
@@ -36,6 +41,30 @@ machine.cpp programs/registry.h fails
 machine.cpp interpreter/interpreter.h fails
 failure.h pc/video.h fails
 dos/dos.cpp nowhere/thing.h fails
+dos/dos.cpp interpreter/session.h fails angled
+dos/drive.h pc/video.h passes angled
+dos/fat/fat_table.cpp dos/host/host_drive.h fails
+dos/host/host_drive.cpp dos/fat/fat_volume.h fails angled
+dos/host/host_drive.cpp dos/host/host_file.h passes
+dos/fat/fat_table.cpp dos/file.h passes
+CASES
+
+# A shell folder's source may not name a folder above it, quoted or angled, and a system
+# header in a folder of its own is not the project's.
+while read -r file line expected; do
+    rm -rf "$work/machine" "$work/listing"
+    mkdir -p "$work/$(dirname "$file")"
+    printf '%s\n' "$line" | tr '~' ' ' >"$work/$file"
+    if output=$(sh "$check" "$work"); then result=passes; else result=fails; fi
+    if [ "$result" != "$expected" ]; then
+        echo "$file with $line $result the check: $output"
+        failures=$((failures + 1))
+    fi
+done <<'CASES'
+listing/capture.cpp #include~"shell/run_program.h" fails
+listing/capture.cpp #include~<shell/run_program.h> fails
+listing/capture.cpp #include~<sys/stat.h> passes
+listing/capture.cpp #include~"core/shell.h" passes
 CASES
 
 exit "$failures"
