@@ -110,6 +110,13 @@ TEST_F(ImageProgramsTest, ChkdskFindsEachDamageAndSlashFMendsIt) {
              t.setFat(200, 0xFFF);
          },
          {"3 lost allocation units found in 2 chains."}},
+        {"a lost ring",  // no cluster of it starts it: every one is pointed to
+         [](ImageProgramsTest& t) {
+             t.setFat(100, 101);
+             t.setFat(101, 102);
+             t.setFat(102, 100);
+         },
+         {"3 lost allocation units found in 1 chains."}},
         {"a cross-link",
          [](ImageProgramsTest& t) { t.setFat(2, 4); },  // ONE.TXT runs into TWO.TXT
          {"A:\\ONE.TXT", "Is cross linked on allocation unit 4", "A:\\TWO.TXT",
