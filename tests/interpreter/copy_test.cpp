@@ -579,5 +579,28 @@ TEST_F(CopyTest, ControlCStopsALongCopyAndTakesTheNewFileAway) {
     EXPECT_EQ(namesInDestination(), "A.TXT B.TXT BIG.BIN ");
 }
 
+// A source whose host name holds a backslash names another directory when joined to the
+// destination: the directory the other copies go to is held until they are done, and the
+// file itself goes under its short name, beside the others.
+TEST_F(CopyTest, ANameWithABackslashLeavesTheOtherCopiesWhole) {
+    constexpr int Count = 40;
+    for (int index = 1; index <= Count; ++index)
+        tree.file("WORK/a" + std::to_string(index) + ".txt", "content " + std::to_string(index));
+    tree.file("WORK/b\\slash.txt", "slash");
+    std::filesystem::create_directory(tree.root() / "WORK" / "OUT");
+    std::filesystem::create_directory(tree.root() / "WORK" / "OUT" / "b");
+    run("CD WORK");
+    EXPECT_EQ(run("COPY *.* OUT"), 0) << screen();
+    EXPECT_FALSE(shows("denied")) << screen();
+    EXPECT_TRUE(shows(std::to_string(Count + 1) + " file(s) copied")) << screen();
+    for (int index = 1; index <= Count; ++index) {
+        std::string name = "a" + std::to_string(index) + ".txt";
+        EXPECT_EQ(content("WORK/OUT/" + name), content("WORK/" + name)) << name;
+    }
+    // Nothing went into OUT\b through the backslash.
+    EXPECT_TRUE(testing::namesIn(tree.root() / "WORK" / "OUT" / "b").empty());
+    EXPECT_EQ(testing::namesIn(tree.root() / "WORK" / "OUT").size(), Count + 2u);
+}
+
 }  // namespace
 }  // namespace quorvex
