@@ -220,8 +220,10 @@ class HostPendingFile final : public PendingFile {
     }
 
     void takeOldFilesOwnership(int descriptor) {
-        // The mask must not narrow the old permissions.
-        if (host_.changeModeOf(descriptor, old_->status.st_mode & 07777) != 0)
+        // The mask must not narrow the old permissions; a file system without them takes the
+        // file as it is.
+        if (host_.changeModeOf(descriptor, old_->status.st_mode & 07777) != 0 &&
+            !cannotHoldPermissions(errno))
             throwHostFailure(errno, Service::Write);
         // An ordinary user may not give a file away; the file is then the user's own.
         host_.changeOwnerOf(descriptor, old_->status.st_uid, old_->status.st_gid);
