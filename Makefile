@@ -20,6 +20,8 @@ TEST_PACKAGES += zip unzip
 TEST_PACKAGES += desktop-file-utils man-db dpkg-dev file
 TEST_PACKAGES += locales
 TEST_PACKAGES += mtools dosfstools
+# Real mounts in the mount tests: a FAT file system through FUSE.
+TEST_PACKAGES += fusefat
 # The Debian package: dpkg-shlibdeps finds its Depends, `file` tells it the programs.
 DEB_PACKAGES := dpkg-dev file
 # The window's benchmark drives a virtual X display; the others compare with zip, unzip, 7z

@@ -6,6 +6,7 @@
 
 #include "console/colours.h"
 #include "core/shell.h"
+#include "machine/failure.h"
 
 namespace quorvex {
 
@@ -48,7 +49,15 @@ State runRename(Shell& shell) {
     }
     screen.printText("Enter NEW NAME for file " + name, Ending::Stay);
     std::string newName = shell.console.lineInputText("", QuestionMark::With);
-    shell.machine.dos().rename(name, newName);
+    try {
+        shell.machine.dos().rename(name, newName);
+    } catch (const Failure& failure) {
+        // Every rename whose access is refused (a name outside the drive, through a link)
+        // fails as one whose new name is in use.
+        if (failure.code() == FailureCode::PathFileAccessError)
+            throw Failure(FailureCode::FileAlreadyExists);
+        throw;
+    }
     return State::ClickPrompt;
 }
 

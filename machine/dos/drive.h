@@ -22,6 +22,7 @@ class HostCalls;
 class DirectoryCache;
 class DiskSectors;
 struct HostLocation;
+class HostDirectory;
 
 class Drive {
   public:
@@ -124,6 +125,9 @@ class HostDrive final : public Drive {
     // directory the location names, through a link, or the directory holding its name.
     void requireInside(const HostLocation& location) const;
     void requireNameInside(const HostLocation& location) const;
+    // The directory `directory` opened as it was found (see drive_bounds.h), 75 unless it
+    // lies inside the drive.
+    HostDirectory openToChange(const HostLocation& directory) const;
 
     DriveMapping::Kind kind_;         // fixed or removable
     std::filesystem::path hostPath_;  // empty: a removable drive with no disk

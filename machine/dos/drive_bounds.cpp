@@ -1,8 +1,12 @@
 #include "machine/dos/drive_bounds.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <string>
 
+#include "machine/dos/host_errors.h"
 #include "machine/failure.h"
 
 namespace quorvex::dos {
@@ -37,6 +41,44 @@ void requireOpenDirectoryInsideDrive(HostCalls& host, const std::filesystem::pat
     // The directory the descriptor holds, wherever its path leads now.
     if (directory.throughLink || directory.link)
         requireResolvedInside(host, driveRoot, "/proc/self/fd/" + std::to_string(descriptor));
+}
+
+namespace {
+
+std::filesystem::path withoutEndSlash(const std::filesystem::path& path) {
+    std::filesystem::path normal = path.lexically_normal();
+    return normal.has_filename() || !normal.has_parent_path() || normal == normal.root_path()
+               ? normal
+               : normal.parent_path();
+}
+
+// A link met where a directory was found: the change is refused as one outside the drive.
+[[noreturn]] void throwOpenFailure(int error) {
+    if (error == ELOOP || error == EXDEV) throw Failure(FailureCode::PathFileAccessError);
+    throwHostFailure(error, Service::Directory);
+}
+
+}  // namespace
+
+HostDirectory openFoundDirectory(HostCalls& host, const std::filesystem::path& driveRoot,
+                                 const HostLocation& directory) {
+    if (directory.throughLink || directory.link)
+        return HostDirectory::opened(host, AT_FDCWD, directory.hostPath.c_str(), Follow::Links);
+    HostDirectory root = HostDirectory::opened(host, AT_FDCWD, driveRoot.c_str(), Follow::Links);
+    std::filesystem::path below =
+        withoutEndSlash(directory.hostPath).lexically_relative(withoutEndSlash(driveRoot));
+    if (below.empty() || below == ".") return root;
+    if (*below.begin() == "..") throw Failure(FailureCode::PathFileAccessError);
+    int descriptor = host.openDirectoryBeneath(root.descriptor(), below.c_str());
+    if (descriptor < 0) throwOpenFailure(errno);
+    return HostDirectory::adopted(host, descriptor);
+}
+
+HostDirectory openFoundDirectoryIn(HostCalls& host, int parent, const HostLocation& found) {
+    std::optional<HostDirectory> open = HostDirectory::open(
+        host, parent, found.longName.c_str(), found.link ? Follow::Links : Follow::NotLinks);
+    if (!open) throwOpenFailure(errno);
+    return std::move(*open);
 }
 
 void requireNameInsideDrive(HostCalls& host, const std::filesystem::path& driveRoot,

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "machine/dos/host_calls.h"
+#include "machine/dos/host_directory.h"
 #include "machine/dos/host_location.h"
 
 namespace quorvex::dos {
@@ -18,6 +19,17 @@ void requireInsideDrive(HostCalls& host, const std::filesystem::path& driveRoot,
 // path names by now.
 void requireOpenDirectoryInsideDrive(HostCalls& host, const std::filesystem::path& driveRoot,
                                      const HostLocation& directory, int descriptor);
+// The directory `directory` opened as it was found, so that no link swapped in on the way
+// since can lead a change elsewhere: a directory found through no link is opened below the
+// drive's root through none (75 when one is there now); one found through a link is opened
+// through it, and a change must first check the directory the descriptor holds
+// (requireOpenDirectoryInsideDrive).
+HostDirectory openFoundDirectory(HostCalls& host, const std::filesystem::path& driveRoot,
+                                 const HostLocation& directory);
+// The same for `found`, found by its name in the open directory `parent`: through no link
+// unless it was one.
+HostDirectory openFoundDirectoryIn(HostCalls& host, int parent, const HostLocation& found);
+
 // The directory holding `location`'s own name: for a change of the name itself (a link
 // deleted or renamed as a link).
 void requireNameInsideDrive(HostCalls& host, const std::filesystem::path& driveRoot,

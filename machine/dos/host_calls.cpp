@@ -5,9 +5,11 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <linux/openat2.h>
 #include <signal.h>
 #include <stdio.h>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -128,6 +130,52 @@ int HostCalls::openDirectory(int directory, const char* name, Follow follow) {
                [&](std::size_t) { return ::openat(directory, name, flags); });
 }
 
+int HostCalls::openDirectoryBeneath(int root, const char* path) {
+    constexpr int Flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+    return run(HostCall::OpenDirectory, -1, [&](std::size_t) {
+        if (opensBeneath_) {
+            open_how how{};
+            how.flags = Flags;
+            how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+            long result = ::syscall(SYS_openat2, root, path, &how, sizeof how);
+            if (result >= 0 || errno == EINTR) return static_cast<int>(result);
+            // An older kernel, or a filter that forbids the call: one name at a time.
+            if (errno != ENOSYS && errno != EPERM && errno != E2BIG) return -1;
+            opensBeneath_ = false;
+        }
+        return openEachName(root, path, Flags);
+    });
+}
+
+int HostCalls::openEachName(int root, const char* path, int flags) {
+    std::string rest = path;
+    int at = ::fcntl(root, F_DUPFD_CLOEXEC, 0);
+    std::size_t start = 0;
+    while (at >= 0 && start < rest.size()) {
+        std::size_t end = rest.find('/', start);
+        if (end == std::string::npos) end = rest.size();
+        std::string name = rest.substr(start, end - start);
+        start = end + 1;
+        if (name.empty() || name == ".") continue;
+        if (name == "..") {
+            ::close(at);
+            errno = EXDEV;  // never above the root
+            return -1;
+        }
+        int next = ::openat(at, name.c_str(), flags | O_NOFOLLOW);
+        int error = errno;
+        // A link there is told as openat2 tells it, not as a name that is no directory.
+        struct stat own {};
+        if (next < 0 && error == ENOTDIR &&
+            ::fstatat(at, name.c_str(), &own, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(own.st_mode))
+            error = ELOOP;
+        ::close(at);
+        errno = error;
+        at = next;
+    }
+    return at;
+}
+
 ssize_t HostCalls::readDirectory(int descriptor, void* buffer, std::size_t size) {
     // Never shortened: a buffer too small for one entry is refused (EINVAL).
     return run(HostCall::ReadDirectory, ssize_t{-1},
@@ -141,6 +189,16 @@ void HostCalls::closeDirectory(int descriptor) {
 int HostCalls::makeDirectory(const std::filesystem::path& path, mode_t mode) {
     return run(HostCall::MakeDirectory, -1,
                [&](std::size_t) { return ::mkdir(path.c_str(), mode); });
+}
+
+int HostCalls::makeDirectoryAt(int directory, const char* name, mode_t mode) {
+    return run(HostCall::MakeDirectory, -1,
+               [&](std::size_t) { return ::mkdirat(directory, name, mode); });
+}
+
+int HostCalls::removeDirectoryAt(int directory, const char* name) {
+    return run(HostCall::RemoveDirectory, -1,
+               [&](std::size_t) { return ::unlinkat(directory, name, AT_REMOVEDIR); });
 }
 
 int HostCalls::removeDirectory(const std::filesystem::path& path) {

@@ -8,6 +8,7 @@
 #include <sys/statvfs.h>
 #include <sys/types.h>
 
+#include <atomic>
 #include <cstddef>
 #include <ctime>
 #include <filesystem>
@@ -76,11 +77,17 @@ class HostCalls {
     int openDirectory(int directory, const char* name, Follow follow);
     // The next entries of an open directory as the kernel gives them (struct dirent64, one
     // after the other): the bytes filled, 0 at the end.
+    // The directory at the relative path `path` below the open directory `root`, opened to
+    // read its names and to change them, through no symbolic link at all (ELOOP when a name
+    // on the way is one): openat2 where the kernel has it, else one name at a time.
+    int openDirectoryBeneath(int root, const char* path);
     ssize_t readDirectory(int descriptor, void* buffer, std::size_t size);
     // Closes a directory from openDirectory: only read, so nothing is lost when it fails.
     void closeDirectory(int descriptor);
     int makeDirectory(const std::filesystem::path& path, mode_t mode);
+    int makeDirectoryAt(int directory, const char* name, mode_t mode);
     int removeDirectory(const std::filesystem::path& path);
+    int removeDirectoryAt(int directory, const char* name);
     int unlink(const std::filesystem::path& path);
     int unlinkAt(int directory, const char* name);
     // `flags` as renameat2 takes them (RENAME_NOREPLACE).
@@ -127,7 +134,12 @@ class HostCalls {
     template <typename Result, typename Call>
     Result run(HostCall which, Result failed, Call call);
 
-    bool linksByDescriptor_ = true;  // linkat with AT_EMPTY_PATH has not been refused yet
+    // openDirectoryBeneath without openat2: each name opened in the one before, never
+    // through a link.
+    static int openEachName(int root, const char* path, int flags);
+
+    bool linksByDescriptor_ = true;          // linkat with AT_EMPTY_PATH has not been refused yet
+    std::atomic<bool> opensBeneath_ = true;  // openat2 has not been refused yet
 };
 
 // The host as it is, shared by every Dos that is given no other.

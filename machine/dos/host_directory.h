@@ -29,6 +29,11 @@ class HostDirectory {
     // The same, the refusal thrown as a directory failure (75 refused, 76 not there...).
     static HostDirectory opened(HostCalls& host, int parent, const char* name, Follow follow);
 
+    // A directory descriptor opened elsewhere, closed when the object goes.
+    static HostDirectory adopted(HostCalls& host, int descriptor) {
+        return HostDirectory(host, descriptor);
+    }
+
     HostDirectory(HostDirectory&& other) noexcept;
     HostDirectory& operator=(HostDirectory&& other) noexcept;
     HostDirectory(const HostDirectory&) = delete;

@@ -11,6 +11,7 @@
 #include "machine/dos/drive.h"
 #include "machine/dos/drive_bounds.h"
 #include "machine/dos/host_calls.h"
+#include "machine/dos/host_directory.h"
 #include "machine/dos/host_errors.h"
 #include "machine/dos/host_file.h"
 #include "machine/dos/host_files.h"
@@ -101,6 +102,12 @@ void HostDrive::requireInside(const HostLocation& location) const {
     requireInsideDrive(host_, hostPath_, location);
 }
 
+HostDirectory HostDrive::openToChange(const HostLocation& directory) const {
+    HostDirectory open = openFoundDirectory(host_, hostPath_, directory);
+    requireOpenDirectoryInsideDrive(host_, hostPath_, directory, open.descriptor());
+    return open;
+}
+
 void HostDrive::requireNameInside(const HostLocation& location) const {
     requireNameInsideDrive(host_, hostPath_, location);
 }
@@ -173,8 +180,8 @@ void HostDrive::makeDirectory(const Components& path) {
     HostLocation parent = locateDirectory(cache_, top, parentPath);
     if (locateIn(cache_, parent, name)) throw Failure(PathFileAccessError);
     if (!isValidNewName(name) || hasWildcards(name)) throw Failure(PathNotFound);
-    requireInside(parent);
-    if (host_.makeDirectory(parent.hostPath / name, 0777) != 0)
+    HostDirectory open = openToChange(parent);
+    if (host_.makeDirectoryAt(open.descriptor(), name.c_str(), 0777) != 0)
         throwHostFailure(errno, Service::Directory);
     cache_.added(parent.hostPath, name);
 }
@@ -188,7 +195,10 @@ void HostDrive::removeDirectory(const Components& path) {
         isReadOnly(directory.status))
         throw Failure(PathFileAccessError);
     requireNameInside(directory);
-    if (host_.removeDirectory(directory.hostPath) != 0) throwHostFailure(errno, Service::Directory);
+    Components parentPath(path.begin(), path.end() - 1);
+    HostDirectory parent = openToChange(locateDirectory(cache_, top, parentPath));
+    if (host_.removeDirectoryAt(parent.descriptor(), directory.longName.c_str()) != 0)
+        throwHostFailure(errno, Service::Directory);
     cache_.removed(directory.hostPath.parent_path(), directory.longName);
 }
 
@@ -209,9 +219,9 @@ void HostDrive::deleteFiles(const Components& directoryPath, std::string_view pa
     // Refuse before touching anything, so a refusal never leaves half the files deleted.
     for (const DirectoryEntry& match : matches)
         if (match.attributes.readOnly) throw Failure(PathFileAccessError);
-    requireInside(directory);
+    HostDirectory open = openToChange(directory);
     for (const DirectoryEntry& match : matches) {
-        if (host_.unlink(directory.hostPath / match.longName) != 0)
+        if (host_.unlinkAt(open.descriptor(), match.longName.c_str()) != 0)
             throwHostFailure(errno, Service::Delete);
         cache_.removed(directory.hostPath, match.longName);
     }
@@ -237,8 +247,11 @@ void HostDrive::rename(const Components& from, Components to, ExistingName repla
         other ? existing->hostPath : newDirectory.hostPath / newName;
     if (destination == old->hostPath) return;
     requireNameInside(*old);
+    Components oldPath(from.begin(), from.end() - 1);
+    HostDirectory oldDirectory = openToChange(locateDirectory(cache_, top, oldPath));
+    std::optional<HostDirectory> newOpen;
     try {
-        requireInside(newDirectory);
+        newOpen = openToChange(newDirectory);
     } catch (const Failure& failure) {
         // A new name outside the drive is refused as any name a rename cannot take.
         if (failure.code() == PathFileAccessError) throw Failure(FileAlreadyExists);
@@ -246,10 +259,13 @@ void HostDrive::rename(const Components& from, Components to, ExistingName repla
     }
     // Never replace an existing name, even one that appeared a moment ago; a change of case
     // only replaces the file by itself.
-    int result = existing ? host_.rename(old->hostPath, destination, 0)
-                          : host_.rename(old->hostPath, destination, RENAME_NOREPLACE);
-    if (result != 0 && !existing && (errno == EINVAL || errno == ENOSYS))
-        result = host_.rename(old->hostPath, destination, 0);
+    std::string oldName = old->longName, destinationName = destination.filename().string();
+    auto renamed = [&](unsigned flags) {
+        return host_.renameAt(oldDirectory.descriptor(), oldName.c_str(), newOpen->descriptor(),
+                              destinationName.c_str(), flags);
+    };
+    int result = existing ? renamed(0) : renamed(RENAME_NOREPLACE);
+    if (result != 0 && !existing && (errno == EINVAL || errno == ENOSYS)) result = renamed(0);
     if (result != 0) throwHostFailure(errno, Service::Rename);
     cache_.removed(old->hostPath.parent_path(), old->longName);
     cache_.added(destination.parent_path(), destination.filename().string());
@@ -268,14 +284,20 @@ File HostDrive::open(const Components& path, OpenMode mode) {
         if (mode == OpenMode::CreateNew) throw Failure(FileAlreadyExists);
         if (mode != OpenMode::Read && isReadOnly(existing->status))
             throw Failure(PathFileAccessError);
-        if (mode != OpenMode::Read) requireInside(*existing);
-        return openRegularFile(host_, AT_FDCWD, existing->hostPath.c_str(), hostFlags(mode));
+        if (mode == OpenMode::Read)
+            return openRegularFile(host_, AT_FDCWD, existing->hostPath.c_str(), hostFlags(mode));
+        requireInside(*existing);
+        // Written through its directory as found: a link swapped in on the way leads nowhere,
+        // and the name itself is followed only when it was a link.
+        HostDirectory open = openToChange(directory);
+        return openRegularFile(host_, open.descriptor(), existing->longName.c_str(),
+                               hostFlags(mode) | (existing->link ? 0 : O_NOFOLLOW));
     }
     if (mode == OpenMode::Read || mode == OpenMode::Update) throw Failure(FileNotFound);
     if (!isValidNewName(name)) throw Failure(BadFileName);
-    requireInside(directory);
-    File created = openRegularFile(host_, AT_FDCWD, (directory.hostPath / name).c_str(),
-                                   hostFlags(mode) | O_CREAT | O_EXCL);
+    HostDirectory open = openToChange(directory);
+    File created =
+        openRegularFile(host_, open.descriptor(), name.c_str(), hostFlags(mode) | O_CREAT | O_EXCL);
     cache_.added(directory.hostPath, name);
     return created;
 }

@@ -101,4 +101,8 @@ void throwHostFailure(int error, Service service) {
     throw Failure(failureOfHostError(error, service));
 }
 
+bool cannotHoldPermissions(int error) {
+    return error == EPERM || error == ENOSYS || error == EOPNOTSUPP || error == ENOTSUP;
+}
+
 }  // namespace quorvex::dos

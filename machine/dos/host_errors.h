@@ -17,6 +17,9 @@ enum class Service {
 };
 
 FailureCode failureOfHostError(int error, Service service);
+// Whether a change of a file's permission bits or owner failed only because the file system
+// cannot hold them (vfat, FUSE FAT, many network mounts): the file stands without them.
+bool cannotHoldPermissions(int error);
 [[noreturn]] void throwHostFailure(int error, Service service);
 
 }  // namespace quorvex::dos

@@ -91,7 +91,8 @@ class HostFileStream final : public FileStream {
 
     void setPermissions(std::uint16_t bits) override {
         mode_t mode = static_cast<mode_t>(bits) & 0777 & ~currentUmask();
-        if (host_.changeModeOf(descriptor_, mode) != 0) throwHostFailure(errno, Service::Write);
+        if (host_.changeModeOf(descriptor_, mode) != 0 && !cannotHoldPermissions(errno))
+            throwHostFailure(errno, Service::Write);
     }
 
     void sync() override {

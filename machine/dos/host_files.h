@@ -14,6 +14,7 @@
 #include "machine/dos/dos.h"
 #include "machine/dos/file.h"
 #include "machine/dos/host_calls.h"
+#include "machine/dos/host_directory.h"
 #include "machine/dos/host_location.h"
 #include "machine/dos/pending_file.h"
 
@@ -53,7 +54,10 @@ struct PendingPlace {
     // outlive it.
     HostLocation* held = nullptr;
     int descriptor = AT_FDCWD;  // the directory open, if it is
-    std::string name;           // the host name the file takes
+    // The directory opened for this pending file alone (its descriptor `descriptor`): kept
+    // open as long as the pending file is.
+    std::shared_ptr<HostDirectory> open;
+    std::string name;  // the host name the file takes
     ExistingFile existing = ExistingFile::Refuse;
     bool replacing = false;            // Replace: a file has the name
     std::optional<RewrittenFile> old;  // Rewrite: the file there
@@ -65,12 +69,14 @@ std::unique_ptr<PendingFile> openPendingIn(HostCalls& host, DirectoryCache& cach
                                            PendingPlace place);
 // As Dos::openPendingFile of the typed name `typed` in `directory` (its own location `held`
 // when a held directory's, else null). `requireInside` refuses a directory outside the
-// drive; a file rewritten through a link is checked against `driveRoot` itself.
+// drive; a file rewritten through a link is checked against `driveRoot` itself. `open`, when
+// given, is the directory's descriptor, kept open by the pending file.
 std::unique_ptr<PendingFile> openPendingFor(HostCalls& host, DirectoryCache& cache,
                                             const std::filesystem::path& driveRoot,
                                             const ReachedDirectory& directory, HostLocation* held,
                                             std::string_view typed, ExistingFile existing,
                                             const std::function<void()>& requireInside,
-                                            Making making = Making::Now);
+                                            Making making = Making::Now,
+                                            std::shared_ptr<HostDirectory> open = nullptr);
 
 }  // namespace quorvex::dos

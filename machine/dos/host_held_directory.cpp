@@ -67,7 +67,8 @@ class HostHeldDirectory final : public HeldDirectory {
         if (!isValidNewName(name) || hasWildcards(name)) throw Failure(FailureCode::PathNotFound);
         requireInside();
         std::filesystem::path made = location_.hostPath / name;
-        if (host_.makeDirectory(made, 0777) != 0) throwHostFailure(errno, Service::Directory);
+        if (host_.makeDirectoryAt(open_.descriptor(), name.c_str(), 0777) != 0)
+            throwHostFailure(errno, Service::Directory);
         struct stat empty {};
         if (host_.statusAt(open_.descriptor(), name.c_str(), empty, Follow::Links) == 0)
             cache_.madeEmpty(made, empty);
@@ -85,8 +86,7 @@ class HostHeldDirectory final : public HeldDirectory {
     std::unique_ptr<HeldDirectory> holdDirectory(std::string_view name) override {
         std::optional<HostLocation> found = locateIn(cache_, location_, name, open_.descriptor());
         if (!found || !S_ISDIR(found->status.st_mode)) throw Failure(FailureCode::PathNotFound);
-        HostDirectory open = HostDirectory::opened(host_, open_.descriptor(),
-                                                   found->longName.c_str(), Follow::Links);
+        HostDirectory open = openFoundDirectoryIn(host_, open_.descriptor(), *found);
         found->status = open.status();
         return std::make_unique<HostHeldDirectory>(host_, cache_, driveRoot_, std::move(*found),
                                                    std::move(open));
@@ -120,8 +120,7 @@ class HostHeldDirectory final : public HeldDirectory {
 
 std::unique_ptr<HeldDirectory> HostDrive::holdDirectory(const Components& path) {
     HostLocation location = locateDirectory(cache_, root(), path);
-    HostDirectory open =
-        HostDirectory::opened(host_, AT_FDCWD, location.hostPath.c_str(), Follow::Links);
+    HostDirectory open = openFoundDirectory(host_, hostPath_, location);
     location.status = open.status();
     return std::make_unique<HostHeldDirectory>(host_, cache_, hostPath_, std::move(location),
                                                std::move(open));

@@ -117,6 +117,7 @@ class HostPendingFile final : public PendingFile {
         : host_(host),
           cache_(cache),
           ownDirectory_(place.held ? HostLocation{} : std::move(place.directory)),
+          ownOpen_(std::move(place.open)),
           directory_{place.held ? *place.held : ownDirectory_, place.descriptor},
           name_(std::move(place.name)),
           existing_(place.existing),
@@ -219,8 +220,10 @@ class HostPendingFile final : public PendingFile {
     }
 
     void takeOldFilesOwnership(int descriptor) {
-        // The mask must not narrow the old permissions.
-        if (host_.changeModeOf(descriptor, old_->status.st_mode & 07777) != 0)
+        // The mask must not narrow the old permissions; a file system without them takes the
+        // file as it is.
+        if (host_.changeModeOf(descriptor, old_->status.st_mode & 07777) != 0 &&
+            !cannotHoldPermissions(errno))
             throwHostFailure(errno, Service::Write);
         // An ordinary user may not give a file away; the file is then the user's own.
         host_.changeOwnerOf(descriptor, old_->status.st_uid, old_->status.st_gid);
@@ -310,7 +313,8 @@ class HostPendingFile final : public PendingFile {
 
     HostCalls& host_;
     DirectoryCache& cache_;
-    HostLocation ownDirectory_;  // the directory, when no held directory keeps it
+    HostLocation ownDirectory_;               // the directory, when no held directory keeps it
+    std::shared_ptr<HostDirectory> ownOpen_;  // its descriptor, when opened for this file alone
     ReachedDirectory directory_;
     std::string name_;  // the host name it takes
     ExistingFile existing_;
@@ -338,13 +342,14 @@ std::unique_ptr<PendingFile> openPendingFor(HostCalls& host, DirectoryCache& cac
                                             const ReachedDirectory& directory, HostLocation* held,
                                             std::string_view typed, ExistingFile existing,
                                             const std::function<void()>& requireInside,
-                                            Making making) {
+                                            Making making, std::shared_ptr<HostDirectory> open) {
     std::optional<HostLocation> old =
         locateIn(cache, directory.location, typed, directory.descriptor);
     PendingPlace place;
     place.held = held;
     if (!held) place.directory = directory.location;
     place.descriptor = directory.descriptor;
+    place.open = std::move(open);
     place.existing = existing;
     place.making = making;
     if (!old) {
@@ -375,11 +380,14 @@ std::unique_ptr<PendingFile> openPendingFor(HostCalls& host, DirectoryCache& cac
         target = host.resolvePath(old->hostPath);
         if (target.empty()) throwHostFailure(errno, Service::Open);
         place.held = nullptr;
-        place.descriptor = AT_FDCWD;
         place.directory = HostLocation{};
         place.directory.hostPath = target.parent_path();
-        if (host.status(place.directory.hostPath, place.directory.status, Follow::Links) != 0)
-            throwHostFailure(errno, Service::Open);
+        place.directory.throughLink = true;
+        place.open =
+            std::make_shared<HostDirectory>(openFoundDirectory(host, driveRoot, place.directory));
+        requireOpenDirectoryInsideDrive(host, driveRoot, place.directory, place.open->descriptor());
+        place.descriptor = place.open->descriptor();
+        place.directory.status = place.open->status();
     }
     place.name = target.filename().string();
     place.old = RewrittenFile{old->status, readKeptAttributes(host, target)};
@@ -392,8 +400,16 @@ std::unique_ptr<PendingFile> HostDrive::openPendingFile(const Components& path,
     if (path.empty()) throw Failure(PathFileAccessError);  // the root
     Components directoryPath(path.begin(), path.end() - 1);
     HostLocation directory = locateDirectory(cache_, top, directoryPath);
-    return openPendingFor(host_, cache_, hostPath_, ReachedDirectory{directory}, nullptr,
-                          path.back(), existing, [&] { requireInside(directory); });
+    // Held open while the file is written: a link swapped in on the way meanwhile leads
+    // nowhere.
+    auto open = std::make_shared<HostDirectory>(openFoundDirectory(host_, hostPath_, directory));
+    directory.status = open->status();
+    std::unique_ptr<PendingFile> pending = openPendingFor(
+        host_, cache_, hostPath_, ReachedDirectory{directory, open->descriptor()}, nullptr,
+        path.back(), existing,
+        [&] { requireOpenDirectoryInsideDrive(host_, hostPath_, directory, open->descriptor()); },
+        Making::Now, open);
+    return pending;
 }
 
 }  // namespace quorvex::dos

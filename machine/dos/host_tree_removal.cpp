@@ -14,6 +14,7 @@
 #include "machine/dos/host_directory.h"
 #include "machine/dos/host_errors.h"
 #include "machine/dos/host_location.h"
+#include "machine/failure.h"
 
 namespace quorvex::dos {
 
@@ -31,36 +32,37 @@ struct TreeRemoval {
         return false;
     }
 
-    // Removes what the directory holds; false once something could not be removed. Only the
-    // top may be reached through a link (a drive's root); a directory below that is a link by
-    // the time it is opened is not emptied.
-    bool empty(const std::filesystem::path& directory, const std::string& shown, dev_t device,
-               Follow follow = Follow::NotLinks) {
-        std::optional<HostDirectory> open =
-            HostDirectory::open(host, AT_FDCWD, directory.c_str(), follow);
-        if (!open) return stopAt(shown, errno, Service::Directory);
+    // Removes what the open directory holds; false once something could not be removed.
+    // Every entry is reached through the directory's own descriptor, and a directory below is
+    // opened through no link, so one swapped in meanwhile is never followed.
+    bool empty(HostDirectory& open, const std::string& shown, dev_t device) {
         HostNames read;
-        if (!open->readNames(read)) return stopAt(shown, errno, Service::Directory);
-        open->close();
+        if (!open.readNames(read)) return stopAt(shown, errno, Service::Directory);
         for (std::size_t index = 0; index < read.names.size(); ++index) {
             std::string name(read.names[index]);
-            if (!removeEntry(directory / name, shown + "\\" + name, device)) return false;
+            if (!removeEntry(open.descriptor(), name, shown + "\\" + name, device)) return false;
         }
         return true;
     }
 
-    bool removeEntry(const std::filesystem::path& path, const std::string& shown, dev_t device) {
+    bool removeEntry(int directory, const std::string& name, const std::string& shown,
+                     dev_t device) {
         struct stat status {};
-        if (host.status(path, status, Follow::NotLinks) != 0) {
+        if (host.statusAt(directory, name.c_str(), status, Follow::NotLinks) != 0) {
             if (errno == ENOENT) return true;  // gone meanwhile
             return stopAt(shown, errno, Service::Delete);
         }
         if (S_ISDIR(status.st_mode)) {
             // Another file system mounted here is not part of this tree.
             if (status.st_dev != device) return stopAt(shown, EBUSY, Service::Directory);
-            if (!empty(path, shown, device)) return false;
-            if (host.removeDirectory(path) != 0) return stopAt(shown, errno, Service::Directory);
-        } else if (host.unlink(path) != 0) {
+            std::optional<HostDirectory> open =
+                HostDirectory::open(host, directory, name.c_str(), Follow::NotLinks);
+            if (!open) return stopAt(shown, errno, Service::Directory);
+            if (!empty(*open, shown, device)) return false;
+            open->close();
+            if (host.removeDirectoryAt(directory, name.c_str()) != 0)
+                return stopAt(shown, errno, Service::Directory);
+        } else if (host.unlinkAt(directory, name.c_str()) != 0) {
             return stopAt(shown, errno, Service::Delete);
         }
         onEach();
@@ -96,9 +98,12 @@ std::optional<RemovalStop> HostDrive::removeTree(const Components& path, TreeTop
     // A link is removed as a link: only the directory holding its name must be the drive's.
     requireNameInside(target);
     if (!directory || top == TreeTop::Removed) {
-        removal.removeEntry(target.hostPath, shown, target.status.st_dev);
+        Components parentPath(path.begin(), path.end() - 1);
+        HostDirectory parent = openToChange(locateDirectory(cache_, drive, parentPath));
+        removal.removeEntry(parent.descriptor(), target.longName, shown, target.status.st_dev);
     } else {
-        removal.empty(target.hostPath, shown, target.status.st_dev, Follow::Links);
+        HostDirectory open = openToChange(target);
+        removal.empty(open, shown, target.status.st_dev);
     }
     return removal.stop;
 }

@@ -189,15 +189,17 @@ class HeldDirectories {
         return *source_;
     }
 
+    // Whether `to` lies in the directory held now: any other lets that one go, so the
+    // copies still using it must be done first.
+    bool holds(const std::string& to) const {
+        std::string name;
+        return destination_ && directoryOf(to, name) == destinationPath_;
+    }
+
     // The directory of the destination `to`, held when it can be found.
     CopyTarget target(const std::string& to) {
-        dos::ParsedPath parsed = dos_.parse(to);
         CopyTarget target;
-        if (!parsed.components.empty()) {
-            target.name = std::move(parsed.components.back());
-            parsed.components.pop_back();
-        }
-        std::string directory = parsed.text();
+        std::string directory = directoryOf(to, target.name);
         if (!destination_ || directory != destinationPath_) {
             destination_.reset();
             destinationPath_ = directory;
@@ -219,6 +221,16 @@ class HeldDirectories {
     }
 
   private:
+    // The directory part of `to` as DOS parses it, its last name into `name`.
+    std::string directoryOf(const std::string& to, std::string& name) const {
+        dos::ParsedPath parsed = dos_.parse(to);
+        if (!parsed.components.empty()) {
+            name = std::move(parsed.components.back());
+            parsed.components.pop_back();
+        }
+        return parsed.text();
+    }
+
     dos::Dos& dos_;
     std::string sourcePath_;
     std::unique_ptr<dos::HeldDirectory> source_;
@@ -297,8 +309,12 @@ class CopyRun {
 void CopyRun::copy(const dos::DirectoryEntry& file) {
     dos::Dos& dos = session_.process.dos();
     std::string from = joinPath(source_.directory, file.name);
-    std::string to = destination_.file.empty() ? joinPath(destination_.directory, file.longName)
-                                               : destination_.file;
+    // A host name holding a backslash would name another directory: its short name goes.
+    const std::string& ownName =
+        file.longName.find('\\') == std::string::npos ? file.longName : file.name;
+    std::string to =
+        destination_.file.empty() ? joinPath(destination_.directory, ownName) : destination_.file;
+    if (!held_.holds(to)) settle();  // what the workers hold stays until they are done
     CopyTarget target = held_.target(to);
     std::optional<dos::DirectoryEntry> existing =
         target.into ? target.into->stat(target.name, dos::AttributeDetail::Host) : std::nullopt;

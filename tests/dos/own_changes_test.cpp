@@ -18,7 +18,7 @@ class OwnChangesTest : public DosFixture {};
 
 int directoryReads(const FaultHostCalls& host) {
     return static_cast<int>(
-        std::count(host.calls.begin(), host.calls.end(), HostCall::OpenDirectory));
+        std::count(host.calls.begin(), host.calls.end(), HostCall::ReadDirectory));
 }
 
 TEST_F(OwnChangesTest, FilesMadeRenamedAndDeletedAreSeenWithoutReadingTheDirectoryAgain) {

@@ -17,6 +17,7 @@
 
 #include "frontends/script/script_frontend.h"
 #include "machine/dos/drive_config.h"
+#include "machine/failure.h"
 #include "machine/interpreter/interpreter.h"
 #include "machine/machine.h"
 #include "machine/programs/registry.h"
@@ -577,6 +578,57 @@ TEST_F(CopyTest, ControlCStopsALongCopyAndTakesTheNewFileAway) {
     EXPECT_LT(steps, 16);  // stopped before the last of the 64 KiB steps
     EXPECT_EQ(content("DST/BIG.BIN"), "old big");
     EXPECT_EQ(namesInDestination(), "A.TXT B.TXT BIG.BIN ");
+}
+
+// A file system that cannot hold permission bits refuses fchmod: the copy and the rewrite
+// stand without them; any other failure of the change is a failed write.
+TEST_F(CopyTest, PermissionBitsAreSkippedWhereTheFileSystemCannotHoldThem) {
+    struct Case {
+        int error;
+        bool written;
+    };
+    for (const Case& test :
+         {Case{EPERM, true}, Case{ENOSYS, true}, Case{EOPNOTSUPP, true}, Case{EIO, false}}) {
+        SCOPED_TRACE(test.error);
+        std::filesystem::remove_all(tree.root() / "OUT");
+        tree.file("OUT/OLD.TXT", "old");
+        host.faults.failEvery(HostCall::ChangeMode, test.error);
+        EXPECT_EQ(run("COPY SRC\\A.TXT OUT\\NEW.TXT"), test.written ? 0 : 1) << screen();
+        bool saved = true;
+        try {
+            machine().dos().replaceFile("OUT\\OLD.TXT", "saved");
+        } catch (const Failure&) {
+            saved = false;
+        }
+        host.faults.heal();
+        EXPECT_EQ(content("OUT/NEW.TXT"), test.written ? "new a" : "");
+        EXPECT_EQ(saved, test.written);
+        EXPECT_EQ(content("OUT/OLD.TXT"), test.written ? "saved" : "old");
+        EXPECT_EQ(testing::namesIn(tree.root() / "OUT").size(), test.written ? 2u : 1u);
+    }
+}
+
+// A source whose host name holds a backslash names another directory when joined to the
+// destination: the directory the other copies go to is held until they are done, and the
+// file itself goes under its short name, beside the others.
+TEST_F(CopyTest, ANameWithABackslashLeavesTheOtherCopiesWhole) {
+    constexpr int Count = 40;
+    for (int index = 1; index <= Count; ++index)
+        tree.file("WORK/a" + std::to_string(index) + ".txt", "content " + std::to_string(index));
+    tree.file("WORK/b\\slash.txt", "slash");
+    std::filesystem::create_directory(tree.root() / "WORK" / "OUT");
+    std::filesystem::create_directory(tree.root() / "WORK" / "OUT" / "b");
+    run("CD WORK");
+    EXPECT_EQ(run("COPY *.* OUT"), 0) << screen();
+    EXPECT_FALSE(shows("denied")) << screen();
+    EXPECT_TRUE(shows(std::to_string(Count + 1) + " file(s) copied")) << screen();
+    for (int index = 1; index <= Count; ++index) {
+        std::string name = "a" + std::to_string(index) + ".txt";
+        EXPECT_EQ(content("WORK/OUT/" + name), content("WORK/" + name)) << name;
+    }
+    // Nothing went into OUT\b through the backslash.
+    EXPECT_TRUE(testing::namesIn(tree.root() / "WORK" / "OUT" / "b").empty());
+    EXPECT_EQ(testing::namesIn(tree.root() / "WORK" / "OUT").size(), Count + 2u);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -100,6 +101,25 @@ TEST(Rename, RefusesTwoNamesAndTagAllAndReportsTheRenameFailures) {
         EXPECT_EQ(hostBytes(scenario.c.root() / "OTHER.TXT"), "other") << test.what;
         EXPECT_FALSE(std::filesystem::exists(outside.root() / "NOTE.TXT")) << test.what;
     }
+}
+
+// In a directory reached through a link out of the drive, a rename is refused as any whose
+// access is.
+TEST(Rename, InADirectoryOutsideTheDriveIsARefusalOfAccess) {
+    Scenario scenario;
+    testing::TempTree outside;
+    outside.file("X.TXT", "x");
+    std::filesystem::create_directory_symlink(outside.root(), scenario.c.root() / "LINK");
+    scenario.clickDrive('C');
+    scenario.clickCell(3, 1);  // into C:\\LINK: X.TXT, [ PREV DIR ], [ ROOT DIR ]
+    scenario.clickCell(3, 1);
+    scenario.clickCommand(RenameButton, actionRowFor(3));
+    scenario.script.type("NEWX.TXT").key(13);
+    ASSERT_EQ(scenario.run(), Scenario::Outcome::WaitingForInput);
+    int row = scenario.findRow("ERROR");
+    ASSERT_NE(row, 0) << scenario.dump();
+    EXPECT_EQ(scenario.row(row).substr(29), "ERROR  58   AT LINE  6") << scenario.dump();
+    EXPECT_EQ(testing::namesIn(outside.root()), std::set<std::string>{"X.TXT"});
 }
 
 // GO.BAT writes its first parameter into RESULT.TXT.
