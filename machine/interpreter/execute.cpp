@@ -71,15 +71,20 @@ class OutputScope {
     Output* saved_;
 };
 
-int openRedirection(dos::Dos& dos, const Redirection& redirection) {
+// The file a redirection writes: `>` a new content named over the file when the command
+// ends, `>>` text added at the end of the file there (a new content where there is none).
+void openRedirection(std::optional<FileOutput>& output, dos::Process& process,
+                     const Redirection& redirection) {
+    dos::Dos& dos = process.dos();
     if (redirection.mode == Redirection::Mode::Append) {
         try {
-            return dos.open(redirection.target, dos::Dos::OpenMode::Append);
+            output.emplace(process, dos.openFile(redirection.target, dos::OpenMode::Append));
+            return;
         } catch (const Failure& failure) {
             if (failure.code() != FailureCode::FileNotFound) throw;
         }
     }
-    return dos.open(redirection.target, dos::Dos::OpenMode::Write);
+    output.emplace(process, dos.openPendingFile(redirection.target, dos::ExistingFile::Rewrite));
 }
 
 // Whether the path names the device `device`, in any directory and with any extension.
@@ -116,6 +121,7 @@ void runRedirected(Session& session, const CommandWord& word, const SplitLine& s
     }
     NullOutput nullOutput;
     std::optional<FileOutput> fileOutput;
+    int outputDrive = -1;
     Output* output = nullptr;
     if (redirectsOutput && !namesDevice(redirection.target, "CON")) {
         if (namesDevice(redirection.target, "NUL")) {
@@ -124,19 +130,27 @@ void runRedirected(Session& session, const CommandWord& word, const SplitLine& s
             // No other device is attached.
             if (dos::isDeviceName(lastPart(redirection.target)))
                 throw Failure(FailureCode::BadFileName);
-            session.failureDrive = driveNamedIn(redirection.target, dos.currentDrive());
-            fileOutput.emplace(process, openRedirection(dos, redirection));
+            outputDrive = driveNamedIn(redirection.target, dos.currentDrive());
+            session.failureDrive = outputDrive;
+            openRedirection(fileOutput, process, redirection);
             output = &*fileOutput;
         }
     }
     session.failureDrive = -1;
-    {
+    try {
         dos::Process::Redirection streams(process, output, input);
         std::optional<OutputScope> scope;
         if (output) scope.emplace(session, *output);
         dispatch(session, word);
+    } catch (const Failure&) {
+        // A failure to write the output concerns the drive written, not the current one.
+        if (fileOutput && fileOutput->failed()) session.failureDrive = outputDrive;
+        throw;
     }
-    if (fileOutput) fileOutput->finish();
+    if (!fileOutput) return;
+    session.failureDrive = outputDrive;
+    fileOutput->finish();
+    session.failureDrive = -1;
 }
 }  // namespace
 

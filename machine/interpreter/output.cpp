@@ -25,40 +25,73 @@ Destination ScreenOutput::destination() const {
     return process_.outputRedirected() ? Destination::File : Destination::Screen;
 }
 
+FileOutput::FileOutput(dos::Process& process, std::unique_ptr<dos::PendingFile> content)
+    : process_(process), content_(std::move(content)) {}
+
+FileOutput::FileOutput(dos::Process& process, dos::File appended)
+    : process_(process), appended_(std::move(appended)) {
+    appendedFrom_ = appended_.size();
+}
+
 FileOutput::~FileOutput() {
-    if (handle_ < 0) return;
+    if (finished_ || failed()) return;
     try {
         finish();
     } catch (const Failure&) {
-        // The command already failed; the file keeps what was written.
+        // The command already failed: that failure is the one told.
     }
 }
 
 void FileOutput::write(std::string_view text) {
+    rethrowFailure();
     process_.keepAlive();
     buffer_.append(text);
     if (buffer_.size() >= FileChunkBytes) flush();
+}
+
+void FileOutput::rethrowFailure() const {
+    if (failure_) std::rethrow_exception(failure_);
 }
 
 void FileOutput::flush() {
     if (buffer_.empty()) return;
     std::string pending = std::move(buffer_);
     buffer_.clear();
-    process_.dos().write(handle_, pending);
+    try {
+        (content_ ? content_->file() : appended_).write(pending);
+    } catch (const Failure&) {
+        fail();
+        throw;
+    }
+}
+
+void FileOutput::fail() {
+    failure_ = std::current_exception();
+    content_.reset();
+    if (!appended_.isOpen()) return;
+    try {
+        appended_.truncate(appendedFrom_);
+    } catch (const Failure&) {
+        // The first failure is the one told; the old bytes are there either way.
+    }
+    appended_ = dos::File();
 }
 
 void FileOutput::finish() {
-    if (handle_ < 0) return;
-    int handle = handle_;
-    handle_ = -1;
+    rethrowFailure();
+    if (finished_) return;
+    flush();
     try {
-        if (!buffer_.empty()) process_.dos().write(handle, buffer_);
-        buffer_.clear();
-    } catch (...) {
-        process_.dos().close(handle);
+        if (content_) {
+            content_->commit();
+        } else {
+            appended_.close();
+        }
+    } catch (const Failure&) {
+        fail();
         throw;
     }
-    process_.dos().close(handle);
+    finished_ = true;
 }
 
 }  // namespace quorvex::interpreter

@@ -4,9 +4,13 @@
 // ends either way. Each write is a keep-alive, so a long listing shows as it runs and Ctrl+C stops
 // it.
 #include <cstdint>
+#include <exception>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "machine/dos/file.h"
+#include "machine/dos/pending_file.h"
 #include "machine/standard_streams.h"
 
 namespace quorvex::dos {
@@ -41,22 +45,42 @@ class NullOutput final : public Output {
     Destination destination() const override { return Destination::File; }
 };
 
-// Collects the text and writes it to a DOS file handle in large pieces.
+// Collects the text and writes it to a file in large pieces. A file's new content is written
+// aside and takes the file's name only when finished, so a failure or a kill on the way leaves
+// the old file whole; text added to the end of a file is taken back off on a failure. Once a
+// write failed, every later write and finish throw that failure again: nothing more is written.
 class FileOutput final : public Output {
   public:
-    FileOutput(dos::Process& process, int handle) : process_(process), handle_(handle) {}
+    // The new content of a file, named over the old one (or made) by finish().
+    FileOutput(dos::Process& process, std::unique_ptr<dos::PendingFile> content);
+    // Text added at the end of an existing file.
+    FileOutput(dos::Process& process, dos::File appended);
+    // Unfinished (the command ended by a failure of its own), what was written is finished
+    // all the same, as the command left it; a failure of the output leaves the old file.
     ~FileOutput() override;
+    FileOutput(const FileOutput&) = delete;
+    FileOutput& operator=(const FileOutput&) = delete;
+
     void write(std::string_view text) override;
     Destination destination() const override { return Destination::File; }
-    // Writes what is waiting and closes the file; a write failure is thrown from here.
+    // Writes what is waiting and names or closes the file; a failure is thrown from here.
     void finish();
+    // Whether writing to the file failed (the failure is the output's, not the command's).
+    bool failed() const { return failure_ != nullptr; }
 
   private:
     void flush();
+    void rethrowFailure() const;
+    // Keeps the failure, takes back what was added, drops the unnamed content.
+    void fail();
 
     dos::Process& process_;
-    int handle_;          // the open file; -1 once closed
-    std::string buffer_;  // text not yet written
+    std::unique_ptr<dos::PendingFile> content_;  // a new content, while unnamed
+    dos::File appended_;                         // or the file written at its end
+    std::uint64_t appendedFrom_ = 0;             // that file's length before
+    bool finished_ = false;
+    std::exception_ptr failure_;  // the write's failure, once one failed
+    std::string buffer_;          // text not yet written
 };
 
 }  // namespace quorvex::interpreter

@@ -102,9 +102,12 @@ TEST_F(CommandsTest, RedirectionWritesFilesThroughDos) {
     EXPECT_EQ(hostBytes(tree.root() / "OUT.TXT"), "first\r\nsecond\r\n");
     EXPECT_EQ(row(1), "");  // nothing on the screen
 
+    // A new content is written aside and takes the name at the end: a new list is not in
+    // itself, and a file read into its own name keeps its bytes.
     run("DIR /o:n /b > NAMES.LST");
-    EXPECT_EQ(hostBytes(tree.root() / "NAMES.LST"),
-              "a long name.txt\r\nB.TXT\r\nNAMES.LST\r\nOUT.TXT\r\n");
+    EXPECT_EQ(hostBytes(tree.root() / "NAMES.LST"), "a long name.txt\r\nB.TXT\r\nOUT.TXT\r\n");
+    run("TYPE OUT.TXT > OUT.TXT");
+    EXPECT_EQ(hostBytes(tree.root() / "OUT.TXT"), "first\r\nsecond\r\n");
 
     run("ECHO x > NODIR\\OUT.TXT");
     EXPECT_EQ(row(1), "Path not found");
