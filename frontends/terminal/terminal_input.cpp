@@ -66,8 +66,10 @@ std::optional<InputEvent> TerminalInput::takeDecoded() {
         // however long ago they came: they are read before an Esc is taken alone.
         bool delayPassed = escapeDelayLeft(clock_.milliseconds()) == 0 && nothingMoreWaiting();
         DecodedInput input = decodeTerminalInput(
-            pending_, delayPassed ? Arrival::NothingFollows : Arrival::MoreMayFollow, charset_);
+            pending_, delayPassed ? Arrival::NothingFollows : Arrival::MoreMayFollow, charset_,
+            carry_);
         pending_.erase(0, input.consumed);
+        carry_ = input.carry;
         for (InputEvent& event : input.events) decoded_.push_back(std::move(event));
     }
     if (decoded_.empty()) return std::nullopt;

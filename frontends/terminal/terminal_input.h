@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "frontends/terminal/input_decoder.h"
 #include "frontends/terminal/terminal_charset.h"
 #include "machine/frontend.h"
 #include "machine/pc/clock.h"
@@ -41,6 +42,7 @@ class TerminalInput {
     int wakeDescriptor_;              // a pipe that wakes the wait for a resize
     std::function<void()> onWake_;    // what a wake-up does
     std::string pending_;             // bytes of a sequence not yet complete
+    Carry carry_ = Carry::Nothing;    // an overlong sequence is being dropped
     std::int64_t lastByteAt_ = 0;     // when the newest byte arrived
     std::deque<InputEvent> decoded_;  // events decoded and not yet handed out
     bool closed_ = false;             // the terminal went away
