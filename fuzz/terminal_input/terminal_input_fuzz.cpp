@@ -29,7 +29,7 @@ bool sameEvents(const std::vector<InputEvent>& left, const std::vector<InputEven
 
 void checkEvent(const InputEvent& event) {
     using Kind = InputEvent::Kind;
-    require(event.kind != Kind::Close && event.kind != Kind::Break,
+    require(event.kind != Kind::Close && event.kind != Kind::Break && event.kind != Kind::Hangup,
             "the decoder never closes nor breaks");
     require(!event.pixel, "terminal reports are in cells");
     switch (event.kind) {
@@ -55,6 +55,7 @@ void checkEvent(const InputEvent& event) {
                     "a motion report tells at most that no button is down");
             break;
         case Kind::Close:
+        case Kind::Hangup:
         case Kind::Break:
             break;
     }

@@ -32,6 +32,8 @@ std::string describe(const InputEvent& event) {
             return "break";
         case Kind::Close:
             return "close";
+        case Kind::Hangup:
+            return "hangup";
     }
     return "?";
 }
