@@ -1,6 +1,7 @@
 #pragma once
 // The console services beside the TextScreen: line input, the key poll, tones, the bell and
 // the time of day.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,8 @@ class Machine;
 class TextScreen;
 
 enum class QuestionMark { Without, With };
+// Whether Esc and a right click end a line input as "back", with no line.
+enum class Back { Ignored, EndsInput };
 
 class Console {
   public:
@@ -17,6 +20,9 @@ class Console {
     // Shows the prompt (and "? " with the question mark), reads one line of at most 255
     // characters, ends the line, and reads one item from it; "Redo from start" asks again.
     std::string lineInputText(std::string_view prompt, QuestionMark questionMark);
+    // The same; with Back::EndsInput, Esc or a right click gives none.
+    std::optional<std::string> lineInputText(std::string_view prompt, QuestionMark questionMark,
+                                             Back back);
     double lineInputNumber(std::string_view prompt, QuestionMark questionMark);
     // The oldest waiting key, or "" when none is waiting; never waits.
     std::string pollKey();

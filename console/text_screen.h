@@ -38,6 +38,8 @@ class TextScreen {
     int cursorColumn() const { return video_.cursorColumn(); }
     int readCell(int row, int column) const;  // fails with 5 outside the grid
     int rows() const { return video_.rows(); }
+    // Rows scrolled off the top since the screen was last cleared.
+    int rowsScrolledAway() const { return video_.rowsScrolledAway(); }
     int columns() const { return video_.columns(); }
     // Which screen is shown (see VideoMemory::screen): a press belongs to the screen it was
     // made on. A screen drawn again as it was is the same screen; a message drawn to be

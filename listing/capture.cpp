@@ -31,10 +31,16 @@ void captureDirectory(Shell& shell) {
     state.currentDir.clear();
     state.panelScreen = 0;  // the entries drawn last are about to go
     runListing(shell);
+    // A listing that scrolled has lost its header, and holds more names than a panel can.
+    bool headerLost = shell.screen.rowsScrolledAway() > 0;
     int headerRow = listingHeaderRow(shell.screen);
-    state.currentDir = readListingDirectory(shell.screen, headerRow);
+    if (!headerLost) state.currentDir = readListingDirectory(shell.screen, headerRow);
     if (state.startDirMode) {
         state.startDir = state.currentDir;
+        return;
+    }
+    if (headerLost) {
+        askForFilterUnread(shell);
         return;
     }
     scanNames(shell, headerRow);

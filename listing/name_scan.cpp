@@ -1,5 +1,8 @@
 #include "listing/name_scan.h"
 
+#include <optional>
+#include <string>
+
 #include "console/colours.h"
 #include "core/shell.h"
 
@@ -36,9 +39,21 @@ void askForFilter(Shell& shell) {
     shell.console.bell();
     shell.screen.setColour(colour::Yellow);
     shell.state.listingStatus = TooMany;
-    shell.state.listingFilter = shell.console.lineInputText(TooManyPrompt, QuestionMark::Without);
+    std::optional<std::string> filter =
+        shell.console.lineInputText(TooManyPrompt, QuestionMark::Without, Back::EndsInput);
+    // Back leaves the listing for the drive screen (in the chooser, by way of Quit).
+    if (!filter) throw Jump{shell.state.targetMode ? State::Quit : State::DriveSelect};
+    shell.state.listingFilter = *filter;
 }
 }  // namespace
+
+void askForFilterUnread(Shell& shell) {
+    EntryList& entries = shell.state.entries;
+    entries.clear();
+    entries.count = EntryList::MostEntries + 1;
+    shell.screen.printText("", Ending::EndLine);
+    askForFilter(shell);
+}
 
 void scanNames(Shell& shell, int headerRow) {
     EntryList& entries = shell.state.entries;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "machine/dos/process.h"  // FrontendClosed
 #include "machine/pc/clock.h"
 #include "machine/pc/mouse.h"
 #include "machine/pc/video.h"
@@ -18,7 +19,8 @@ struct InputEvent {
         Release,  // `button` went up; 0 means every button
         Move,     // the pointer moved; see `buttonsDown`
         Break,    // Ctrl+Break (Ctrl+C comes as the key of code 3)
-        Close,    // the user closed the window or the terminal went away
+        Close,    // the user asked to close the window: a program may ask back first
+        Hangup,   // the terminal went away or the program was told to end: none can be asked
     };
     Kind kind = Kind::Key;
     std::string key;
@@ -48,8 +50,5 @@ class Frontend {
     virtual void tone(int hertz, int durationMs) = 0;
     virtual void bell() = 0;
 };
-
-// Thrown out of any wait when the front end reports Close: the program ends at once.
-struct FrontendClosed {};
 
 }  // namespace quorvex

@@ -93,6 +93,8 @@ void Machine::take(const InputEvent& event) {
             break;
         case InputEvent::Kind::Close:
             throw FrontendClosed{};
+        case InputEvent::Kind::Hangup:
+            throw FrontendClosed{FrontendClosed::Way::HungUp};
     }
     // Ctrl+C or Ctrl+Break stops the running program; with none running it stops the shell
     // itself, which ends Quorvex as a close does.

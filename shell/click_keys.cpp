@@ -50,6 +50,11 @@ ClickWaitExtras driveScreenExtras(Shell& shell) {
         }
         char letter = key.size() == 1 ? asciiUpper(key.front()) : 0;
         if (letter < 'A' || letter > 'Z') return std::nullopt;
+        // The key names a drive; a click on its button is left to the drive change.
+        if (!shell.machine.dos().driveExists(letter - 'A')) {
+            shell.console.bell();
+            return std::nullopt;
+        }
         return ClickEvent{shell.state.driveRow, 3 + 3 * (letter - 'A'), pc::button::Left};
     };
     return extras;

@@ -7,7 +7,7 @@
 namespace quorvex {
 struct Shell;
 
-// A drive's letter clicks its button; F1 or ? shows the help.
+// A drive's letter clicks its button (the letter of no drive beeps); F1 or ? shows the help.
 ClickWaitExtras driveScreenExtras(Shell& shell);
 
 // What the row below a panel's entries holds: the command bar, or the chooser's execute line.

@@ -82,8 +82,8 @@ State rescan(Shell& shell) {
     dropSelection(state);
     state.listingStatus = PlainListing;
     captureDirectory(shell);
-    // The too-many prompt has set a filter: one more capture lists with it.
-    if (state.listingStatus == TooMany) captureDirectory(shell);
+    // The too-many prompt has set a filter: list with it, and ask again while too many.
+    while (state.listingStatus == TooMany) captureDirectory(shell);
     return State::Redraw;
 }
 

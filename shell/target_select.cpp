@@ -24,6 +24,7 @@ void listTargets(Shell& shell) {
     state.listingStatus = ListingStatus::FilteredListing;
     state.listingFilter = DirectoriesOnly;
     captureDirectory(shell);
+    while (state.listingStatus == ListingStatus::TooMany) captureDirectory(shell);
     drawPanel(shell);
     state.targetDir = state.currentDir;
     state.actionRow = shell.screen.cursorRow() + 1;

@@ -16,13 +16,14 @@ constexpr char BackTab = 15;  // scan code of Shift+Tab
 constexpr char ControlHome = 119, ControlEnd = 117;
 // The modifier parameter of a key sequence ("1;5H") is one more than these bits.
 constexpr int ControlModifier = 4;
-// A control sequence longer than this is garbage, not a key still arriving: its first bytes
-// this many are dropped. Real reports are far shorter; garbled ones are swallowed whole.
+// A control sequence longer than this is garbage, not a key still arriving: it is not held
+// but dropped as it comes, up to its final byte. Real reports are far shorter.
 constexpr std::size_t LongestSequence = 256;
 
 // What one step of the decoder found at the front of the bytes.
 struct Step {
-    enum class Status { Complete, Incomplete, NotASequence };
+    // Overlong: `length` bytes of a sequence too long to hold, the rest still to drop.
+    enum class Status { Complete, Incomplete, NotASequence, Overlong };
     Status status = Status::Complete;
     std::size_t length = 0;           // bytes used, when Complete
     std::optional<InputEvent> event;  // none for bytes that mean nothing to the machine
@@ -38,6 +39,10 @@ Step incomplete() {
 
 Step notASequence() {
     return Step{Step::Status::NotASequence, 0, std::nullopt};
+}
+
+Step overlong(std::size_t length) {
+    return Step{Step::Status::Overlong, length, std::nullopt};
 }
 
 InputEvent keyEvent(std::string key) {
@@ -221,7 +226,7 @@ Step controlSequence(std::string_view bytes) {
            (isParameterByte(bytes[at]) || isIntermediateByte(bytes[at])))
         ++at;
     // Cut at a fixed length, so the cut does not depend on how the bytes arrived.
-    if (at == LongestSequence) return complete(at);
+    if (at == LongestSequence) return overlong(at);
     if (at == bytes.size()) return incomplete();
     if (!isFinalByte(bytes[at])) return notASequence();
     char final = bytes[at];
@@ -252,7 +257,7 @@ Step controlSequence(std::string_view bytes) {
 Step singleShift(std::string_view bytes) {
     std::size_t at = 2;
     while (at < bytes.size() && at < LongestSequence && isParameterByte(bytes[at])) ++at;
-    if (at == LongestSequence) return complete(at);
+    if (at == LongestSequence) return overlong(at);
     if (at == bytes.size()) return incomplete();
     if (!isFinalByte(bytes[at])) return notASequence();
     if (bytes[at] == 'M') return complete(at + 1, characterKey('\r'));
@@ -316,14 +321,33 @@ Step decodeOne(std::string_view bytes, const TerminalCharset& charset) {
     return utf8Character(bytes);
 }
 
+// The bytes of an overlong sequence from `at`: its parameters and intermediates, and its
+// final byte, which ends it. Gives where the dropping stopped and whether it goes on.
+std::size_t dropSequence(std::string_view bytes, std::size_t at, Carry& carry) {
+    while (at < bytes.size() && (isParameterByte(bytes[at]) || isIntermediateByte(bytes[at]))) ++at;
+    if (at == bytes.size()) return at;
+    carry = Carry::Nothing;
+    // A byte that can end no sequence is read afresh.
+    return isFinalByte(bytes[at]) ? at + 1 : at;
+}
+
 }  // namespace
 
 DecodedInput decodeTerminalInput(std::string_view bytes, Arrival arrival,
-                                 const TerminalCharset& charset) {
+                                 const TerminalCharset& charset, Carry carry) {
     DecodedInput decoded;
     std::size_t at = 0;
     while (at < bytes.size()) {
+        if (carry == Carry::DroppingSequence) {
+            at = dropSequence(bytes, at, carry);
+            continue;
+        }
         Step step = decodeOne(bytes.substr(at), charset);
+        if (step.status == Step::Status::Overlong) {
+            carry = Carry::DroppingSequence;
+            at += step.length;
+            continue;
+        }
         if (step.status == Step::Status::Incomplete && arrival == Arrival::MoreMayFollow) break;
         if (step.status != Step::Status::Complete) {
             // The escape delay has passed, or what follows Esc starts no sequence: the Esc
@@ -337,6 +361,8 @@ DecodedInput decodeTerminalInput(std::string_view bytes, Arrival arrival,
         at += step.length;
     }
     decoded.consumed = at;
+    // Nothing came for the escape delay: the garbage is over.
+    decoded.carry = arrival == Arrival::NothingFollows ? Carry::Nothing : carry;
     return decoded;
 }
 

@@ -98,7 +98,7 @@ TerminalFrontend::TerminalFrontend(const termios& found, frontends::Sound sound)
       screen_(charset_),
       signals_(std::make_unique<terminal::TerminalSignals>(takeModes(found, screen_, foundSize_))),
       input_(std::make_unique<terminal::TerminalInput>(clock_, charset_, signals_->wakeDescriptor(),
-                                                       [this] { catchUp(); })) {
+                                                       [this] { return catchUp(); })) {
     writeAll(MouseOn);
     // A resize between curses reading the size and the handler going in would be lost.
     screen_.fitToTerminal();
@@ -113,6 +113,12 @@ TerminalFrontend::~TerminalFrontend() {
     screen_.end();
     if (!askedFor_.empty() && foundSize_) writeAll(terminal::windowSizeRequest(*foundSize_));
     sigprocmask(SIG_SETMASK, &previous, nullptr);
+    // SIGTERM or SIGHUP waited for the way out, which is done: it ends the program now.
+    if (int ending = signals_->endAsked()) {
+        signals_.reset();
+        signal(ending, SIG_DFL);
+        raise(ending);
+    }
 }
 
 void TerminalFrontend::present(const pc::VideoMemory& video, const pc::PointerView& pointer) {
@@ -130,6 +136,7 @@ bool goesBack(const std::string& key) {
 
 std::optional<InputEvent> TerminalFrontend::waitEvent(std::optional<std::int64_t> untilMs) {
     for (;;) {
+        if (std::optional<InputEvent> hangup = catchUp()) return hangup;
         std::optional<InputEvent> event = speaker_.waitAround(
             untilMs,
             [this](std::optional<std::int64_t> until) { return input_->waitEvent(until); });
@@ -142,6 +149,7 @@ std::optional<InputEvent> TerminalFrontend::waitEvent(std::optional<std::int64_t
                 return event;
             case InputEvent::Kind::Break:
             case InputEvent::Kind::Close:
+            case InputEvent::Kind::Hangup:
                 return event;
             case InputEvent::Kind::Release:
                 // Lets go of a button held from before, without pointing at a hidden cell.
@@ -189,9 +197,13 @@ void TerminalFrontend::askToGrow(int frameRows, int frameColumns) {
     }
 }
 
-void TerminalFrontend::catchUp() {
+std::optional<InputEvent> TerminalFrontend::catchUp() {
     if (signals_->takeContinue()) screen_.redrawEverything();
     if (signals_->takeResize()) screen_.fitToTerminal();
+    if (signals_->endAsked() == 0) return std::nullopt;
+    InputEvent hangup;
+    hangup.kind = InputEvent::Kind::Hangup;
+    return hangup;
 }
 
 }  // namespace quorvex

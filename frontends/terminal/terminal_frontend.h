@@ -37,8 +37,9 @@ class TerminalFrontend final : public Frontend {
   private:
     // `found`: the terminal's modes before anything touched them.
     TerminalFrontend(const termios& found, frontends::Sound sound);
-    // Applies a resize or a continue that a signal announced.
-    void catchUp();
+    // Applies a resize or a continue that a signal announced; gives the hangup that an ending
+    // signal asked for (it is given again at every later wait).
+    std::optional<InputEvent> catchUp();
     // Asks a terminal smaller than the frame to grow (once for each frame size in the whole
     // run, so a terminal made smaller by hand is not grown back) and gives it a moment to do
     // so before the size notice shows.

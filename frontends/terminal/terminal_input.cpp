@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 
 #include "frontends/terminal/input_decoder.h"
 
@@ -16,7 +17,7 @@ constexpr int EscapeDelayMs = 25;
 }  // namespace
 
 TerminalInput::TerminalInput(const pc::Clock& clock, TerminalCharset charset, int wakeDescriptor,
-                             std::function<void()> onWake)
+                             OnWake onWake)
     : clock_(clock),
       charset_(std::move(charset)),
       wakeDescriptor_(wakeDescriptor),
@@ -24,11 +25,13 @@ TerminalInput::TerminalInput(const pc::Clock& clock, TerminalCharset charset, in
 
 std::optional<InputEvent> TerminalInput::waitEvent(std::optional<std::int64_t> untilMs) {
     for (;;) {
+        if (woken_) return std::exchange(woken_, std::nullopt);
         if (auto event = takeDecoded()) return event;
         if (closed_) {
-            InputEvent close;
-            close.kind = InputEvent::Kind::Close;
-            return close;
+            // Gone: there is no one left to ask anything.
+            InputEvent hangup;
+            hangup.kind = InputEvent::Kind::Hangup;
+            return hangup;
         }
         std::int64_t now = clock_.milliseconds();
         if (untilMs && now >= *untilMs && pending_.empty()) {
@@ -55,7 +58,9 @@ bool TerminalInput::readWaiting(int waitMs) {
         return closed_;
     }
     if (ready == 0) return false;
-    if (watched[1].revents & POLLIN) onWake_();
+    if (watched[1].revents & POLLIN) {
+        if (std::optional<InputEvent> event = onWake_(); event && !woken_) woken_ = event;
+    }
     if (watched[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) closed_ = !readBytes();
     return true;
 }
@@ -66,8 +71,10 @@ std::optional<InputEvent> TerminalInput::takeDecoded() {
         // however long ago they came: they are read before an Esc is taken alone.
         bool delayPassed = escapeDelayLeft(clock_.milliseconds()) == 0 && nothingMoreWaiting();
         DecodedInput input = decodeTerminalInput(
-            pending_, delayPassed ? Arrival::NothingFollows : Arrival::MoreMayFollow, charset_);
+            pending_, delayPassed ? Arrival::NothingFollows : Arrival::MoreMayFollow, charset_,
+            carry_);
         pending_.erase(0, input.consumed);
+        carry_ = input.carry;
         for (InputEvent& event : input.events) decoded_.push_back(std::move(event));
     }
     if (decoded_.empty()) return std::nullopt;

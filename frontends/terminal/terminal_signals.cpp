@@ -29,6 +29,7 @@ struct SharedState {
     volatile sig_atomic_t armed;        // the terminal is ours and not yet restored
     volatile sig_atomic_t resized;      // a resize arrived and is not yet taken
     volatile sig_atomic_t continued;    // a continue arrived and is not yet taken
+    volatile sig_atomic_t endAsked;     // SIGTERM or SIGHUP, to end by after the way out
     bool exitHookRegistered;            // atexit registered (it cannot be undone)
 };
 
@@ -86,6 +87,17 @@ void onCrash(int signalNumber) {
     raiseAgain(signalNumber);
 }
 
+// SIGTERM and SIGHUP end the program by way of its input, so text being edited can be put
+// aside first; a second one, or one before the program reads input, ends it at once.
+void onEndAsked(int signalNumber) {
+    if (!shared.armed || shared.endAsked) {
+        onEnd(signalNumber);
+        return;
+    }
+    shared.endAsked = signalNumber;
+    wake();
+}
+
 void onStop(int) {
     if (!shared.armed) {
         raise(SIGSTOP);
@@ -125,7 +137,10 @@ void installUnlessIgnored(int signalNumber, void (*handler)(int)) {
 }
 
 void installAll() {
-    for (int signalNumber : EndingSignals) installUnlessIgnored(signalNumber, onEnd);
+    for (int signalNumber : EndingSignals) {
+        bool asks = signalNumber == SIGTERM || signalNumber == SIGHUP;
+        installUnlessIgnored(signalNumber, asks ? onEndAsked : onEnd);
+    }
     for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX && signalNumber < SignalSlots;
          ++signalNumber)
         installUnlessIgnored(signalNumber, onEnd);
@@ -171,6 +186,7 @@ TerminalSignals::TerminalSignals(TerminalModes modes) {
     shared.wakeWrite = pipeEnds[1];
     shared.resized = 0;
     shared.continued = 0;
+    shared.endAsked = 0;
     shared.armed = 1;
     if (!shared.exitHookRegistered) {
         std::atexit(&TerminalSignals::restoreNow);
@@ -202,6 +218,10 @@ bool TerminalSignals::takeContinue() {
     if (!shared.continued) return false;
     shared.continued = 0;
     return true;
+}
+
+int TerminalSignals::endAsked() const {
+    return shared.endAsked;
 }
 
 void TerminalSignals::disarm() {

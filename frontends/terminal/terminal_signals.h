@@ -33,6 +33,9 @@ class TerminalSignals {
     bool takeContinue();
     // The terminal is being given back the ordinary way: the handlers do nothing more to it.
     void disarm();
+    // SIGTERM or SIGHUP came (0: none): the program should end by it once it has put its
+    // work aside; a second one ends it at once.
+    int endAsked() const;
     // The terminal was asked to change size: restoring asks for the size it was found at.
     void restoreSizeToo();
     // Writes the leave bytes (and the size-back request once asked for) and restores the

@@ -52,6 +52,19 @@ InputEvent eventOf(InputEvent::Kind kind) {
     return event;
 }
 
+bool changesTheViewport(std::uint8_t windowEvent) {
+    switch (windowEvent) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_MOVED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_RESTORED:
+            return true;
+        default:
+            return false;
+    }
+}
+
 InputEvent keyEvent(std::string key) {
     InputEvent event;
     event.kind = InputEvent::Kind::Key;
@@ -167,6 +180,16 @@ void WindowFrontend::followDriversPointer(const pc::PointerView& pointer) {
     warpedTo_ = std::pair{x, y};
 }
 
+// A new size or place moves the picture under a desktop pointer that stayed put (going
+// fullscreen letterboxes it): the desktop pointer is put where the driver's is drawn now, so
+// the next click, without a move, acts there.
+void WindowFrontend::keepDesktopPointerOnDrawn() {
+    if (!pointer_ || (!keyboardFocus_ && !mouseInside_)) return;
+    auto [x, y] = window::windowPoint(mode_, viewport(), pointer_->first, pointer_->second);
+    SDL_WarpMouseInWindow(window_, x, y);
+    warpedTo_ = std::pair{x, y};
+}
+
 void WindowFrontend::showPointer(const pc::PointerView& pointer) {
     // The host's pointer is hidden over the window while the driver draws its own.
     SDL_ShowCursor(pointer.shown ? SDL_DISABLE : SDL_ENABLE);
@@ -258,6 +281,7 @@ std::optional<InputEvent> WindowFrontend::translate(const SDL_Event& event) {
             }
             // Exposed, resized, restored: the window is drawn again as it was.
             needsPresent_ = true;
+            if (changesTheViewport(event.window.event)) keepDesktopPointerOnDrawn();
             return std::nullopt;
         case SDL_MOUSEMOTION: {
             bool echo = warpedTo_ == std::pair{event.motion.x, event.motion.y};

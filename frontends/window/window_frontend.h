@@ -49,6 +49,7 @@ class WindowFrontend final : public Frontend {
     void fitWindowTo(const window::ScreenGeometry& mode);
     void showPointer(const pc::PointerView& pointer);
     void followDriversPointer(const pc::PointerView& pointer);
+    void keepDesktopPointerOnDrawn();
     std::optional<InputEvent> waitOnWindow(std::optional<std::int64_t> untilMs);
     std::optional<InputEvent> translate(const SDL_Event& event);
     InputEvent pointerEvent(InputEvent::Kind kind, int button, int windowX, int windowY);

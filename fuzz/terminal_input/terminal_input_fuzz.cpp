@@ -29,7 +29,7 @@ bool sameEvents(const std::vector<InputEvent>& left, const std::vector<InputEven
 
 void checkEvent(const InputEvent& event) {
     using Kind = InputEvent::Kind;
-    require(event.kind != Kind::Close && event.kind != Kind::Break,
+    require(event.kind != Kind::Close && event.kind != Kind::Break && event.kind != Kind::Hangup,
             "the decoder never closes nor breaks");
     require(!event.pixel, "terminal reports are in cells");
     switch (event.kind) {
@@ -55,6 +55,7 @@ void checkEvent(const InputEvent& event) {
                     "a motion report tells at most that no button is down");
             break;
         case Kind::Close:
+        case Kind::Hangup:
         case Kind::Break:
             break;
     }
@@ -65,17 +66,23 @@ std::vector<InputEvent> decodeInReads(std::string_view bytes,
                                       const std::vector<std::size_t>& readSizes) {
     std::vector<InputEvent> events;
     std::string pending;
+    Carry carry = Carry::Nothing;
     std::size_t at = 0;
     for (std::size_t read = 0; at < bytes.size(); ++read) {
         std::size_t size = readSizes.empty() ? 1 : readSizes[read % readSizes.size()];
         pending.append(bytes.substr(at, size));
         at += size;
-        DecodedInput decoded = decodeTerminalInput(pending, Arrival::MoreMayFollow);
+        DecodedInput decoded =
+            decodeTerminalInput(pending, Arrival::MoreMayFollow, TerminalCharset::utf8(), carry);
         require(decoded.consumed <= pending.size(), "consumed stays inside the input");
+        require(decoded.carry == Carry::Nothing || decoded.consumed == pending.size(),
+                "a sequence being dropped holds no bytes back");
         pending.erase(0, decoded.consumed);
+        carry = decoded.carry;
         events.insert(events.end(), decoded.events.begin(), decoded.events.end());
     }
-    DecodedInput last = decodeTerminalInput(pending, Arrival::NothingFollows);
+    DecodedInput last =
+        decodeTerminalInput(pending, Arrival::NothingFollows, TerminalCharset::utf8(), carry);
     require(last.consumed == pending.size(), "with nothing to follow every byte is used");
     events.insert(events.end(), last.events.begin(), last.events.end());
     return events;
@@ -88,7 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     DecodedInput whole = decodeTerminalInput(bytes, Arrival::MoreMayFollow);
     require(whole.consumed <= bytes.size(), "consumed stays inside the input");
-    DecodedInput rest = decodeTerminalInput(bytes.substr(whole.consumed), Arrival::NothingFollows);
+    DecodedInput rest = decodeTerminalInput(bytes.substr(whole.consumed), Arrival::NothingFollows,
+                                            TerminalCharset::utf8(), whole.carry);
     require(rest.consumed == bytes.size() - whole.consumed,
             "with nothing to follow every byte is used");
     std::vector<InputEvent> expected = whole.events;

@@ -23,6 +23,16 @@ namespace quorvex {
 // Ctrl+Break. Everything between unwinds; the interpreter reports ^C and takes the next line.
 struct Interrupted {};
 
+// Thrown out of any wait when the front end reports Close or Hangup: the program ends,
+// saving what it must on the way out.
+struct FrontendClosed {
+    enum class Way {
+        Closed,  // the user closed the window, and may be asked before it goes
+        HungUp,  // no one is there to ask
+    };
+    Way way = Way::Closed;
+};
+
 namespace dos {
 
 class Process {

@@ -14,6 +14,7 @@ void VideoMemory::setMode(VideoMode mode) {
     geometry_ = geometryOf(mode);
     cells_.assign(static_cast<std::size_t>(rows()) * static_cast<std::size_t>(columns()), Cell{});
     top_ = 0;
+    rowsScrolledAway_ = 0;
     cursorRow_ = 1;
     cursorColumn_ = 1;
     cursorVisible_ = false;
@@ -35,6 +36,7 @@ void VideoMemory::setCell(int row, int column, Cell cell) {
 
 void VideoMemory::clear() {
     std::fill(cells_.begin(), cells_.end(), Cell{});
+    rowsScrolledAway_ = 0;
     newScreen();
     changed();
 }
@@ -49,6 +51,7 @@ void VideoMemory::scrollUp(int firstRow, int lastRow) {
     auto rowStart = [&](int row) {
         return cells_.begin() + static_cast<std::ptrdiff_t>(index(row, 1));
     };
+    if (firstRow == 1) ++rowsScrolledAway_;
     if (firstRow == 1 && lastRow == rows()) {
         top_ = top_ + 1 == rows() ? 0 : top_ + 1;  // the first row comes round as the last
     } else {

@@ -37,6 +37,9 @@ class VideoMemory {
     void clear();
     // Rows firstRow+1..lastRow move up one row; lastRow becomes blank.
     void scrollUp(int firstRow, int lastRow);
+    // Rows scrolled off the top since the last clear or mode set: what was drawn there is
+    // no longer where it was drawn.
+    int rowsScrolledAway() const { return rowsScrolledAway_; }
 
     // The cursor: row 1..rows, column 1..columns+1 (columns+1: the last column was just
     // written and the next character goes to the next row).
@@ -83,6 +86,7 @@ class VideoMemory {
     bool cursorVisible_ = false;
     std::vector<Cell> cells_;
     int top_ = 0;  // the stored row shown as row 1
+    int rowsScrolledAway_ = 0;
     std::uint64_t generation_ = 0;
     std::uint64_t screen_ = 0;
     std::uint64_t screensMade_ = 0;  // so a count is never given to two screens

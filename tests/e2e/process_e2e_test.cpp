@@ -228,5 +228,45 @@ TEST(ProcessEndToEnd, InputAtTheClickPromptWaitsForARealClick) {
     }
 }
 
+// SIGTERM or a hangup while EDIT holds unsaved text: the text is put beside the file, the file
+// is left as it was, and the program still ends by the signal.
+TEST(ProcessEndToEnd, AnEndingSignalDuringEditPutsTheTextBesideTheFile) {
+    struct Case {
+        const char* how;
+        bool hangUp;  // else SIGTERM
+        int status;
+    };
+    const Case cases[] = {{"SIGTERM", false, 128 + SIGTERM}, {"hangup", true, 128 + SIGHUP}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.how);
+        TempTree tree;
+        tree.file("notes.txt", "old\n");
+        PtySession session(QUORVEX_BINARY, tree.root(), Rows, Columns);
+        ASSERT_TRUE(session.waitUntil([&] { return showsDriveScreen(session); }));
+        session.click(18, 9);
+        ASSERT_TRUE(session.waitUntil([&] { return panelCell(session, "NOTES.TXT").has_value(); }))
+            << session.dump();
+        auto notes = panelCell(session, "NOTES.TXT");
+        session.click(notes->first, notes->second);
+        ASSERT_TRUE(
+            session.waitUntil([&] { return session.colour(notes->first, notes->second) == 15; }));
+        session.click(5, 77);  // [-EDIT-]
+        ASSERT_TRUE(session.waitUntil([&] {
+            return session.find("EDIT  C:\\NOTES.TXT").has_value();
+        })) << session.dump();
+        session.send("new ");
+        ASSERT_TRUE(session.waitUntil([&] { return session.find("NOTES.TXT *").has_value(); }))
+            << session.dump();
+        if (test.hangUp) {
+            session.hangUp();
+        } else {
+            kill(session.pid(), SIGTERM);
+        }
+        EXPECT_EQ(session.waitExit(5s), test.status);
+        EXPECT_EQ(hostBytes(tree.root() / "notes.txt"), "old\n");
+        EXPECT_EQ(hostBytes(tree.root() / "notes.txt.save"), "new old\n");
+    }
+}
+
 }  // namespace
 }  // namespace quorvex::testing

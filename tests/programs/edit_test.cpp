@@ -200,5 +200,66 @@ TEST_F(EditTest, FilesItCannotHoldAreRefusedUntouched) {
     EXPECT_EQ(hostFile("BIN.DAT"), std::string("ab\0cd", 5));
 }
 
+// The window's close asks as Esc does: Esc at the question cancels the close, Y saves and
+// lets it go, N lets it go; with nothing changed it goes at once.
+TEST_F(EditTest, TheWindowsCloseAsksBeforeUnsavedTextGoes) {
+    struct Case {
+        const char* name;
+        const char* answers;  // after "1" typed and the close
+        bool closes;
+        const char* saved;
+    } cases[] = {
+        {"Esc cancels", "\x1b", false, "a"},
+        {"Y saves", "y", true, "1a"},
+        {"N throws away", "n", true, "a"},
+    };
+    int first = 0;  // the first scripted event of the case
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        tree.file("A.TXT", "a");
+        key('1');
+        script.close(KeyGapMs);
+        type(test.answers);
+        if (!test.closes) key(Escape).key('n');  // back in the text, then leave unsaved
+        bool closed = false;
+        try {
+            run("EDIT A.TXT");
+        } catch (const FrontendClosed&) {
+            closed = true;
+        }
+        EXPECT_EQ(closed, test.closes);
+        EXPECT_EQ(rowAt(first + 2, 25), " Save changes (Y/N)?  Esc goes back to the text")
+            << dumpAt(first + 2);
+        EXPECT_EQ(hostFile("A.TXT"), test.saved);
+        EXPECT_FALSE(std::filesystem::exists(tree.root() / "A.TXT.save"));
+        first += test.closes ? 3 : 5;
+    }
+    script.close(KeyGapMs);
+    EXPECT_THROW(run("EDIT A.TXT"), FrontendClosed);  // unchanged: no question
+}
+
+// A hangup or SIGTERM with unsaved text writes it beside the file, leaves the file as it was,
+// and the next EDIT of the file says where the text is.
+TEST_F(EditTest, AHangupPutsUnsavedTextBesideTheFile) {
+    tree.file("Report 2024 final.txt", "old\n");
+    InputEvent hangup;
+    hangup.kind = InputEvent::Kind::Hangup;
+    type("new ");
+    script.add(KeyGapMs, hangup);
+    try {
+        run("EDIT \"Report 2024 final.txt\"");
+        ADD_FAILURE() << "the hangup did not end EDIT";
+    } catch (const FrontendClosed& closed) {
+        EXPECT_EQ(closed.way, FrontendClosed::Way::HungUp);
+    }
+    EXPECT_EQ(hostFile("Report 2024 final.txt"), "old\n");
+    EXPECT_EQ(hostFile("Report 2024 final.txt.save"), "new old\n");
+
+    key(Escape);
+    run("EDIT \"Report 2024 final.txt\"");
+    EXPECT_EQ(rowAt(5, 25), " Text not saved when EDIT was ended is in Report 2024 final.txt.save")
+        << dumpAt(5);
+}
+
 }  // namespace
 }  // namespace quorvex::testing

@@ -42,6 +42,31 @@ TEST(ClickKeys, ADriveLetterPicksThatDriveOnBothFormsOfTheDriveScreen) {
     EXPECT_NE(target.findRow("From C:\\ to D:\\"), 0) << target.dump();
 }
 
+// The letter of a drive that does not exist beeps and the screen stays, in both forms.
+TEST(ClickKeys, TheLetterOfNoDriveBeepsAndTheDriveScreenStays) {
+    Scenario full;
+    full.script.key('q');
+    ASSERT_EQ(full.run(), Scenario::Outcome::WaitingForInput);
+    EXPECT_NE(full.findRow("SELECT THE DRIVE:-"), 0) << full.dump();
+    EXPECT_NE(full.findRow("CURRENT WORKING DIRECTORY"), 0) << full.dump();
+    auto bells = [](Scenario& scenario) {
+        const auto& tones = scenario.script.tones();
+        return std::count_if(tones.begin(), tones.end(),
+                             [](const auto& t) { return t.hertz == 0; });
+    };
+    EXPECT_EQ(bells(full), 1);
+
+    Scenario target;
+    target.c.file("A.TXT", "a");
+    target.clickDrive('C');
+    target.clickCell(3, 1);
+    target.clickCommand(1, 5);  // COPY: the drive screen in its target form
+    target.script.key('q');
+    ASSERT_EQ(target.run(), Scenario::Outcome::WaitingForInput);
+    EXPECT_NE(target.findRow("** SELECT TARGET DRIVE THEN DIRECTORY **"), 0) << target.dump();
+    EXPECT_EQ(bells(target), 1);
+}
+
 // Tab goes from the first entry on across the bar, Shift+Tab back; Enter clicks where it is.
 TEST(ClickKeys, TabReachesTheFirstEntryThenTheBarAndEnterClicksThere) {
     Scenario scenario;

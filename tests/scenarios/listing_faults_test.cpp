@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "scenario.h"
@@ -91,6 +92,42 @@ TEST(ListingFaults, ALongDirectoryPathIsReadWholeAndCopiedFrom) {
     std::string content;
     std::getline(copied, content);
     EXPECT_EQ(content, "from the deep directory") << scenario.dump();
+}
+
+// 400 files scroll the listing past its header. Each too-many listing asks again, never
+// reading a name row as the directory, until a filter fits; Esc or a right click goes back.
+TEST(ListingFaults, EveryTooManyListingAsksAgainUntilAFilterFitsOrTheUserGoesBack) {
+    const std::string prompt = "TOO MANY FILES! Enter search like *.EXE or * for Directories.";
+    auto fill = [](Scenario& scenario) {
+        for (int number = 1; number <= 400; ++number)
+            scenario.c.file("file_number_" + std::to_string(1000 + number).substr(1) + ".txt");
+        scenario.c.file("a.exe");
+        scenario.clickDrive('C');
+    };
+    Scenario fits;
+    fill(fits);
+    fits.script.type("*\r").type("*\r").type("*.EXE\r");
+    ASSERT_EQ(fits.run(), Scenario::Outcome::WaitingForInput);
+    EXPECT_EQ(fits.row(1), std::string(19, ' ') + "C:\\ 1 FILES/DIRECTORIES.") << fits.dump();
+    EXPECT_NE(fits.row(3).find("A.EXE"), std::string::npos) << fits.dump();
+
+    struct Back {
+        const char* name;
+        std::function<void(Scenario&)> give;
+    };
+    const Back backs[] = {
+        {"Esc", [](Scenario& s) { s.script.key(27); }},
+        {"a right click", [](Scenario& s) { s.script.click(30, 30, 2); }},
+        {"Esc at the second prompt", [](Scenario& s) { s.script.type("*\r").key(27); }},
+    };
+    for (const Back& back : backs) {
+        Scenario scenario;
+        fill(scenario);
+        back.give(scenario);
+        ASSERT_EQ(scenario.run(), Scenario::Outcome::WaitingForInput) << back.name;
+        EXPECT_EQ(scenario.findRow(prompt), 0) << back.name << "\n" << scenario.dump();
+        EXPECT_NE(scenario.findRow("SELECT THE DRIVE:-"), 0) << back.name;
+    }
 }
 
 }  // namespace

@@ -32,6 +32,8 @@ std::string describe(const InputEvent& event) {
             return "break";
         case Kind::Close:
             return "close";
+        case Kind::Hangup:
+            return "hangup";
     }
     return "?";
 }
@@ -240,20 +242,53 @@ TEST(InputDecoder, SequencesSplitAcrossReadsWaitForTheirRest) {
     }
 }
 
-TEST(InputDecoder, AnEndlessSequenceIsCutNotAwaitedForever) {
-    // Its first 256 bytes are dropped wherever the reads split it; what follows is read afresh.
-    std::string garbage = "\x1b[" + std::string(300, '1');
-    for (std::size_t cut : {10u, 255u, 256u, 257u, 302u}) {
-        DecodedInput first = decodeTerminalInput(garbage.substr(0, cut), Arrival::MoreMayFollow);
-        DecodedInput rest =
-            decodeTerminalInput(garbage.substr(first.consumed), Arrival::MoreMayFollow);
-        std::vector<std::string> events = describeAll(first);
-        for (const std::string& event : describeAll(rest)) events.push_back(event);
-        EXPECT_EQ(events, std::vector<std::string>(46, "key 49")) << cut;
-        EXPECT_EQ(first.consumed + rest.consumed, garbage.size()) << cut;
+// Reads `bytes` in pieces of `size` as the terminal's reader does, the carry passed on, and
+// then once more with nothing to follow.
+std::vector<std::string> decodeInPieces(const std::string& bytes, std::size_t size) {
+    std::vector<std::string> events;
+    std::string pending;
+    Carry carry = Carry::Nothing;
+    for (std::size_t at = 0; at < bytes.size(); at += size) {
+        pending += bytes.substr(at, size);
+        DecodedInput input =
+            decodeTerminalInput(pending, Arrival::MoreMayFollow, TerminalCharset::utf8(), carry);
+        for (const std::string& event : describeAll(input)) events.push_back(event);
+        pending.erase(0, input.consumed);
+        carry = input.carry;
+        EXPECT_LE(pending.size(), 256u) << "an overlong sequence is not held";
     }
-    // Shorter garbage is swallowed whole.
-    expectComplete({{"\x1b[" + std::string(200, '7') + "m", {}}});
+    DecodedInput last =
+        decodeTerminalInput(pending, Arrival::NothingFollows, TerminalCharset::utf8(), carry);
+    for (const std::string& event : describeAll(last)) events.push_back(event);
+    return events;
+}
+
+TEST(InputDecoder, AnOverlongSequenceIsDroppedWholeUpToItsFinalByte) {
+    struct Overlong {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> events;
+    };
+    const Overlong cases[] = {
+        {"a hundred digits", "\x1b[" + std::string(100, '1') + "Md", {"key 100"}},
+        {"five thousand semicolons", "\x1b[<" + std::string(5000, ';') + "Mq", {"key 113"}},
+        {"letters among intermediates", "\x1b[" + std::string(3000, ' ') + "~c", {"key 99"}},
+        {"SS3 digits", "\x1bO" + std::string(400, '2') + "Pz", {"key 122"}},
+        {"a control byte ends it", "\x1b[" + std::string(300, '1') + "\rx", {"key 13", "key 120"}},
+        {"never ended", "\x1b[" + std::string(300, '1'), {}},
+    };
+    for (const Overlong& test : cases) {
+        for (std::size_t size : {std::size_t{1}, std::size_t{7}, std::size_t{255}, std::size_t{256},
+                                 std::size_t{4096}})
+            EXPECT_EQ(decodeInPieces(test.bytes, size), test.events) << test.name << " " << size;
+    }
+    // Once nothing follows, the garbage is over: what comes next is read.
+    DecodedInput cut =
+        decodeTerminalInput("\x1b[" + std::string(300, '1'), Arrival::NothingFollows);
+    EXPECT_EQ(cut.carry, Carry::Nothing);
+    EXPECT_EQ(describeAll(decodeTerminalInput("c", Arrival::MoreMayFollow, TerminalCharset::utf8(),
+                                              cut.carry)),
+              std::vector<std::string>{"key 99"});
 }
 
 TEST(InputDecoder, MalformedSequencesAreUsedUpToTheirFinalByte) {

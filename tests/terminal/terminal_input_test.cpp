@@ -40,7 +40,8 @@ class PipeAsTerminal {
 TEST(TerminalInput, TheRestOfASequenceSentWhileBusyCompletesIt) {
     PipeAsTerminal terminal;
     pc::VirtualClock clock;
-    TerminalInput input(clock, TerminalCharset::utf8(), terminal.wakeDescriptor(), [] {});
+    TerminalInput input(clock, TerminalCharset::utf8(), terminal.wakeDescriptor(),
+                        [] { return std::optional<InputEvent>{}; });
     terminal.send("\x1b[<0;5;");
     EXPECT_FALSE(input.waitEvent(clock.milliseconds()));  // read, and held for the rest
     clock.advance(1000);                                  // busy for a second
@@ -54,7 +55,8 @@ TEST(TerminalInput, TheRestOfASequenceSentWhileBusyCompletesIt) {
 TEST(TerminalInput, AnEscWithNothingAfterItIsTheEscKeyOnceTheDelayPassed) {
     PipeAsTerminal terminal;
     pc::VirtualClock clock;
-    TerminalInput input(clock, TerminalCharset::utf8(), terminal.wakeDescriptor(), [] {});
+    TerminalInput input(clock, TerminalCharset::utf8(), terminal.wakeDescriptor(),
+                        [] { return std::optional<InputEvent>{}; });
     terminal.send("\x1b");
     EXPECT_FALSE(input.waitEvent(clock.milliseconds()));
     clock.advance(1000);

@@ -544,5 +544,38 @@ TEST_F(OffscreenWindow, AfterScanEndsAClickWithoutAMoveActsAtTheDrawnPointer) {
     EXPECT_EQ(testing::rowText(machine.video(), 31).substr(40, 8), "F172.TXT");
 }
 
+// Going fullscreen letterboxes the picture under a desktop pointer that stays put: the first
+// click without a move still acts where the driver's pointer is drawn.
+TEST_F(OffscreenWindow, AfterTheWindowChangesSizeAClickWithoutAMoveActsAtTheDrawnPointer) {
+    WindowFrontend window(frontends::Sound::Quiet);
+    testing::TempTree tree;
+    Machine machine(window, dos::parseDriveConfig("", tree.root()), standInPrograms());
+    machine.video().setMode(pc::VideoMode::Grid80x60);
+    machine.mouse().show();
+    pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    pushWindowEvent(SDL_WINDOWEVENT_ENTER);
+    auto aWhile = [&] { machine.sleepUntil(machine.clock().milliseconds() + 50); };
+    aWhile();
+    Viewport before = window.viewport();
+    // A screen taller than the picture at its scale: 32 pixels of black above and below.
+    SDL_SetWindowSize(SDL_GetWindowFromID(window.windowId()), before.scale * 640,
+                      before.scale * 480 + 64);
+    pushWindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED);
+    aWhile();
+    ASSERT_NE(window.viewport().y, before.y) << "the picture moved in the window";
+    int x = 0;
+    int y = 0;
+    SDL_GetMouseState(&x, &y);
+    pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, {x, y});
+    machine.pump();
+    pc::MouseStatus status = machine.mouse().query();
+    EXPECT_EQ(status.buttons, pc::button::Left);
+    EXPECT_EQ(rowFromPixel(status.y), rowFromPixel(240));
+    EXPECT_EQ(columnFromPixel(status.x), columnFromPixel(320));
+    pushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, {x, y});
+    machine.pump();
+    machine.mouse().hide();
+}
+
 }  // namespace
 }  // namespace quorvex

@@ -32,7 +32,16 @@ struct OpenedText {
     Access access = Access::Edit;
     bool newFile = false;
     std::string refusal;
+    std::string hostName;  // the file's own name (as typed, for a new file)
 };
+
+// Where text not saved goes when the program is ended under EDIT with no one to ask: beside
+// the file, its host name with ".save" added, as other editors do.
+constexpr std::string_view RecoverySuffix = ".save";
+
+std::string recoveryPath(const std::string& shown, const std::string& hostName) {
+    return shown.substr(0, shown.find_last_of('\\') + 1) + hostName + std::string(RecoverySuffix);
+}
 
 std::string sizeText(std::uint64_t bytes) {
     return withThousands(bytes) + (bytes == 1 ? " byte" : " bytes");
@@ -47,8 +56,10 @@ OpenedText openText(dos::Process& process, const std::string& path, const std::s
         if (!entry) {
             opened.buffer.emplace();
             opened.newFile = true;
+            opened.hostName = path.substr(path.find_last_of("\\/:") + 1);
             return opened;
         }
+        opened.hostName = entry->longName.empty() ? entry->name : entry->longName;
         if (entry->attributes.directory) {
             opened.refusal = shown + " is a directory, not a file";
             return opened;
@@ -82,9 +93,14 @@ class Editor {
           shown_(std::move(shown)),
           buffer_(std::move(*opened.buffer)),
           access_(opened.access),
-          newFile_(opened.newFile) {
+          newFile_(opened.newFile),
+          recovery_(recoveryPath(shown_, opened.hostName)) {
         if (access_ == Access::ViewOnly) say(shown_ + " is read-only: open for viewing only");
         if (newFile_) say("New file: it is made when saved (F2)");
+        if (recoveryWaiting())
+            say("Text not saved when EDIT was ended is in " + opened.hostName +
+                    std::string(RecoverySuffix),
+                colour::Problem);
     }
 
     void run() {
@@ -98,6 +114,14 @@ class Editor {
             } catch (const Interrupted&) {
                 // Ending here would throw the text away unasked.
                 say("Ctrl+C does not leave EDIT: Esc does, asking first");
+                continue;
+            } catch (const FrontendClosed& closed) {
+                if (closed.way == FrontendClosed::Way::HungUp) {
+                    putTextAside();
+                    throw;
+                }
+                // The window's close asks as Esc does; going back to the text cancels it.
+                if (leave()) throw;
                 continue;
             }
             message_.clear();
@@ -268,11 +292,36 @@ class Editor {
                 key = inputs_.nextKey();
             } catch (const Interrupted&) {
                 return false;  // as Esc: back to the text, nothing lost
+            } catch (const FrontendClosed& closed) {
+                if (closed.way == FrontendClosed::Way::HungUp) {
+                    putTextAside();
+                    throw;
+                }
+                continue;  // a second close while asking: the question stands
             }
             if (key == "y" || key == "Y") return save();
             if (key == "n" || key == "N") return true;
             if (key == std::string(1, Escape)) return false;
             process_.bell();
+        }
+    }
+
+    bool recoveryWaiting() {
+        try {
+            return process_.dos().stat(recovery_).has_value();
+        } catch (const Failure&) {
+            return false;
+        }
+    }
+
+    // With no one to ask (a hangup, SIGTERM), unsaved text is written beside the file, which
+    // itself is left as it is.
+    void putTextAside() {
+        if (!changed_) return;
+        try {
+            writeWholeFile(process_.dos(), recovery_, buffer_.bytes());
+        } catch (const Failure&) {
+            // Nothing more can be done with no one there.
         }
     }
 
@@ -321,6 +370,7 @@ class Editor {
     EditBuffer buffer_;
     Access access_;
     bool newFile_;          // the file is made by the first save
+    std::string recovery_;  // where the text goes when the program ends with it unsaved
     bool changed_ = false;  // edits not yet saved
     Typing typing_ = Typing::Insert;
     TextPosition cursor_;
