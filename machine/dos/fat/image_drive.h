@@ -143,6 +143,8 @@ class ImageDrive final : public Drive, private FileKeeper {
     std::shared_ptr<OpenEntry> findOpen(std::uint32_t directory, std::size_t slot) const;
     bool isBelowOrAtCurrent(const Components& shortNames) const;
     struct TreeRemoval;
+    // The clusters of the directories that hold the path's last name, the root first.
+    std::vector<std::uint32_t> pathClusters(const Components& path) const;
     bool removeEntryTree(std::uint32_t directory, const FoundEntry& found, const std::string& shown,
                          TreeRemoval& removal);
     bool emptyDirectory(std::uint32_t cluster, const std::string& shown, TreeRemoval& removal);
