@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "fat/image_fixture.h"
+#include "machine/dos/pending_file.h"
+#include "support/failure_of.h"
 
 namespace quorvex::testing {
 namespace {
@@ -47,6 +49,52 @@ TEST_F(DamagedImageTest, DeltreeNeverLeavesTheTreeThroughALoop) {
         EXPECT_EQ(mtoolsBytes("/SUB/C.TXT"), patterned(700, 1));
         EXPECT_TRUE(checkerFindsNothing());
     }
+}
+
+class ImageSpaceTest : public ImageFixture {};
+
+// Files written at once fill the disk in the order they were opened: one opened later never
+// leaves an earlier one without room, for its data or for the cluster its directory grows by.
+TEST_F(ImageSpaceTest, PendingFilesTakeTheDiskInTheOrderOpened) {
+    for (const char* directory : {"A:\\", "A:\\SUB\\"}) {
+        std::string shown = std::string(directory) == "A:\\" ? "/" : "/SUB/";
+        SCOPED_TRACE(directory);
+        mkfsImage();
+        putDirectory("/SUB");
+        for (int index = 0; index < 14; ++index)  // SUB's cluster holds one entry more
+            putFile("/SUB/F" + std::to_string(index) + ".TXT", "f");
+        startDos();
+        std::string first = std::string(directory) + "FIRST.DAT";
+        std::unique_ptr<dos::PendingFile> early =
+            dos().openPendingFile(first, dos::ExistingFile::Refuse);
+        std::unique_ptr<dos::PendingFile> late =
+            dos().openPendingFile(std::string(directory) + "LATE.DAT", dos::ExistingFile::Refuse);
+        std::uint64_t free = dos().diskSpace(dos::DriveA).freeBytes;
+        late->file().write(patterned(free - 512, 3));  // all but one cluster
+        std::string bytes = patterned(1024, 4);        // the disk holds this, with two more
+        early->file().write(bytes);
+        early->commit();
+        EXPECT_EQ(failureOf([&] { late->commit(); }), 25);
+        late.reset();
+        early.reset();
+        EXPECT_EQ(mtoolsBytes(shown + "FIRST.DAT"), bytes);
+        EXPECT_TRUE(checkerFindsNothing());
+    }
+}
+
+TEST_F(ImageSpaceTest, ACopyOfManyFilesFillsTheDisk) {
+    mkfsImage();
+    for (int index = 1; index <= 150; ++index) {
+        char name[16];
+        std::snprintf(name, sizeof name, "c/TEN/t%03d.dat", index);
+        tree.file(name, patterned(10240, static_cast<unsigned>(index)));
+    }
+    run("COPY C:\\TEN\\*.* A:\\");
+    EXPECT_TRUE(shows("Insufficient disk space - A:\\t143.dat not copied")) << screen();
+    EXPECT_TRUE(shows("142 file(s) copied")) << screen();
+    EXPECT_EQ(mtoolsTree().size(), 142u);
+    EXPECT_EQ(mtoolsBytes("/T142.DAT"), patterned(10240, 142));
+    EXPECT_TRUE(checkerFindsNothing());
 }
 
 }  // namespace

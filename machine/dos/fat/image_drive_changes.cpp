@@ -74,6 +74,7 @@ std::size_t ImageDrive::makeRoom(DirectoryListing& listing, std::size_t count) {
         std::uint32_t unit = mounted.geometry().clusterBytes();
         if (listing.slotCount() + unit / EntryBytes > MostDirectorySlots)
             throw Failure(PathFileAccessError);
+        takeFromLaterPending(1, naming_);
         std::optional<std::uint32_t> cluster = fat.findFree();
         if (!cluster) throw Failure(DeviceFault);
         std::vector<std::uint32_t> chain = mounted.directoryChain(listing.cluster);
