@@ -106,12 +106,13 @@ TEST_F(HostileImageTest, ADirectoryThatHoldsItselfIsWalkedAndRemovedOnce) {
     constexpr std::uint64_t TwoTxt = Data + 2 * 512 + 2 * 32;
     patch(TwoTxt + 11, "\x10");
     patch(TwoTxt + 26, std::string("\x04\x00", 2));
+    setFat(5, 0);  // TWO.TXT's own
     startDos();
     EXPECT_EQ(walkFailure(), 0);
-    std::optional<dos::RemovalStop> stop =
-        dos().removeTree("A:\\DIR", dos::TreeTop::Removed, [] {});
-    ASSERT_TRUE(stop);
-    EXPECT_EQ(stop->failure, FailureCode::DiskMediaError);
+    // The entry back to DIR is unlinked without freeing DIR's cluster twice.
+    EXPECT_FALSE(dos().removeTree("A:\\DIR", dos::TreeTop::Removed, [] {}));
+    EXPECT_EQ(dosTree(), std::set<std::string>{"::/ONE.TXT"});
+    EXPECT_TRUE(checkerFindsNothing());
 }
 
 TEST_F(HostileImageTest, AnImageCutShortRefusesTheFilesPastItsEnd) {

@@ -162,6 +162,36 @@ class ImageFixture : public ::testing::Test {
         }
     }
 
+    // A blank 1.44M image as dosfstools makes it.
+    void mkfsImage() {
+        std::filesystem::remove(image);
+        HostRun made = hostRun(tree.root(), "mkfs.fat -C " + shellWord(image.string()) + " 1440");
+        ASSERT_EQ(made.status, 0) << made.output;
+    }
+    // Where the entry of a path of raw 8.3 names ("SUB        ") lies on a 1.44M image whose
+    // directories fill a cluster each.
+    std::uint64_t entryAt(const std::vector<std::string>& rawNames) {
+        std::string bytes = hostBytes(image);
+        std::uint64_t directory = Root, slots = 224, at = 0;
+        for (const std::string& name : rawNames) {
+            at = 0;
+            for (std::uint64_t slot = 0; slot < slots && !at; ++slot)
+                if (bytes.compare(directory + slot * 32, 11, name) == 0) at = directory + slot * 32;
+            if (!at) return 0;
+            directory = Data + (clusterAt(at) - 2) * 512;
+            slots = 16;
+        }
+        return at;
+    }
+    std::uint32_t clusterAt(std::uint64_t entry) {
+        std::string bytes = hostBytes(image).substr(entry + 26, 2);
+        return static_cast<unsigned char>(bytes[0]) | static_cast<unsigned char>(bytes[1]) << 8;
+    }
+    void setClusterAt(std::uint64_t entry, std::uint32_t cluster) {
+        patch(entry + 26,
+              std::string{static_cast<char>(cluster & 0xFF), static_cast<char>(cluster >> 8)});
+    }
+
     // dosfstools finds nothing wrong.
     ::testing::AssertionResult checkerFindsNothing() {
         HostRun checked = hostRun(tree.root(), "fsck.fat -n " + shellWord(image.string()));

@@ -135,6 +135,9 @@ class ImageDrive final : public Drive, private FileKeeper {
     // Gives back a deleted entry's clusters, or leaves them to its handles while it is open.
     void releaseClusters(std::uint32_t directory, const FoundEntry& found);
     void freeChain(std::uint32_t first);
+    // Frees clusters until `count` are free, taking them from the unnamed pending files opened
+    // after the `order`th one, the latest first; as many as there are.
+    void takeFromLaterPending(std::uint64_t count, std::uint64_t order);
     // The FAT's changes and the open files' entries reach the image, then the disk.
     void finishChange();
     // The same after a change failed part way, the first failure kept for the caller.
@@ -143,6 +146,8 @@ class ImageDrive final : public Drive, private FileKeeper {
     std::shared_ptr<OpenEntry> findOpen(std::uint32_t directory, std::size_t slot) const;
     bool isBelowOrAtCurrent(const Components& shortNames) const;
     struct TreeRemoval;
+    // The clusters of the directories that hold the path's last name, the root first.
+    std::vector<std::uint32_t> pathClusters(const Components& path) const;
     bool removeEntryTree(std::uint32_t directory, const FoundEntry& found, const std::string& shown,
                          TreeRemoval& removal);
     bool emptyDirectory(std::uint32_t cluster, const std::string& shown, TreeRemoval& removal);
@@ -170,6 +175,8 @@ class ImageDrive final : public Drive, private FileKeeper {
     mutable std::string problem_;                 // why it is not, when it is not
     mutable std::uint64_t mount_ = 0;             // raised at each mount
     std::vector<std::weak_ptr<OpenEntry>> open_;  // the files open now
+    std::uint64_t pendingOpened_ = 0;             // pending files opened so far
+    std::uint64_t naming_ = 0;                    // the order of the pending file being named
     Sectors sectors_{*this};
 };
 

@@ -47,7 +47,7 @@ RawName dotName(std::string_view dots) {
 struct ImageDrive::TreeRemoval {
     const std::function<void()>& onEach;
     std::optional<RemovalStop> stop;
-    std::vector<std::uint32_t> entered;  // the directories being emptied, outermost first
+    std::vector<std::uint32_t> entered;  // the directories on the way and being emptied, root first
 };
 
 // --- Slots
@@ -74,6 +74,7 @@ std::size_t ImageDrive::makeRoom(DirectoryListing& listing, std::size_t count) {
         std::uint32_t unit = mounted.geometry().clusterBytes();
         if (listing.slotCount() + unit / EntryBytes > MostDirectorySlots)
             throw Failure(PathFileAccessError);
+        takeFromLaterPending(1, naming_);
         std::optional<std::uint32_t> cluster = fat.findFree();
         if (!cluster) throw Failure(DeviceFault);
         std::vector<std::uint32_t> chain = mounted.directoryChain(listing.cluster);
@@ -247,11 +248,16 @@ void ImageDrive::deleteFiles(const Components& directoryPath, std::string_view p
     finishChange();
 }
 
+std::vector<std::uint32_t> ImageDrive::pathClusters(const Components& path) const {
+    std::vector<std::uint32_t> clusters{RootDirectory};
+    for (std::size_t length = 1; length < path.size(); ++length)
+        clusters.push_back(directoryCluster(Components(path.begin(), path.begin() + length)));
+    return clusters;
+}
+
 bool ImageDrive::emptyDirectory(std::uint32_t cluster, const std::string& shown,
                                 TreeRemoval& removal) {
-    // A damaged directory that holds itself, or one above it, is not entered again.
-    if (cluster == RootDirectory || std::find(removal.entered.begin(), removal.entered.end(),
-                                              cluster) != removal.entered.end()) {
+    if (cluster == RootDirectory) {
         removal.stop = RemovalStop{shown, DiskMediaError};
         return false;
     }
@@ -273,7 +279,13 @@ bool ImageDrive::emptyDirectory(std::uint32_t cluster, const std::string& shown,
 
 bool ImageDrive::removeEntryTree(std::uint32_t directory, const FoundEntry& found,
                                  const std::string& shown, TreeRemoval& removal) {
-    if (found.entry.isDirectory() && !emptyDirectory(found.entry.firstCluster, shown, removal))
+    // A damaged entry that leads back to a directory on the path names clusters that are
+    // that directory's: it is unlinked, never entered, and its clusters stay.
+    bool loop =
+        found.entry.isDirectory() && std::find(removal.entered.begin(), removal.entered.end(),
+                                               found.entry.firstCluster) != removal.entered.end();
+    if (found.entry.isDirectory() && !loop &&
+        !emptyDirectory(found.entry.firstCluster, shown, removal))
         return false;
     try {
         DirectoryListing here = listing(directory);
@@ -282,7 +294,7 @@ bool ImageDrive::removeEntryTree(std::uint32_t directory, const FoundEntry& foun
         if (now == here.entries.end()) return true;  // gone meanwhile
         FoundEntry going = *now;
         eraseSlots(here, going);
-        releaseClusters(directory, going);
+        if (!loop) releaseClusters(directory, going);
     } catch (const Failure& failure) {
         removal.stop = RemovalStop{shown, failure.code()};
         return false;
@@ -305,10 +317,9 @@ std::optional<RemovalStop> ImageDrive::removeTree(const Components& path, TreeTo
                        (top == TreeTop::Removed || currentDirectory.size() > path.size());
     if (directory && currentGoes) throw Failure(PathFileAccessError);
     if (!mounted.image().writable()) throw Failure(PermissionDenied);
-    TreeRemoval removal{onEach, std::nullopt, {}};
+    TreeRemoval removal{onEach, std::nullopt, pathClusters(path)};
     try {
         if (!target.entry) {
-            removal.entered.push_back(RootDirectory);
             DirectoryListing root = listing(RootDirectory);
             for (const FoundEntry& found : root.entries)
                 if (!removeEntryTree(RootDirectory, found, shown + "\\" + found.shownLongName(),

@@ -47,10 +47,12 @@ FatVolume& ImageDrive::volumeOf(OpenEntry& file) {
 }
 
 void ImageDrive::grow(OpenEntry& file, std::uint64_t size) {
+    if (file.starved) throw Failure(DeviceFault);
     FatTable& fat = volumeOf(file).fat();
     std::uint64_t needed = clustersFor(size, volume_->geometry().clusterBytes());
     if (needed <= file.chain.size()) return;
     std::uint64_t more = needed - file.chain.size();
+    takeFromLaterPending(more, file.order);
     if (more > fat.freeCount()) throw Failure(DeviceFault);
     for (std::uint64_t count = 0; count < more; ++count) {
         std::uint32_t cluster = *fat.findFree();
@@ -60,6 +62,24 @@ void ImageDrive::grow(OpenEntry& file, std::uint64_t size) {
     }
     file.entry.firstCluster = file.chain.front();
     file.entryChanged = true;
+}
+
+void ImageDrive::takeFromLaterPending(std::uint64_t count, std::uint64_t order) {
+    FatTable& fat = volume_->fat();
+    while (order != 0 && fat.freeCount() < count) {
+        std::shared_ptr<OpenEntry> latest;
+        for (const std::weak_ptr<OpenEntry>& open : open_) {
+            std::shared_ptr<OpenEntry> held = open.lock();
+            if (held && held->mount == mount_ && !held->slot && held->order > order &&
+                !held->chain.empty() && (!latest || held->order > latest->order))
+                latest = held;
+        }
+        if (!latest) return;
+        for (std::uint32_t cluster : latest->chain) fat.set(cluster, FreeCluster);
+        latest->chain.clear();
+        latest->entry.firstCluster = 0;
+        latest->starved = true;
+    }
 }
 
 void ImageDrive::trim(OpenEntry& file, std::size_t clusters) {
@@ -229,6 +249,7 @@ std::unique_ptr<PendingFile> ImageDrive::openPendingFile(const Components& path,
     auto file = std::make_shared<OpenEntry>();
     file->entry = newFileEntry();
     file->mount = mount_;
+    file->order = ++pendingOpened_;
     std::erase_if(open_, [](const std::weak_ptr<OpenEntry>& open) { return open.expired(); });
     open_.push_back(file);
     return std::make_unique<Pending>(*this, file, path, existing);
@@ -237,7 +258,14 @@ std::unique_ptr<PendingFile> ImageDrive::openPendingFile(const Components& path,
 void ImageDrive::commitPending(OpenEntry& file, const Components& path, ExistingFile existing) {
     Operation operation(*this);
     if (file.slot) throw Failure(IllegalFunctionCall);  // committed once already
+    if (file.starved) throw Failure(DeviceFault);
     FatVolume& mounted = volumeOf(file);
+    // A directory that grows for its name may take clusters of the files opened after it.
+    struct Naming {
+        std::uint64_t& naming;
+        ~Naming() { naming = 0; }
+    } naming{naming_};
+    naming_ = file.order;
     Components directoryPath(path.begin(), path.end() - 1);
     std::uint32_t directory = directoryCluster(directoryPath);
     DirectoryListing here = listing(directory);

@@ -23,6 +23,11 @@ struct OpenEntry {
     bool written = false;                     // written since opened: closing stamps the time
     bool timeSet = false;                     // given a time: closing keeps it
     bool removed = false;                     // its entry was deleted while it was open
+    // A pending file's place among those opened on the drive, from 1 (0 for any other file):
+    // one opened earlier may take the clusters of one opened later, which then fails as on a
+    // full disk, so files written at once fill the disk in the order they were opened.
+    std::uint64_t order = 0;
+    bool starved = false;  // its clusters went to a pending file opened before it
 };
 
 // What an open file asks of the drive it lies on.
