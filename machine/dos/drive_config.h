@@ -26,6 +26,9 @@ struct DriveMapping {
     // Empty for the system drive, and for a removable drive with no disk in it.
     std::filesystem::path hostPath;
     Disk disk = Disk::Directory;
+    // Of a partitioned image, the partition that is the drive: 1 to 4 the primary ones, 5 on
+    // the logical ones; 0 the image's own volume, or else its first FAT partition.
+    int partition = 0;
     bool operator==(const DriveMapping&) const = default;
 };
 
