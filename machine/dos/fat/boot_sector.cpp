@@ -197,14 +197,18 @@ Geometry disketteGeometry(Diskette diskette) {
         std::uint16_t rootEntries;
         std::uint16_t totalSectors;
         std::uint8_t media;
-        std::uint16_t sectorsPerFat, sectorsPerTrack;
+        std::uint16_t sectorsPerFat, sectorsPerTrack, heads;
     };
-    // In the order of Diskette; two heads each.
+    // In the order of Diskette.
     static constexpr Format Formats[] = {
-        {1, 224, 2880, 0xF0, 9, 18},  // 1.44M
-        {2, 112, 1440, 0xF9, 3, 9},   // 720K
-        {1, 224, 2400, 0xF9, 7, 15},  // 1.2M
-        {2, 112, 720, 0xFD, 2, 9},    // 360K
+        {1, 224, 2880, 0xF0, 9, 18, 2},  // 1.44M
+        {2, 112, 1440, 0xF9, 3, 9, 2},   // 720K
+        {1, 224, 2400, 0xF9, 7, 15, 2},  // 1.2M
+        {2, 112, 720, 0xFD, 2, 9, 2},    // 360K
+        {2, 240, 5760, 0xF0, 9, 36, 2},  // 2.88M
+        {1, 64, 320, 0xFE, 1, 8, 1},     // 160K
+        {1, 64, 360, 0xFC, 2, 9, 1},     // 180K
+        {2, 112, 640, 0xFF, 1, 8, 2},    // 320K
     };
     const Format& format = Formats[static_cast<int>(diskette)];
     Geometry geometry;
@@ -214,7 +218,7 @@ Geometry disketteGeometry(Diskette diskette) {
     geometry.media = format.media;
     geometry.sectorsPerFat = format.sectorsPerFat;
     geometry.sectorsPerTrack = format.sectorsPerTrack;
-    geometry.heads = 2;
+    geometry.heads = format.heads;
     return geometry;
 }
 

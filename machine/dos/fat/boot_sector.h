@@ -73,8 +73,18 @@ std::string bootSectorBytes(const Geometry& geometry);
 // block: none for an old one.
 std::optional<std::size_t> bootLabelOffset(std::string_view sector);
 
-// The four diskettes FORMAT makes: 1.44M, 720K, 1.2M and 360K.
-enum class Diskette { HighDensity35, DoubleDensity35, HighDensity525, DoubleDensity525 };
+// The diskettes FORMAT makes: 1.44M, 720K, 1.2M, 360K, 2.88M, and the 160K, 180K and 320K of
+// the first 5.25" drives.
+enum class Diskette {
+    HighDensity35,
+    DoubleDensity35,
+    HighDensity525,
+    DoubleDensity525,
+    ExtraDensity35,
+    SingleSided8,
+    SingleSided9,
+    DoubleSided8,
+};
 Geometry disketteGeometry(Diskette diskette);
 
 }  // namespace quorvex::dos::fat
