@@ -45,7 +45,9 @@ std::optional<std::string> textOf(const DriveConfig& config) {
         if (!writable(config[drive]->hostPath)) return std::nullopt;
         text += static_cast<char>('A' + drive);
         text += '=';
-        if (config[drive]->disk == DriveMapping::Disk::Image) {
+        if (config[drive]->partition != 0) {
+            text += "partition:" + std::to_string(config[drive]->partition) + ":";
+        } else if (config[drive]->disk == DriveMapping::Disk::Image) {
             text += "image:";
         } else if (config[drive]->kind == DriveMapping::Kind::Removable) {
             text += "removable:";
@@ -85,6 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(mapping.hostPath.is_absolute() &&
                     mapping.hostPath == mapping.hostPath.lexically_normal(),
                 "a drive's directory is absolute and normal");
+        require(mapping.partition == 0 || mapping.disk == DriveMapping::Disk::Image,
+                "only an image has partitions");
         if (mapping.disk == DriveMapping::Disk::Image) {
             require((mapping.kind == DriveMapping::Kind::Removable) == (drive <= 1),
                     "an image is a diskette on A: and B: alone");

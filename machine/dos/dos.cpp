@@ -71,7 +71,8 @@ std::unique_ptr<Drive> driveFor(const DriveMapping& mapping,
     if (mapping.kind == DriveMapping::Kind::System)
         return std::make_unique<SystemDrive>(systemFiles);
     if (mapping.disk == DriveMapping::Disk::Image)
-        return std::make_unique<fat::ImageDrive>(mapping.kind, mapping.hostPath, host);
+        return std::make_unique<fat::ImageDrive>(mapping.kind, mapping.hostPath, host,
+                                                 mapping.partition);
     return std::make_unique<HostDrive>(mapping.kind, mapping.hostPath, host, cache);
 }
 

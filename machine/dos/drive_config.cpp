@@ -9,7 +9,10 @@ namespace quorvex::dos {
 
 namespace {
 
-constexpr std::string_view RemovablePrefix = "removable:", ImagePrefix = "image:";
+constexpr std::string_view RemovablePrefix = "removable:", ImagePrefix = "image:",
+                           PartitionPrefix = "partition:";
+// More than four primary partitions and the logical ones any disk tool makes.
+constexpr int MostPartition = 4 + 128;
 
 bool startsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
@@ -33,9 +36,33 @@ std::filesystem::path hostDirectory(std::string_view text,
     return path.lexically_normal();
 }
 
+// "N:PATH" after "partition:": the number, the rest left in `target`.
+int partitionOf(std::string_view entry, std::string_view& target) {
+    std::size_t colon = target.find(':');
+    std::string_view digits = target.substr(0, colon);
+    if (colon == std::string_view::npos || digits.empty() || digits.size() > 3 ||
+        digits.find_first_not_of("0123456789") != std::string_view::npos)
+        reject(entry, "has no partition number and \":\" after \"partition:\"");
+    int number = std::stoi(std::string(digits));
+    if (number < 1 || number > MostPartition)
+        reject(entry, "names partition " + std::to_string(number) + ", not one of 1 to " +
+                          std::to_string(MostPartition));
+    target = target.substr(colon + 1);
+    return number;
+}
+
 DriveMapping mappingOf(std::string_view entry, int drive, std::string_view target,
                        const std::filesystem::path& startDirectory) {
     DriveMapping mapping;
+    if (startsWith(target, PartitionPrefix)) {
+        target = target.substr(PartitionPrefix.size());
+        mapping.partition = partitionOf(entry, target);
+        if (target.empty()) reject(entry, "has no image file after the partition number");
+        mapping.disk = DriveMapping::Disk::Image;
+        mapping.kind = drive <= 1 ? DriveMapping::Kind::Removable : DriveMapping::Kind::Fixed;
+        mapping.hostPath = hostDirectory(target, startDirectory);
+        return mapping;
+    }
     if (startsWith(target, ImagePrefix)) {
         // A missing image is a drive with no disk in it, whatever its letter.
         mapping.disk = DriveMapping::Disk::Image;

@@ -3,9 +3,10 @@
 // Default: C: is the directory Quorvex was started in; A: and B: are removable drives with no
 // disk (not ready); Z: is the system drive with the stand-in programs. QUORVEX_DRIVES maps
 // more, C: included: entries separated by ";", each "X=PATH" for a fixed drive,
-// "X=removable:PATH" for a removable one, or "X=image:PATH" for a FAT disk image (removable on
+// "X=removable:PATH" for a removable one, "X=image:PATH" for a FAT disk image (removable on
 // A: and B:, the diskette drives; fixed elsewhere), which is not ready while the file is
-// missing.
+// missing, or "X=partition:N:PATH" for partition N of a partitioned image (1 to 4 primary, 5 on
+// logical), the number first so that the path may hold any character.
 #include <array>
 #include <filesystem>
 #include <optional>
@@ -26,6 +27,9 @@ struct DriveMapping {
     // Empty for the system drive, and for a removable drive with no disk in it.
     std::filesystem::path hostPath;
     Disk disk = Disk::Directory;
+    // Of a partitioned image, the partition that is the drive: 1 to 4 the primary ones, 5 on
+    // the logical ones; 0 the image's own volume, or else its first FAT partition.
+    int partition = 0;
     bool operator==(const DriveMapping&) const = default;
 };
 

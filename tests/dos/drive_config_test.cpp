@@ -47,6 +47,13 @@ TEST(DriveConfig, ImagesAreDiskettesOnAAndBAndFixedDisksElsewhere) {
                                        DriveMapping::Disk::Image}));
     EXPECT_EQ(config[4], (DriveMapping{Kind::Fixed, "/disks/hard.img", DriveMapping::Disk::Image}));
     EXPECT_EQ(config[DriveC]->disk, DriveMapping::Disk::Directory);
+
+    // A partition's number comes first, so the path keeps any colon it has.
+    config = parseDriveConfig("A=partition:2:disk.img;F=partition:5:/disks/a:b.img", tree.root());
+    EXPECT_EQ(config[0], (DriveMapping{Kind::Removable, tree.root() / "disk.img",
+                                       DriveMapping::Disk::Image, 2}));
+    EXPECT_EQ(config[5],
+              (DriveMapping{Kind::Fixed, "/disks/a:b.img", DriveMapping::Disk::Image, 5}));
 }
 
 TEST(DriveConfig, ErrorsNameTheEntry) {
@@ -68,6 +75,9 @@ TEST(DriveConfig, ErrorsNameTheEntry) {
         {"E=", "\"E=\" has no host directory after \"=\""},
         {"E=removable:", "\"E=removable:\" has no host directory after \"=\""},
         {"A=image:", "\"A=image:\" has no image file after \"image:\""},
+        {"D=partition:x.img", "has no partition number and \":\" after \"partition:\""},
+        {"D=partition:0:x.img", "names partition 0, not one of 1 to 132"},
+        {"D=partition:3:", "has no image file after the partition number"},
     };
     for (const Case& c : cases) {
         try {

@@ -257,7 +257,7 @@ TEST_F(DiskProgramTest, FormatEmptiesAMappedDisketteAndGivesTheSizeAsked) {
         EXPECT_TRUE(fs::is_empty(diskette.root())) << test.line << screen();
         EXPECT_EQ(hostBytes(outside.root() / "SAFE.TXT"), "safe");
         EXPECT_TRUE(shows("Insert new diskette for drive A:")) << screen();
-        EXPECT_TRUE(shows("and press ENTER when ready..."));
+        EXPECT_TRUE(shows("and press ENTER when ready to format the"));
         EXPECT_TRUE(shows(std::string("Formatting ") + test.size)) << screen();
         EXPECT_TRUE(shows("100 percent completed."));
         EXPECT_TRUE(shows("Volume label (11 characters, ENTER for none)? MYDISK"));

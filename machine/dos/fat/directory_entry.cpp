@@ -52,7 +52,8 @@ ShortEntry decodeEntry(std::string_view slot) {
     entry.accessDate = get16(slot, 18);
     entry.modifiedTime = get16(slot, 22);
     entry.modifiedDate = get16(slot, 24);
-    entry.firstCluster = get16(slot, 26);
+    // FAT32 keeps the high half of the cluster number at 20; FAT12 and FAT16 leave it 0.
+    entry.firstCluster = get16(slot, 26) | std::uint32_t{get16(slot, 20)} << 16;
     entry.size = get32(slot, 28);
     return entry;
 }
@@ -68,7 +69,8 @@ std::string encodeEntry(const ShortEntry& entry) {
     put16(slot, 18, entry.accessDate);
     put16(slot, 22, entry.modifiedTime);
     put16(slot, 24, entry.modifiedDate);
-    put16(slot, 26, entry.firstCluster);
+    put16(slot, 20, entry.firstCluster >> 16);
+    put16(slot, 26, entry.firstCluster & 0xFFFF);
     put32(slot, 28, entry.size);
     return slot;
 }

@@ -6,9 +6,17 @@ namespace quorvex::dos::fat {
 
 namespace {
 
-// FAT12 numbers the same marks with twelve bits.
-std::uint32_t widened(std::uint32_t value) {
-    return value >= 0xFF7 ? value | 0xF000 : value;
+// FAT12 and FAT16 number the same marks with fewer bits; FAT32's top four are reserved.
+std::uint32_t widened(FatType type, std::uint32_t value) {
+    switch (type) {
+        case FatType::Fat12:
+            return value >= 0xFF7 ? value | 0x0FFFF000 : value;
+        case FatType::Fat16:
+            return value >= 0xFFF7 ? value | 0x0FFF0000 : value;
+        case FatType::Fat32:
+            break;
+    }
+    return value & 0x0FFFFFFF;
 }
 
 }  // namespace
@@ -20,19 +28,23 @@ FatTable::FatTable(FatType type, std::uint32_t clusterCount, std::string bytes)
 }
 
 std::uint32_t FatTable::raw(std::uint32_t cluster) const {
+    if (type_ == FatType::Fat32) return get32(bytes_, std::size_t{cluster} * 4);
     if (type_ == FatType::Fat16) return get16(bytes_, std::size_t{cluster} * 2);
     std::uint32_t pair = get16(bytes_, cluster + cluster / 2);
     return cluster % 2 == 0 ? pair & 0xFFF : pair >> 4;
 }
 
 std::uint32_t FatTable::get(std::uint32_t cluster) const {
-    return type_ == FatType::Fat16 ? raw(cluster) : widened(raw(cluster));
+    return widened(type_, raw(cluster));
 }
 
 void FatTable::set(std::uint32_t cluster, std::uint32_t value) {
     bool wasFree = get(cluster) == FreeCluster;
-    if (type_ == FatType::Fat16) {
-        put16(bytes_, std::size_t{cluster} * 2, value);
+    if (type_ == FatType::Fat32) {
+        std::size_t at = std::size_t{cluster} * 4;
+        put32(bytes_, at, (get32(bytes_, at) & 0xF0000000) | (value & 0x0FFFFFFF));
+    } else if (type_ == FatType::Fat16) {
+        put16(bytes_, std::size_t{cluster} * 2, value & 0xFFFF);
     } else {
         std::size_t at = cluster + cluster / 2;
         std::uint32_t pair = get16(bytes_, at);

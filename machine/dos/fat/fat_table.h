@@ -1,7 +1,7 @@
 #pragma once
 // One copy of the file allocation table, held in memory: entry n says what follows cluster n.
-// Values are given in FAT16's terms whatever the type, so callers need not know it: 0 free,
-// 0xFFF7 bad, 0xFFF8 and above the end of a chain.
+// Values are given in FAT32's terms whatever the type, so callers need not know it: 0 free,
+// 0x0FFFFFF7 bad, 0x0FFFFFF8 and above the end of a chain.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -10,11 +10,11 @@
 
 namespace quorvex::dos::fat {
 
-inline constexpr std::uint32_t FreeCluster = 0, BadCluster = 0xFFF7, EndOfChain = 0xFFFF;
+inline constexpr std::uint32_t FreeCluster = 0, BadCluster = 0x0FFFFFF7, EndOfChain = 0x0FFFFFFF;
 inline constexpr std::uint32_t FirstCluster = 2;
 
 inline bool isEndOfChain(std::uint32_t value) {
-    return value >= 0xFFF8;
+    return value >= 0x0FFFFFF8;
 }
 
 class FatTable {
@@ -35,6 +35,8 @@ class FatTable {
     std::uint32_t freeCount() const { return freeCount_; }
     // A free cluster, the first at or after the last one taken; none when the disk is full.
     std::optional<std::uint32_t> findFree() const;
+    // Where the search for a free cluster goes on from (FAT32 keeps it on the disk).
+    std::uint32_t nextFree() const { return searchFrom_; }
 
     const std::string& bytes() const { return bytes_; }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "machine/dos/fat/cluster_chain.h"
+#include "machine/dos/fat/little_endian.h"
 #include "machine/dos/fat/partition_table.h"
 #include "machine/failure.h"
 
@@ -13,22 +14,47 @@ namespace {
 // The bytes of the FAT a volume uses: enough for every cluster, in whole sectors, never more
 // than the table holds.
 std::size_t usedFatBytes(const Geometry& geometry) {
-    std::size_t entries = geometry.clusterCount() + 2;
-    std::size_t bytes = geometry.type() == FatType::Fat12 ? (entries * 3 + 1) / 2 : entries * 2;
+    std::size_t entries = std::size_t{geometry.clusterCount()} + 2;
+    std::size_t bytes = geometry.type() == FatType::Fat12   ? (entries * 3 + 1) / 2
+                        : geometry.type() == FatType::Fat16 ? entries * 2
+                                                            : entries * 4;
     std::size_t sector = geometry.bytesPerSector;
     bytes = (bytes + sector - 1) / sector * sector;
     return std::min<std::size_t>(bytes, std::size_t{geometry.sectorsPerFat} * sector);
 }
 
+// FAT32's information sector: its three marks, and the free count followed by the next free.
+constexpr std::uint32_t FsInfoLead = 0x41615252, FsInfoMiddle = 0x61417272,
+                        FsInfoTrail = 0xAA550000;
+constexpr std::size_t FsInfoFreeAt = 488;
+
 }  // namespace
 
-std::unique_ptr<FatVolume> FatVolume::mount(DiskSectors& image, std::string& problem) {
-    std::string first = image.read(0, SectorBytes);
+std::unique_ptr<FatVolume> FatVolume::mount(DiskSectors& image, int partition,
+                                            std::string& problem) {
     std::uint64_t start = 0;
-    BootSector boot = readBootSector(first);
-    if (!boot.geometry) {
-        if (std::optional<std::uint32_t> partition = firstFatPartition(first)) {
-            start = std::uint64_t{*partition} * SectorBytes;
+    BootSector boot;
+    if (partition != AnyPartition) {
+        PartitionFound found = findPartition(image, partition);
+        if (!found.partition) {
+            problem = found.problem;
+            return nullptr;
+        }
+        start = found.partition->firstSector * SectorBytes;
+        boot = readBootSector(image.read(start, SectorBytes));
+        if (!boot.geometry) {
+            problem =
+                "partition " + std::to_string(partition) + " is not a FAT volume: " + boot.problem;
+            return nullptr;
+        }
+    }
+    if (partition == AnyPartition) {
+        std::string first = image.read(0, SectorBytes);
+        boot = readBootSector(first);
+        std::optional<std::uint32_t> inPartition;
+        if (!boot.geometry) inPartition = firstFatPartition(first);
+        if (inPartition) {
+            start = std::uint64_t{*inPartition} * SectorBytes;
             BootSector inner = readBootSector(image.read(start, SectorBytes));
             if (inner.geometry) {
                 boot = inner;
@@ -43,7 +69,9 @@ std::unique_ptr<FatVolume> FatVolume::mount(DiskSectors& image, std::string& pro
         return nullptr;
     }
     const Geometry& geometry = *boot.geometry;
-    std::uint64_t fatAt = start + std::uint64_t{geometry.reservedSectors} * geometry.bytesPerSector;
+    std::uint64_t fatAt = start + (std::uint64_t{geometry.reservedSectors} +
+                                   std::uint64_t{geometry.activeFat()} * geometry.sectorsPerFat) *
+                                      geometry.bytesPerSector;
     if (fatAt >= image.size() && image.size() > 0) {
         problem = "the image ends before its FAT";
         return nullptr;
@@ -100,17 +128,22 @@ void FatVolume::writeChain(const std::vector<std::uint32_t>& chain, std::uint64_
 }
 
 std::vector<std::uint32_t> FatVolume::directoryChain(std::uint32_t cluster) const {
-    if (cluster == RootDirectory) return {};
+    if (cluster == RootDirectory) {
+        if (rootIsFixed()) return {};
+        cluster = geometry_.rootCluster;
+    }
     return soundChain(fat_, cluster);
 }
 
 std::string FatVolume::readDirectory(std::uint32_t cluster) {
-    if (cluster == RootDirectory) {
+    if (cluster == RootDirectory && rootIsFixed()) {
         if (!root_)
             root_ = image_.read(sectorOffset(geometry_.rootStart()),
                                 std::size_t{geometry_.rootEntries} * 32);
         return *root_;
     }
+    // FAT32's root is a chain like any directory's, kept as the fixed root is.
+    if (cluster == RootDirectory && root_) return *root_;
     std::vector<std::uint32_t> chain = directoryChain(cluster);
     // DOS reads no more of a directory than its most entries: a damaged chain may run on.
     std::size_t most =
@@ -118,11 +151,23 @@ std::string FatVolume::readDirectory(std::uint32_t cluster) {
     if (chain.size() > most) chain.resize(most);
     std::string bytes(chain.size() * geometry_.clusterBytes(), '\0');
     readChain(chain, 0, bytes.data(), bytes.size());
+    if (cluster == RootDirectory) root_ = bytes;
     return bytes;
 }
 
 void FatVolume::writeSlots(std::uint32_t directory, std::size_t slot, std::string_view bytes) {
     std::uint64_t offset = std::uint64_t{slot} * 32;
+    if (directory == RootDirectory && !rootIsFixed()) {
+        writeChain(directoryChain(RootDirectory), offset, bytes);
+        if (root_) {
+            // A root grown by a cluster has it cleared on the disk already.
+            if (root_->size() < offset + bytes.size())
+                root_->resize(static_cast<std::size_t>(offset + bytes.size()), '\0');
+            root_->replace(static_cast<std::size_t>(offset), bytes.size(), bytes);
+        }
+        rootListing_.reset();
+        return;
+    }
     if (directory == RootDirectory) {
         if (offset + bytes.size() > std::uint64_t{geometry_.rootEntries} * 32)
             throw Failure(FailureCode::IllegalFunctionCall);
@@ -140,12 +185,33 @@ DirectoryListing FatVolume::listing(std::uint32_t cluster) {
     return *rootListing_;
 }
 
+std::vector<std::uint32_t> FatVolume::writtenCopies() const {
+    if (!geometry_.mirrored()) return {geometry_.activeFat()};
+    std::vector<std::uint32_t> copies;
+    for (std::uint32_t copy = 0; copy < geometry_.fatCount; ++copy) copies.push_back(copy);
+    return copies;
+}
+
+void FatVolume::writeFreeInformation() {
+    if (geometry_.type() != FatType::Fat32 || geometry_.fsInfoSector == 0 ||
+        geometry_.fsInfoSector >= geometry_.reservedSectors)
+        return;
+    std::uint64_t at = sectorOffset(geometry_.fsInfoSector);
+    std::string sector = image_.read(at, SectorBytes);
+    // A sector without its marks is not the information sector: it is left as it is.
+    if (get32(sector, 0) != FsInfoLead || get32(sector, 484) != FsInfoMiddle ||
+        get32(sector, 508) != FsInfoTrail)
+        return;
+    std::string numbers(8, '\0');
+    put32(numbers, 0, fat_.freeCount());
+    put32(numbers, 4, fat_.nextFree());
+    if (sector.compare(FsInfoFreeAt, 8, numbers) != 0) image_.write(at + FsInfoFreeAt, numbers);
+}
+
 void FatVolume::writeEveryFatCopy() {
-    std::uint64_t fatBytes = std::uint64_t{geometry_.sectorsPerFat} * geometry_.bytesPerSector;
-    std::uint64_t first = sectorOffset(geometry_.reservedSectors);
-    for (std::uint32_t copy = 0; copy < geometry_.fatCount; ++copy)
-        image_.write(first + copy * fatBytes, fat_.bytes());
+    for (std::uint32_t copy : writtenCopies()) image_.write(fatCopyOffset(copy), fat_.bytes());
     onDisk_ = fat_.bytes();
+    writeFreeInformation();
 }
 
 void FatVolume::commitFat() {
@@ -165,17 +231,15 @@ void FatVolume::commitFat() {
         }
     }
     if (runs.empty()) return;
-    std::uint64_t fatBytes = std::uint64_t{geometry_.sectorsPerFat} * sector;
-    std::uint64_t first = sectorOffset(geometry_.reservedSectors);
     struct Written {
         std::uint64_t offset;
         Run run;
     };
     std::vector<Written> written;
     try {
-        for (std::uint32_t copy = 0; copy < geometry_.fatCount; ++copy) {
+        for (std::uint32_t copy : writtenCopies()) {
             for (const Run& run : runs) {
-                std::uint64_t offset = first + copy * fatBytes + run.at;
+                std::uint64_t offset = fatCopyOffset(copy) + run.at;
                 written.push_back({offset, run});
                 image_.write(offset, std::string_view(now).substr(run.at, run.length));
             }
@@ -194,6 +258,7 @@ void FatVolume::commitFat() {
         throw;
     }
     onDisk_ = now;
+    writeFreeInformation();
 }
 
 }  // namespace quorvex::dos::fat

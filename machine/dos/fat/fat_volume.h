@@ -1,8 +1,9 @@
 #pragma once
-// A FAT12 or FAT16 volume of an image, mounted: its geometry, the FAT held in memory, and its
-// clusters and directories read and written in place. The FAT in memory runs ahead of the
-// disk's: clusters are taken there first, and each FAT sector that changed is written to
-// every copy, in order, only when commitFat is asked for.
+// A FAT volume of an image, mounted: its geometry, the FAT held in memory, and its clusters
+// and directories read and written in place. The FAT in memory runs ahead of the disk's:
+// clusters are taken there first, and each FAT sector that changed is written to every copy,
+// in order, only when commitFat is asked for; on FAT32 the free count and the next free
+// cluster of its information sector follow.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -24,7 +25,13 @@ class FatVolume {
   public:
     // The volume of the image: the one its first sector starts, or the first FAT partition.
     // Nothing when it holds none, `problem` saying why.
-    static std::unique_ptr<FatVolume> mount(DiskSectors& image, std::string& problem);
+    static std::unique_ptr<FatVolume> mount(DiskSectors& image, std::string& problem) {
+        return mount(image, AnyPartition, problem);
+    }
+    // The same for partition `partition` of a partitioned image (AnyPartition: as above).
+    static constexpr int AnyPartition = 0;
+    static std::unique_ptr<FatVolume> mount(DiskSectors& image, int partition,
+                                            std::string& problem);
 
     FatVolume(DiskSectors& image, std::uint64_t start, const Geometry& geometry, FatTable fat);
 
@@ -49,10 +56,12 @@ class FatVolume {
     void writeChain(const std::vector<std::uint32_t>& chain, std::uint64_t offset,
                     std::string_view bytes);
 
-    // A directory's slots, the root's fixed sectors or a subdirectory's clusters (72 when its
+    // A directory's slots, the root's fixed sectors or a directory's clusters (72 when its
     // chain is damaged).
     std::string readDirectory(std::uint32_t cluster);
+    // Its clusters: none for the fixed root of FAT12 and FAT16, which never grows.
     std::vector<std::uint32_t> directoryChain(std::uint32_t cluster) const;
+    bool rootIsFixed() const { return geometry_.rootCluster == 0; }
     // Slots of a directory from `slot` on, written in place.
     void writeSlots(std::uint32_t directory, std::size_t slot, std::string_view bytes);
     // A directory as DOS reads it; the root's is kept from one look to the next.
@@ -68,6 +77,15 @@ class FatVolume {
     void writeEveryFatCopy();
 
   private:
+    std::uint64_t fatCopyOffset(std::uint32_t copy) const {
+        return sectorOffset(geometry_.reservedSectors +
+                            std::uint64_t{copy} * geometry_.sectorsPerFat);
+    }
+    // The copies written: all, or only the one in use where FAT32 says so.
+    std::vector<std::uint32_t> writtenCopies() const;
+    // FAT32's free count and next free cluster, where the volume keeps them.
+    void writeFreeInformation();
+
     DiskSectors& image_;
     std::uint64_t start_;
     Geometry geometry_;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "machine/dos/fat/cluster_chain.h"
+#include "machine/dos/fat/partition_table.h"
 #include "machine/dos/pattern.h"
 #include "machine/failure.h"
 
@@ -17,8 +18,9 @@ constexpr std::uint64_t IdentityMark = std::uint64_t{1} << 63;
 
 }  // namespace
 
-ImageDrive::ImageDrive(DriveMapping::Kind kind, std::filesystem::path image, HostCalls& host)
-    : kind_(kind), image_(host, std::move(image)) {}
+ImageDrive::ImageDrive(DriveMapping::Kind kind, std::filesystem::path image, HostCalls& host,
+                       int partition)
+    : kind_(kind), partition_(partition), image_(host, std::move(image)) {}
 
 ImageDrive::~ImageDrive() {
     try {
@@ -40,7 +42,7 @@ FatVolume& ImageDrive::volume() const {
     if (state == ImageState::Changed || (!volume_ && problem_.empty())) {
         forgetVolume();
         ++mount_;
-        volume_ = FatVolume::mount(image_, problem_);
+        volume_ = FatVolume::mount(image_, partition_, problem_);
         if (!volume_ && problem_.empty()) problem_ = "the image holds no FAT volume";
     }
     if (!volume_) throw Failure(DiskMediaError);
@@ -61,17 +63,33 @@ void ImageDrive::Sectors::look() {
     if (state == ImageState::Changed) drive_.forgetVolume();
 }
 
+ImageDrive::Sectors::Window ImageDrive::Sectors::window() {
+    if (drive_.partition_ == FatVolume::AnyPartition) return {0, drive_.image_.size()};
+    PartitionFound found = findPartition(drive_.image_, drive_.partition_);
+    if (!found.partition) throw Failure(DiskMediaError);
+    Window window;
+    window.start = found.partition->firstSector * SectorBytes;
+    window.length = found.partition->sectors * SectorBytes;
+    return window;
+}
+
 std::uint64_t ImageDrive::Sectors::size() {
     Operation operation(drive_);
     look();
-    return drive_.image_.size();
+    Window partition = window();
+    std::uint64_t imageBytes = drive_.image_.size();
+    if (partition.start >= imageBytes) return 0;
+    return std::min(partition.length, imageBytes - partition.start);
 }
 
 void ImageDrive::Sectors::read(std::uint64_t offset, char* buffer, std::size_t count,
                                PastEnd pastEnd) {
     Operation operation(drive_);
     look();
-    drive_.image_.read(offset, buffer, count, pastEnd);
+    Window partition = window();
+    if (offset + count > partition.length && drive_.partition_ != FatVolume::AnyPartition)
+        throw Failure(DiskMediaError);
+    drive_.image_.read(partition.start + offset, buffer, count, pastEnd);
 }
 
 bool ImageDrive::Sectors::writable() {
@@ -83,12 +101,18 @@ bool ImageDrive::Sectors::writable() {
 void ImageDrive::Sectors::write(std::uint64_t offset, std::string_view bytes) {
     Operation operation(drive_);
     look();
+    Window partition = window();
+    // A partition's writes stay inside it.
+    if (offset + bytes.size() > partition.length && drive_.partition_ != FatVolume::AnyPartition)
+        throw Failure(DiskMediaError);
     drive_.forgetVolume();
-    drive_.image_.write(offset, bytes);
+    drive_.image_.write(partition.start + offset, bytes);
 }
 
 void ImageDrive::Sectors::resize(std::uint64_t bytes) {
     Operation operation(drive_);
+    // A partition is as long as its table says: only a whole image is made or resized.
+    if (drive_.partition_ != FatVolume::AnyPartition) throw Failure(DiskMediaError);
     drive_.forgetVolume();
     drive_.image_.resize(bytes);
 }

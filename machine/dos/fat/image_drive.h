@@ -1,7 +1,7 @@
 #pragma once
-// A drive whose disk is a FAT12 or FAT16 image file: read and written as DOS does, through the
-// host calls. A missing image is a drive with no disk in it; an image that is not a FAT
-// volume is a disk DOS cannot read (72). Writes keep the volume sound at every step: data
+// A drive whose disk is a FAT image file, or one partition of it: read and written as DOS
+// does, through the host calls. A missing image is a drive with no disk in it; an image that is not
+// a FAT volume is a disk DOS cannot read (72). Writes keep the volume sound at every step: data
 // first, then the FAT (both copies alike), then the directory entry, so a write cut short
 // leaves at worst clusters no file owns.
 #include <cstdint>
@@ -22,7 +22,8 @@ namespace quorvex::dos::fat {
 
 class ImageDrive final : public Drive, private FileKeeper {
   public:
-    ImageDrive(DriveMapping::Kind kind, std::filesystem::path image, HostCalls& host);
+    ImageDrive(DriveMapping::Kind kind, std::filesystem::path image, HostCalls& host,
+               int partition = FatVolume::AnyPartition);
     ~ImageDrive() override;
 
     DriveMapping::Kind kind() const override { return kind_; }
@@ -69,7 +70,8 @@ class ImageDrive final : public Drive, private FileKeeper {
         const ImageDrive& drive_;
         std::lock_guard<std::recursive_mutex> lock_;
     };
-    // The image by its bytes for FORMAT and CHKDSK: what they write is mounted anew.
+    // The image by its bytes for FORMAT and CHKDSK, or the partition's bytes when the drive is
+    // one partition of it: what they write is mounted anew.
     class Sectors final : public DiskSectors {
       public:
         explicit Sectors(ImageDrive& drive) : drive_(drive) {}
@@ -90,6 +92,12 @@ class ImageDrive final : public Drive, private FileKeeper {
 
       private:
         void look();  // 71 without an image; what was mounted is forgotten when it changed
+        // Where the drive's partition lies in the image (the whole image without one); 72
+        // when the image has no such partition.
+        struct Window {
+            std::uint64_t start = 0, length = 0;
+        };
+        Window window();
         ImageDrive& drive_;
     };
     // What was mounted, forgotten: the next look mounts the image again.
@@ -167,6 +175,7 @@ class ImageDrive final : public Drive, private FileKeeper {
     void closed(OpenEntry& file) override;
 
     DriveMapping::Kind kind_;
+    int partition_;                               // of the image, or AnyPartition
     mutable std::recursive_mutex lock_;           // held by every service and file operation
     mutable int depth_ = 0;                       // services running now, one inside another
     mutable bool looked_ = false;                 // the image was looked at in this service

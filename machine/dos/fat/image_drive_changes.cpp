@@ -67,9 +67,10 @@ void ImageDrive::writeListingSlots(DirectoryListing& listing, std::size_t first,
 std::size_t ImageDrive::makeRoom(DirectoryListing& listing, std::size_t count) {
     for (;;) {
         if (std::optional<std::size_t> run = listing.freeRun(count)) return *run;
-        // The root has the room its sectors give; a subdirectory grows by a cluster.
-        if (listing.cluster == RootDirectory) throw Failure(PathFileAccessError);
+        // A fixed root has the room its sectors give; any other directory grows by a cluster.
         FatVolume& mounted = *volume_;
+        if (listing.cluster == RootDirectory && mounted.rootIsFixed())
+            throw Failure(PathFileAccessError);
         FatTable& fat = mounted.fat();
         std::uint32_t unit = mounted.geometry().clusterBytes();
         if (listing.slotCount() + unit / EntryBytes > MostDirectorySlots)

@@ -26,7 +26,7 @@ std::string newSystemArea(const Geometry& geometry) {
     // FAT entry 0 holds the media byte, entry 1 the end mark; every cluster is free.
     std::string table(std::size_t{geometry.sectorsPerFat} * sector, '\0');
     FatTable fat(geometry.type(), geometry.clusterCount(), std::move(table));
-    fat.set(0, 0xFF00 | geometry.media);
+    fat.set(0, 0x0FFFFF00 | geometry.media);
     fat.set(1, EndOfChain);
     for (std::uint32_t copy = 0; copy < geometry.fatCount; ++copy)
         area.replace(

@@ -49,6 +49,10 @@ FatCheck::FatCheck(dos::DiskSectors& disk, char driveLetter) : disk_(disk), lett
     owners_.assign(volume_->fat().lastCluster() + 1, std::string());
     for (std::uint32_t cluster = FirstCluster; cluster <= volume_->fat().lastCluster(); ++cluster)
         if (volume_->fat().get(cluster) == BadCluster) usage_.badBytes += geometry.clusterBytes();
+    // FAT32's root lies in clusters of its own.
+    if (!volume_->rootIsFixed())
+        claim(followChain(volume_->fat(), geometry.rootCluster).clusters,
+              std::string(1, letter_) + ":");
     checkDirectory(RootDirectory, std::string(1, letter_) + ":", 0);
     findLostChains();
 }

@@ -1,6 +1,6 @@
-// FORMAT: a removable drive's diskette made anew at the size asked for. A diskette that is an
-// image gets a real FAT volume written on it; one that is a host directory is emptied. Fixed
-// drives are never formatted.
+// FORMAT: a removable drive's diskette made anew, at the size asked for or else at its own. A
+// diskette that is an image gets a real FAT volume written on it; one that is a host directory
+// is emptied. Fixed drives, and images of no diskette's size, are never formatted.
 #include <array>
 #include <chrono>
 #include <optional>
@@ -27,24 +27,38 @@ constexpr std::size_t LabelLength = 11;
 
 // The diskette sizes FORMAT knows: how they are named and what they hold.
 struct Capacity {
-    const char* shown;                 // "1.44M"
-    std::uint64_t bytes;               // total disk space
-    std::uint32_t unitBytes;           // bytes in each allocation unit
+    const char* shown;                 // "1.44M", as FORMAT's progress names it
+    const char* named;                 // "1.44 MB", as its question does
     std::array<const char*, 4> names;  // what /F: takes for it
-    dos::fat::Diskette diskette;       // its layout on an image
+    dos::fat::Diskette diskette;       // its layout
 };
-constexpr std::array<Capacity, 4> Capacities = {{
-    {"1.44M", 1457664, 512, {"1440", "1.44", "1.44M", "1440K"}, dos::fat::Diskette::HighDensity35},
-    {"720K", 730112, 1024, {"720", "720K", "", ""}, dos::fat::Diskette::DoubleDensity35},
-    {"1.2M", 1213952, 512, {"1200", "1.2", "1.2M", "1200K"}, dos::fat::Diskette::HighDensity525},
-    {"360K", 362496, 1024, {"360", "360K", "", ""}, dos::fat::Diskette::DoubleDensity525},
+constexpr std::array<Capacity, 8> Capacities = {{
+    {"1.44M", "1.44 MB", {"1440", "1.44", "1.44M", "1440K"}, dos::fat::Diskette::HighDensity35},
+    {"720K", "720 KB", {"720", "720K", "", ""}, dos::fat::Diskette::DoubleDensity35},
+    {"1.2M", "1.2 MB", {"1200", "1.2", "1.2M", "1200K"}, dos::fat::Diskette::HighDensity525},
+    {"360K", "360 KB", {"360", "360K", "", ""}, dos::fat::Diskette::DoubleDensity525},
+    {"2.88M", "2.88 MB", {"2880", "2.88", "2.88M", "2880K"}, dos::fat::Diskette::ExtraDensity35},
+    {"160K", "160 KB", {"160", "160K", "", ""}, dos::fat::Diskette::SingleSided8},
+    {"180K", "180 KB", {"180", "180K", "", ""}, dos::fat::Diskette::SingleSided9},
+    {"320K", "320 KB", {"320", "320K", "", ""}, dos::fat::Diskette::DoubleSided8},
 }};
-constexpr std::size_t DefaultCapacity = 0, QuarterCapacity = 3;
+constexpr std::size_t DefaultCapacity = 0;
+
+dos::fat::Geometry geometryOf(std::size_t capacity) {
+    return dos::fat::disketteGeometry(Capacities[capacity].diskette);
+}
+
+// The layout switches of old drives: /T:tracks /N:sectors, /1 one side, /4 and /8.
+struct Layout {
+    std::optional<unsigned> tracks, sectors;
+    bool oneSide = false, quarter = false, eight = false;
+    bool given() const { return tracks || sectors || oneSide || quarter || eight; }
+};
 
 struct Request {
     int drive = -1;
-    std::size_t capacity = DefaultCapacity;
-    std::optional<std::string> label;  // /V:label
+    std::optional<std::size_t> capacity;  // asked for; none: the disk's own
+    std::optional<std::string> label;     // /V:label
 };
 
 std::optional<std::size_t> capacityNamed(std::string_view name) {
@@ -54,9 +68,32 @@ std::optional<std::size_t> capacityNamed(std::string_view name) {
     return std::nullopt;
 }
 
+// The diskette the layout switches describe: /4 and /8 are 40 tracks of 9 or 8 sectors.
+std::optional<std::size_t> capacityLaidOut(const Layout& layout) {
+    unsigned tracks =
+        layout.tracks.value_or(layout.quarter || layout.eight || layout.oneSide ? 40 : 80);
+    unsigned sectors = layout.sectors.value_or(layout.eight ? 8 : tracks == 40 ? 9 : 18);
+    unsigned heads = layout.oneSide ? 1 : 2;
+    for (std::size_t index = 0; index < Capacities.size(); ++index) {
+        dos::fat::Geometry geometry = geometryOf(index);
+        if (geometry.sectorsPerTrack == sectors && geometry.heads == heads &&
+            geometry.totalSectors == tracks * sectors * heads)
+            return index;
+    }
+    return std::nullopt;
+}
+
+std::optional<unsigned> numberOf(std::string_view digits) {
+    if (digits.empty() || digits.size() > 3 ||
+        digits.find_first_not_of("0123456789") != std::string_view::npos)
+        return std::nullopt;
+    return static_cast<unsigned>(std::stoul(std::string(digits)));
+}
+
 // The request, or the message that refuses the command line.
 std::optional<Request> parseRequest(dos::Process& process, std::string_view tail) {
     Request request;
+    Layout layout;
     for (const std::string& word : interpreter::splitArguments(tail)) {
         std::string upper = upperCase(word);
         if (upper.front() != '/') {
@@ -66,10 +103,21 @@ std::optional<Request> parseRequest(dos::Process& process, std::string_view tail
                 return std::nullopt;
             }
             request.drive = drive;
-        } else if (upper == "/U" || upper == "/Q" || upper == "/S") {
+        } else if (upper == "/U" || upper == "/Q") {
             // Unconditional and quick are one here: nothing is kept to unformat.
-        } else if (upper == "/4") {
-            request.capacity = QuarterCapacity;
+        } else if (upper == "/S" || upper == "/B") {
+            sayLine(process, "No system files to transfer: " + upper +
+                                 " is not available, as this system starts from no diskette");
+            return std::nullopt;
+        } else if (upper == "/4" || upper == "/8" || upper == "/1") {
+            (upper == "/4" ? layout.quarter : upper == "/8" ? layout.eight : layout.oneSide) = true;
+        } else if (upper.rfind("/T:", 0) == 0 || upper.rfind("/N:", 0) == 0) {
+            std::optional<unsigned> number = numberOf(std::string_view(upper).substr(3));
+            if (!number) {
+                sayLine(process, "Parameter value not allowed - " + word.substr(1));
+                return std::nullopt;
+            }
+            (upper[1] == 'T' ? layout.tracks : layout.sectors) = *number;
         } else if (upper.rfind("/F:", 0) == 0) {
             std::optional<std::size_t> capacity = capacityNamed(upper.substr(3));
             if (!capacity) {
@@ -84,9 +132,20 @@ std::optional<Request> parseRequest(dos::Process& process, std::string_view tail
             return std::nullopt;
         }
     }
-    if (request.drive < 0) {
+    if (request.drive < 0 || layout.tracks.has_value() != layout.sectors.has_value()) {
         sayLine(process, "Required parameter missing");
         return std::nullopt;
+    }
+    if (layout.given()) {
+        if (request.capacity) {
+            sayLine(process, "Parameters not compatible");
+            return std::nullopt;
+        }
+        request.capacity = capacityLaidOut(layout);
+        if (!request.capacity) {
+            sayLine(process, "Parameters not supported by drive");
+            return std::nullopt;
+        }
     }
     return request;
 }
@@ -100,9 +159,11 @@ void terminated(dos::Process& process) {
 }
 
 // Waits for Enter; false when Esc (or the end of redirected input) abandons the format.
-bool diskInserted(dos::Process& process, int drive) {
+bool diskInserted(dos::Process& process, int drive, const Capacity& capacity) {
     sayLine(process, "Insert new diskette for drive " + letterOf(drive));
-    process.writeOutput("and press ENTER when ready...");
+    process.writeOutput("and press ENTER when ready to format the " + std::string(capacity.named) +
+                        " diskette in drive " + std::string(1, static_cast<char>('A' + drive)) +
+                        "...");
     for (;;) {
         std::string key = process.readInput();
         if (key.empty() || key == std::string(1, Escape)) {
@@ -202,9 +263,10 @@ std::uint32_t newSerial() {
 
 // A diskette that is an image: every track written, then a new, empty FAT volume of the size
 // asked for, with its label.
-bool formatImage(dos::Process& process, const Request& request, dos::DiskSectors& disk) {
-    const Capacity& capacity = Capacities[request.capacity];
-    dos::fat::Geometry geometry = dos::fat::disketteGeometry(capacity.diskette);
+bool formatImage(dos::Process& process, const Request& request, std::size_t capacityIndex,
+                 dos::DiskSectors& disk) {
+    const Capacity& capacity = Capacities[capacityIndex];
+    dos::fat::Geometry geometry = geometryOf(capacityIndex);
     sayLine(process, "");
     sayLine(process, "Formatting " + std::string(capacity.shown));
     disk.resize(geometry.volumeBytes());
@@ -232,14 +294,42 @@ bool formatImage(dos::Process& process, const Request& request, dos::DiskSectors
     return true;
 }
 
+// The diskette a disk that is an image holds, by its size: none when the image is of no
+// diskette's size (a hard disk's, say), which FORMAT keeps from being cut to a diskette.
+std::optional<std::size_t> capacityOfImage(dos::DiskSectors& disk) {
+    if (!disk.present() || disk.size() == 0) return DefaultCapacity;
+    for (std::size_t index = 0; index < Capacities.size(); ++index)
+        if (geometryOf(index).volumeBytes() == disk.size()) return index;
+    return std::nullopt;
+}
+
+// What is to be formatted: the size asked for, or else the disk's own; none, and said so,
+// when the disk is no diskette.
+std::optional<std::size_t> capacityToFormat(dos::Process& process, const Request& request) {
+    if (request.capacity) return request.capacity;
+    dos::DiskSectors* disk = process.dos().diskSectors(request.drive);
+    if (!disk) return DefaultCapacity;
+    if (std::optional<std::size_t> capacity = capacityOfImage(*disk)) return capacity;
+    std::string drive = letterOf(request.drive);
+    sayLine(process, "");
+    sayLine(process, "WARNING, ALL DATA ON NON-REMOVABLE DISK");
+    sayLine(process, "DRIVE " + drive + " WILL BE LOST!");
+    sayLine(process, "Drive " + drive + " holds no diskette but a disk of " +
+                         grouped(disk->size(), 0) + " bytes:");
+    sayLine(process, "it is never formatted, unless /F:size names the diskette to make of it.");
+    return std::nullopt;
+}
+
 // One diskette; false when the format stopped short.
 bool formatOnce(dos::Process& process, const Request& request) {
     dos::Dos& dos = process.dos();
-    const Capacity& capacity = Capacities[request.capacity];
-    if (!diskInserted(process, request.drive)) return false;
+    std::optional<std::size_t> capacityIndex = capacityToFormat(process, request);
+    if (!capacityIndex) return false;
+    const Capacity& capacity = Capacities[*capacityIndex];
+    if (!diskInserted(process, request.drive, capacity)) return false;
     // An image is made when it is not there.
     if (dos::DiskSectors* disk = dos.diskSectors(request.drive))
-        return formatImage(process, request, *disk);
+        return formatImage(process, request, *capacityIndex, *disk);
     if (!dos.driveReady(request.drive)) {
         sayLine(process, notReadyMessage(static_cast<char>('A' + request.drive)));
         return false;
@@ -250,9 +340,11 @@ bool formatOnce(dos::Process& process, const Request& request) {
     sayLine(process, "Format complete.");
     sayLine(process, "");
     askLabel(process, request.label);  // a directory has nowhere to keep it
+    dos::fat::Geometry geometry = geometryOf(*capacityIndex);
     dos::DiskSpace shown;
-    shown.totalBytes = shown.freeBytes = capacity.bytes;
-    shown.bytesPerCluster = capacity.unitBytes;
+    shown.bytesPerCluster = geometry.clusterBytes();
+    shown.totalBytes = shown.freeBytes =
+        std::uint64_t{geometry.clusterCount()} * geometry.clusterBytes();
     showFigures(process, dos.volumeSerial(request.drive), shown);
     return true;
 }
