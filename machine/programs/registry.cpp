@@ -6,6 +6,7 @@
 #include "machine/programs/disk/disk_programs.h"
 #include "machine/programs/edit/edit_program.h"
 #include "machine/programs/list/list_program.h"
+#include "machine/programs/text/text_programs.h"
 
 namespace quorvex {
 
@@ -16,10 +17,13 @@ const dos::ProgramTable& standInPrograms() {
         {"COMMAND.COM", commandInterpreterMain},
         {"DELTREE.EXE", programs::deltreeMain},
         {"EDIT.COM", programs::editProgramMain},
+        {"FIND.EXE", programs::findMain},
         {"FORMAT.COM", programs::formatMain},
         {"LIST.COM", programs::listProgramMain},
+        {"MORE.COM", programs::moreMain},
         {"PKUNZIP.EXE", pkunzipMain},
         {"PKZIP.EXE", pkzipMain},
+        {"SORT.EXE", programs::sortMain},
     };
     return table;
 }
