@@ -33,6 +33,7 @@ const std::vector<InternalCommand>& internalCommands() {
         {"GOTO", runGoto},
         {"SHIFT", runShift},
         {"IF", runIf},
+        {"FOR", runFor},
         {"HELP", runHelp},
     };
     return commands;

@@ -41,6 +41,7 @@ void runCall(Session& session, std::string_view arguments);
 void runGoto(Session& session, std::string_view arguments);
 void runShift(Session& session, std::string_view arguments);
 void runIf(Session& session, std::string_view arguments);
+void runFor(Session& session, std::string_view arguments);
 void runHelp(Session& session, std::string_view arguments);
 
 }  // namespace quorvex::interpreter

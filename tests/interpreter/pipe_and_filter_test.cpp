@@ -76,7 +76,7 @@ TEST_F(PipeAndFilterTest, FindShowsCountsAndNumbersAndSetsErrorlevel) {
         {"FIND /I \"APPLE\" FRUIT.TXT", 0, {"", "---------- FRUIT.TXT", "Apple", ""}},
         {"FIND /C /I \"A\" *.TXT",
          0,
-         {"", "---------- C:\\FRUIT.TXT: 3", "", "---------- C:\\NOTES.TXT: 2"}},
+         {"", "---------- FRUIT.TXT: 3", "", "---------- NOTES.TXT: 2"}},
         {"FIND /V /N \"e\" FRUIT.TXT", 0, {"", "---------- FRUIT.TXT", "[3]banana", ""}},
         {"FIND \"say \"\"hi\"\"\" NOTES.TXT", 1, {"", "---------- NOTES.TXT", ""}},
         {"FIND \"kiwi\" < FRUIT.TXT", 1, {""}},

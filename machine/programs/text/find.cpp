@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "machine/ascii.h"
-#include "machine/dos/pattern.h"
 #include "machine/programs/text/text_files.h"
 #include "machine/programs/text/text_programs.h"
 
@@ -141,9 +140,8 @@ int findMain(dos::Process& process, std::string_view commandTail) {
             std::vector<std::string> files = typedFiles(process.dos(), typed);
             if (files.empty()) throw Failure(FailureCode::FileNotFound);
             for (const std::string& file : files) {
-                std::string shown = dos::hasWildcards(typed) ? file : typed;
                 readFromFile(process, file, [&](interpreter::TextInput& input) {
-                    matched += finder.searchFile(shown, input);
+                    matched += finder.searchFile(file, input);
                 });
             }
         } catch (const Failure& failure) {

@@ -59,6 +59,7 @@ void showAll(Pages& pages, interpreter::TextInput& input) {
 int moreMain(dos::Process& process, std::string_view commandTail) {
     std::vector<std::string> files;
     for (const std::string& word : interpreter::splitArguments(commandTail)) {
+        if (word.empty()) continue;
         if (word.front() == '/') {
             process.teletype().write("Invalid switch - " + word + "\r\n");
             return 1;

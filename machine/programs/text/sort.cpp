@@ -22,6 +22,7 @@ struct SortCommand {
 std::optional<SortCommand> parseSort(dos::Process& process, std::string_view tail) {
     SortCommand command;
     for (const std::string& word : interpreter::splitArguments(tail)) {
+        if (word.empty()) continue;
         if (word.front() != '/') {
             if (!command.file.empty()) {
                 process.teletype().write("Too many parameters - " + word + "\r\n");

@@ -3,25 +3,13 @@
 #include "machine/dos/pattern.h"
 #include "machine/failure_text.h"
 #include "machine/interpreter/file_input.h"
+#include "machine/interpreter/matching_files.h"
 #include "machine/interpreter/path_text.h"
 
 namespace quorvex::programs {
 
 std::vector<std::string> typedFiles(const dos::Dos& dos, std::string_view typed) {
-    if (!dos::hasWildcards(typed)) return {std::string(typed)};
-    std::string directory = dos.parse(interpreter::directoryPart(typed)).text();
-    std::string pattern(interpreter::lastPart(typed));
-    std::vector<std::string> files;
-    dos::ListOptions options;
-    options.pattern = pattern;
-    dos.forEachEntry(directory, options, [&](dos::DirectoryEntry& entry) {
-        const dos::Attributes& attributes = entry.attributes;
-        if (!attributes.directory && !attributes.hidden && !attributes.system &&
-            dos::matchesPattern(pattern, entry.name))
-            files.push_back(interpreter::joinPath(directory, entry.name));
-        return true;
-    });
-    return files;
+    return interpreter::namedFiles(dos, typed);
 }
 
 void reportFileFailure(dos::Process& process, FailureCode code, std::string_view file) {

@@ -12,7 +12,7 @@
 namespace quorvex::programs {
 
 // The files a typed name stands for: itself without wildcards (found or not), else the files
-// its pattern matches in its directory, in listing order, as full DOS paths.
+// its pattern matches in its directory (see interpreter::namedFiles).
 std::vector<std::string> typedFiles(const dos::Dos& dos, std::string_view typed);
 
 // "File not found - NAME" and the like, on the screen.
