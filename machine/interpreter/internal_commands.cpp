@@ -34,6 +34,9 @@ const std::vector<InternalCommand>& internalCommands() {
         {"SHIFT", runShift},
         {"IF", runIf},
         {"FOR", runFor},
+        {"DATE", runDate},
+        {"TIME", runTime},
+        {"TRUENAME", runTruename},
         {"HELP", runHelp},
     };
     return commands;

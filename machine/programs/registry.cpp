@@ -3,10 +3,12 @@
 #include "machine/interpreter/interpreter.h"
 #include "machine/programs/archive/archive_programs.h"
 #include "machine/programs/attrib.h"
+#include "machine/programs/choice.h"
 #include "machine/programs/disk/disk_programs.h"
 #include "machine/programs/edit/edit_program.h"
 #include "machine/programs/list/list_program.h"
 #include "machine/programs/text/text_programs.h"
+#include "machine/programs/tree.h"
 
 namespace quorvex {
 
@@ -14,6 +16,7 @@ const dos::ProgramTable& standInPrograms() {
     static const dos::ProgramTable table = {
         {"ATTRIB.EXE", attribMain},
         {"CHKDSK.EXE", programs::chkdskMain},
+        {"CHOICE.COM", programs::choiceMain},
         {"COMMAND.COM", commandInterpreterMain},
         {"DELTREE.EXE", programs::deltreeMain},
         {"EDIT.COM", programs::editProgramMain},
@@ -24,6 +27,7 @@ const dos::ProgramTable& standInPrograms() {
         {"PKUNZIP.EXE", pkunzipMain},
         {"PKZIP.EXE", pkzipMain},
         {"SORT.EXE", programs::sortMain},
+        {"TREE.COM", programs::treeMain},
     };
     return table;
 }
