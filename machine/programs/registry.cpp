@@ -20,6 +20,7 @@ const dos::ProgramTable& standInPrograms() {
         {"COMMAND.COM", commandInterpreterMain},
         {"DELTREE.EXE", programs::deltreeMain},
         {"EDIT.COM", programs::editProgramMain},
+        {"FC.EXE", programs::fcMain},
         {"FIND.EXE", programs::findMain},
         {"FORMAT.COM", programs::formatMain},
         {"LIST.COM", programs::listProgramMain},
