@@ -155,7 +155,7 @@ void runJoin(Session& session, const JoinCommand& command) {
     // "COPY A+B" and "COPY A+B A" add B to A: nothing is asked.
     bool ontoFirst = !isConsole(files.front()) && dos.parse(files.front()).text() == destination;
     Overwrite overwrite = command.replaceAll ? Overwrite::All : Overwrite::Ask;
-    if (existing && !ontoFirst && !mayReplace(session, overwrite, destination, *existing)) {
+    if (existing && !ontoFirst && !mayReplace(session.process, overwrite, destination, *existing)) {
         say(session, rightAligned("0", 9) + " file(s) copied");
         return;
     }

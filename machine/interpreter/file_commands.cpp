@@ -283,7 +283,7 @@ void CopyRun::copy(const dos::DirectoryEntry& file) {
         return;
     }
     if (!together) announce(from);
-    if (existing && !mayReplace(session_, overwrite_, to, *existing)) return;
+    if (existing && !mayReplace(session_.process, overwrite_, to, *existing)) return;
     try {
         if (together) {
             auto copy = std::make_unique<CopyPipeline::Copy>();

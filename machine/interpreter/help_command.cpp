@@ -129,6 +129,11 @@ const std::vector<HelpTopic> Programs = {
      "Shows text a screen at a time",
      {"MORE [drive:][path]name ...", "MORE < [drive:][path]name", "command | MORE",
       "  any key shows the next screen"}},
+    {{"MOVE"},
+     "Moves files, or renames a directory",
+     {"MOVE [/Y | /-Y] [drive:][path]name[,name...] destination",
+      "  a file's source goes only once its copy is whole",
+      "  /Y  replaces files there without asking   /-Y  asks first"}},
     {{"PKUNZIP"},
      "Unpacks, tests or lists zip archives",
      {"PKUNZIP [-d] [-t] [-v[b]] [-o] archive[.ZIP] [target-directory]",
@@ -147,6 +152,13 @@ const std::vector<HelpTopic> Programs = {
      "Draws the directories below one",
      {"TREE [drive:][path] [/F] [/A]",
       "  /F  each directory's files too     /A  plain characters"}},
+    {{"XCOPY"},
+     "Copies files and directories",
+     {"XCOPY source [destination] [/A | /M] [/D:date] [/P] [/S [/E]] [/V] [/W]", "      [/Y | /-Y]",
+      "  /A  files to be backed up    /M  the same, their archive bit then cleared",
+      "  /D  files changed on or after the date (mm-dd-yy)   /P  asks about each file",
+      "  /S  the directories below too    /E  empty ones too    /W  a key first",
+      "  /Y  replaces files there without asking   /-Y  asks first"}},
 };
 
 std::string padded(std::string text, std::size_t width) {

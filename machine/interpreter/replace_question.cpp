@@ -3,27 +3,27 @@
 #include "machine/ascii.h"
 #include "machine/dos/process.h"
 #include "machine/interpreter/path_text.h"
-#include "machine/interpreter/session.h"
 
 namespace quorvex::interpreter {
 
-bool mayReplace(Session& session, Overwrite& overwrite, const std::string& to,
+bool mayReplace(dos::Process& process, Overwrite& overwrite, const std::string& to,
                 const dos::DirectoryEntry& existing) {
     std::string shown = joinPath(directoryPart(to), existing.name);
     if (existing.attributes.directory || existing.attributes.readOnly) {
-        complain(session, "Access denied - " + shown);
+        process.teletype().write("Access denied - " + shown + "\r\n");
+        process.keepAlive();
         return false;
     }
-    if (overwrite == Overwrite::All || session.process.replacingAll()) return true;
-    session.screen.write("Overwrite " + shown + " (Yes/No/All)?");
+    if (overwrite == Overwrite::All || process.replacingAll()) return true;
+    process.writeOutput("Overwrite " + shown + " (Yes/No/All)?");
     for (;;) {
-        std::string key = session.process.waitKey();
+        std::string key = process.waitKey();
         char answer = key.size() == 1 ? asciiUpper(key[0]) : 0;
         if (answer != 'Y' && answer != 'N' && answer != 'A') continue;
-        session.screen.write(std::string(" ") + answer + "\r\n");
+        process.writeOutput(std::string(" ") + answer + "\r\n");
         if (answer == 'A') {
             overwrite = Overwrite::All;
-            session.process.answeredReplaceAll();
+            process.answeredReplaceAll();
         }
         return answer != 'N';
     }

@@ -4,9 +4,11 @@
 
 #include "machine/dos/dos.h"
 
-namespace quorvex::interpreter {
+namespace quorvex::dos {
+class Process;
+}
 
-struct Session;
+namespace quorvex::interpreter {
 
 // What COPY does about a destination file that is there already.
 enum class Overwrite {
@@ -17,7 +19,7 @@ enum class Overwrite {
 // Whether the file `to` that is there already may be replaced: the user says so, or said "All"
 // before in this command or in the series of lines it is one of. A directory or a read-only
 // file is never replaced ("Access denied").
-bool mayReplace(Session& session, Overwrite& overwrite, const std::string& to,
+bool mayReplace(dos::Process& process, Overwrite& overwrite, const std::string& to,
                 const dos::DirectoryEntry& existing);
 
 }  // namespace quorvex::interpreter

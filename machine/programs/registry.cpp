@@ -8,6 +8,7 @@
 #include "machine/programs/edit/edit_program.h"
 #include "machine/programs/list/list_program.h"
 #include "machine/programs/text/text_programs.h"
+#include "machine/programs/transfer/transfer_programs.h"
 #include "machine/programs/tree.h"
 
 namespace quorvex {
@@ -25,10 +26,12 @@ const dos::ProgramTable& standInPrograms() {
         {"FORMAT.COM", programs::formatMain},
         {"LIST.COM", programs::listProgramMain},
         {"MORE.COM", programs::moreMain},
+        {"MOVE.EXE", programs::moveMain},
         {"PKUNZIP.EXE", pkunzipMain},
         {"PKZIP.EXE", pkzipMain},
         {"SORT.EXE", programs::sortMain},
         {"TREE.COM", programs::treeMain},
+        {"XCOPY.EXE", programs::xcopyMain},
     };
     return table;
 }
