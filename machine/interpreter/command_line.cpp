@@ -53,6 +53,20 @@ SplitLine takeRedirection(std::string_view line) {
     return result;
 }
 
+std::vector<std::string> splitPipeline(std::string_view line) {
+    std::vector<std::string> commands(1);
+    bool quoted = false;
+    for (char character : line) {
+        if (character == '"') quoted = !quoted;
+        if (character == '|' && !quoted) {
+            commands.emplace_back();
+        } else {
+            commands.back().push_back(character);
+        }
+    }
+    return commands;
+}
+
 CommandWord splitCommandWord(std::string_view line, const std::vector<std::string>& internalNames) {
     CommandWord result;
     std::string text = trimmed(line);

@@ -26,6 +26,10 @@ struct SplitLine {
 // of each kind counts.
 SplitLine takeRedirection(std::string_view line);
 
+// The commands of "A | B | C", each with its own redirection still in it; one command for a
+// line without a pipe. A "|" inside double quotes is text.
+std::vector<std::string> splitPipeline(std::string_view line);
+
 struct CommandWord {
     std::string name;          // internal command in capitals ("DIR"), or the program as typed
     std::string arguments;     // the rest of the line, as typed

@@ -1,5 +1,6 @@
 #include "machine/interpreter/execute.h"
 
+#include <memory>
 #include <new>
 #include <optional>
 #include <system_error>
@@ -14,6 +15,7 @@
 #include "machine/interpreter/help_command.h"
 #include "machine/interpreter/internal_commands.h"
 #include "machine/interpreter/path_text.h"
+#include "machine/interpreter/pipe_file.h"
 #include "machine/interpreter/program_search.h"
 #include "machine/interpreter/session.h"
 
@@ -93,9 +95,16 @@ bool namesDevice(std::string_view path, std::string_view device) {
     return dos::isDeviceName(name) && equalsIgnoringCase(name.substr(0, name.find('.')), device);
 }
 
+// Where a command of a pipe reads and writes unless its own redirection says otherwise.
+struct PipeEnds {
+    InputSource* input = nullptr;  // what the command before it wrote
+    Output* output = nullptr;      // for the command after it
+};
+
 // Runs the command with its standard output and input where the line sends them, for an
 // internal command and a program alike.
-void runRedirected(Session& session, const CommandWord& word, const SplitLine& split) {
+void runRedirected(Session& session, const CommandWord& word, const SplitLine& split,
+                   PipeEnds pipe) {
     dos::Process& process = session.process;
     dos::Dos& dos = process.dos();
     const Redirection& redirection = split.redirection;
@@ -107,9 +116,10 @@ void runRedirected(Session& session, const CommandWord& word, const SplitLine& s
     }
     std::optional<FileInput> fileInput;
     NullInput nullInput;
-    InputSource* input = nullptr;
+    InputSource* input = pipe.input;
     // CON is the keyboard and the screen, as when nothing is redirected; NUL keeps nothing
     // and gives nothing.
+    if (split.input && namesDevice(*split.input, "CON")) input = nullptr;
     if (split.input && !namesDevice(*split.input, "CON")) {
         if (namesDevice(*split.input, "NUL")) {
             input = &nullInput;
@@ -122,7 +132,8 @@ void runRedirected(Session& session, const CommandWord& word, const SplitLine& s
     NullOutput nullOutput;
     std::optional<FileOutput> fileOutput;
     int outputDrive = -1;
-    Output* output = nullptr;
+    Output* output = pipe.output;
+    if (redirectsOutput && namesDevice(redirection.target, "CON")) output = nullptr;
     if (redirectsOutput && !namesDevice(redirection.target, "CON")) {
         if (namesDevice(redirection.target, "NUL")) {
             output = &nullOutput;
@@ -199,16 +210,18 @@ void runProgramWord(Session& session, std::string_view name, std::string_view ar
     }
 }
 
-void executeLine(Session& session, std::string_view line) {
-    session.failureDrive = -1;
-    SplitLine split = takeRedirection(line);
+namespace {
+// One command of the line, its failures reported so that a pipe goes on with the next one.
+void runCommand(Session& session, std::string_view text, PipeEnds pipe) {
+    SplitLine split = takeRedirection(text);
     if (trimmed(split.line).empty()) return;
     CommandWord word = splitCommandWord(split.line, internalCommandNames());
     try {
-        if (split.redirection.mode == Redirection::Mode::None && !split.input) {
+        if (split.redirection.mode == Redirection::Mode::None && !split.input && !pipe.input &&
+            !pipe.output) {
             dispatch(session, word);
         } else {
-            runRedirected(session, word, split);
+            runRedirected(session, word, split, pipe);
         }
     } catch (const Failure& failure) {
         reportFailure(session, failure.code());
@@ -218,6 +231,35 @@ void executeLine(Session& session, std::string_view line) {
         session.errorLevel = NotRun;
     } catch (const std::system_error&) {
         complain(session, "General failure");
+        session.errorLevel = NotRun;
+    }
+}
+
+// "A | B | C": each command runs to its end, its standard output kept for the next one's
+// standard input.
+void runPipeline(Session& session, const std::vector<std::string>& commands) {
+    std::unique_ptr<PipeFile> before;
+    for (std::size_t index = 0; index < commands.size(); ++index) {
+        std::unique_ptr<PipeFile> after;
+        if (index + 1 < commands.size()) after = std::make_unique<PipeFile>(session.process);
+        runCommand(session, commands[index], {before.get(), after.get()});
+        before = std::move(after);
+        session.failureDrive = -1;
+    }
+}
+}  // namespace
+
+void executeLine(Session& session, std::string_view line) {
+    session.failureDrive = -1;
+    std::vector<std::string> commands = splitPipeline(line);
+    try {
+        if (commands.size() == 1) {
+            runCommand(session, commands.front(), {});
+        } else {
+            runPipeline(session, commands);
+        }
+    } catch (const PipeFileError&) {
+        complain(session, "Intermediate file error during pipe");
         session.errorLevel = NotRun;
     } catch (const Interrupted&) {
         // Ctrl+C: the batch files running stop with the line they were on.

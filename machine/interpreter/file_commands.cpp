@@ -8,13 +8,16 @@
 #include "machine/failure.h"
 #include "machine/failure_text.h"
 #include "machine/interpreter/command_line.h"
+#include "machine/interpreter/copy_join.h"
 #include "machine/interpreter/copy_pipeline.h"
 #include "machine/interpreter/dir_target.h"
 #include "machine/interpreter/execute.h"
 #include "machine/interpreter/file_copy.h"
 #include "machine/interpreter/internal_commands.h"
 #include "machine/interpreter/listing_format.h"
+#include "machine/interpreter/matching_files.h"
 #include "machine/interpreter/path_text.h"
+#include "machine/interpreter/replace_question.h"
 #include "machine/interpreter/session.h"
 
 namespace quorvex::interpreter {
@@ -77,12 +80,6 @@ void forEachSourceFile(const dos::Dos& dos, const CopySource& source,
     });
 }
 
-// What COPY does about a destination file that is there already.
-enum class Overwrite {
-    Ask,  // asks for each one (the default)
-    All,  // /Y, or "All" answered: replaces every one
-};
-
 struct CopyCommand {
     std::vector<std::string> paths;  // the words that are not switches
     Overwrite overwrite = Overwrite::Ask;
@@ -102,30 +99,6 @@ CopyCommand parseCopyCommand(std::string_view arguments) {
         }
     }
     return command;
-}
-
-// Whether the file `to` that is there already may be replaced: the user says so, or said "All"
-// before in this COPY or in the series of lines it is one of.
-bool mayReplace(Session& session, Overwrite& overwrite, const std::string& to,
-                const dos::DirectoryEntry& existing) {
-    std::string shown = joinPath(directoryPart(to), existing.name);
-    if (existing.attributes.directory || existing.attributes.readOnly) {
-        complain(session, "Access denied - " + shown);
-        return false;
-    }
-    if (overwrite == Overwrite::All || session.process.replacingAll()) return true;
-    session.screen.write("Overwrite " + shown + " (Yes/No/All)?");
-    for (;;) {
-        std::string key = session.process.waitKey();
-        char answer = key.size() == 1 ? asciiUpper(key[0]) : 0;
-        if (answer != 'Y' && answer != 'N' && answer != 'A') continue;
-        session.screen.write(std::string(" ") + answer + "\r\n");
-        if (answer == 'A') {
-            overwrite = Overwrite::All;
-            session.process.answeredReplaceAll();
-        }
-        return answer != 'N';
-    }
 }
 
 // A failed copy leaves the destination as it was; the message says which file was not made and,
@@ -326,7 +299,7 @@ void CopyRun::copy(const dos::DirectoryEntry& file) {
         return;
     }
     if (!together) announce(from);
-    if (existing && !mayReplace(session_, overwrite_, to, *existing)) return;
+    if (existing && !mayReplace(session_.process, overwrite_, to, *existing)) return;
     try {
         if (together) {
             auto copy = std::make_unique<CopyPipeline::Copy>();
@@ -378,6 +351,15 @@ void runCopy(Session& session, std::string_view arguments) {
     dos::Dos& dos = session.process.dos();
     // Whoever ran COPY can tell whether every file it named was copied: 1 until they are.
     session.errorLevel = 1;
+    std::string refusal;
+    if (std::optional<JoinCommand> join = parseJoin(arguments, refusal)) {
+        if (!refusal.empty()) {
+            complain(session, refusal);
+            return;
+        }
+        runJoin(session, *join);
+        return;
+    }
     CopyCommand command = parseCopyCommand(arguments);
     std::vector<std::string>& words = command.paths;
     if (words.empty()) {
@@ -441,9 +423,42 @@ void runCopy(Session& session, std::string_view arguments) {
     if (!copies->stopped() && copied == found) session.errorLevel = 0;
 }
 
+namespace {
+// DEL /P: each file asked about and deleted on Y.
+void deleteAsking(Session& session, const std::string& pattern) {
+    dos::Dos& dos = session.process.dos();
+    std::vector<std::string> files = matchingFiles(dos, pattern);
+    if (files.empty()) throw Failure(FailureCode::FileNotFound);
+    for (const std::string& file : files) {
+        std::string shown = dos.parse(file).text();
+        session.screen.write(shown + ",    Delete (Y/N)?");
+        char answer = 0;
+        while (answer != 'Y' && answer != 'N') {
+            std::string key = session.process.waitKey();
+            answer = key.size() == 1 ? asciiUpper(key[0]) : 0;
+        }
+        session.screen.write(std::string(1, answer) + "\r\n");
+        if (answer == 'Y') dos.deleteFiles(file);
+    }
+}
+}  // namespace
+
 void runDelete(Session& session, std::string_view arguments) {
     dos::Dos& dos = session.process.dos();
     std::vector<std::string> words = pathWords(arguments);
+    bool asking = false;
+    for (const std::string& word : splitArguments(arguments)) {
+        if (word.empty() || word.front() != '/') continue;
+        if (!equalsIgnoringCase(word, "/P")) {
+            complain(session, "Invalid switch - " + word);
+            return;
+        }
+        asking = true;
+    }
+    if (words.size() > 1) {
+        complain(session, "Too many parameters - " + words[1]);
+        return;
+    }
     if (words.empty()) {
         complain(session, "Required parameter missing");
         return;
@@ -453,6 +468,10 @@ void runDelete(Session& session, std::string_view arguments) {
     if (!dos::hasWildcards(pattern)) {
         if (auto entry = dos.stat(pattern); entry && entry->attributes.directory)
             pattern = joinPath(pattern, "*.*");
+    }
+    if (asking) {
+        deleteAsking(session, pattern);
+        return;
     }
     std::string_view name = lastPart(pattern);
     if (name == "*.*" || name == "*") {
@@ -481,20 +500,11 @@ void runRename(Session& session, std::string_view arguments) {
     dos.rename(words[0], joinPath(directoryPart(words[0]), words[1]));
 }
 
-void runType(Session& session, std::string_view arguments) {
+namespace {
+void typeOneFile(Session& session, const std::string& path) {
     dos::Dos& dos = session.process.dos();
-    std::vector<std::string> words = pathWords(arguments);
-    if (words.size() != 1) {
-        complain(session, words.empty() ? "Required parameter missing"
-                                        : "Too many parameters - " + words[1]);
-        return;
-    }
-    if (dos::hasWildcards(words[0])) {
-        complain(session, "Invalid filename or file not found");
-        return;
-    }
-    session.failureDrive = driveNamedIn(words[0], dos.currentDrive());
-    int handle = dos.open(words[0], dos::Dos::OpenMode::Read);
+    session.failureDrive = driveNamedIn(path, dos.currentDrive());
+    int handle = dos.open(path, dos::Dos::OpenMode::Read);
     // Host text files often end lines with LF alone; on the screen that must go back to
     // column 1, or every line would start where the last one ended.
     bool toScreen = session.output->destination() == Destination::Screen;
@@ -520,6 +530,43 @@ void runType(Session& session, std::string_view arguments) {
         throw;
     }
     dos.close(handle);
+}
+}  // namespace
+
+// Several files, or a pattern, are typed one after another, each file's name on the screen
+// before its text; written to a file, the texts follow each other alone.
+void runType(Session& session, std::string_view arguments) {
+    dos::Dos& dos = session.process.dos();
+    std::vector<std::string> words = pathWords(arguments);
+    if (words.empty()) {
+        complain(session, "Required parameter missing");
+        return;
+    }
+    std::vector<std::string> files;
+    for (const std::string& word : words) {
+        session.failureDrive = driveNamedIn(word, dos.currentDrive());
+        std::vector<std::string> named = namedFiles(dos, word);
+        if (named.empty()) {
+            complain(session, "File not found - " + word);
+            session.errorLevel = NotRun;
+        }
+        files.insert(files.end(), named.begin(), named.end());
+    }
+    bool headers = files.size() > 1;
+    for (const std::string& file : files) {
+        if (headers) {
+            if (session.process.video().cursorColumn() != 1) writeToScreen(session, "\r\n");
+            writeToScreen(session, "\r\n" + upperCase(file) + "\r\n\r\n");
+        }
+        try {
+            typeOneFile(session, file);
+        } catch (const Failure& failure) {
+            if (!headers) throw;
+            complain(session,
+                     failureMessage(failure.code(), failureDriveLetter(session)) + " - " + file);
+            session.errorLevel = NotRun;
+        }
+    }
 }
 
 }  // namespace quorvex::interpreter

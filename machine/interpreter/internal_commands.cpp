@@ -33,6 +33,10 @@ const std::vector<InternalCommand>& internalCommands() {
         {"GOTO", runGoto},
         {"SHIFT", runShift},
         {"IF", runIf},
+        {"FOR", runFor},
+        {"DATE", runDate},
+        {"TIME", runTime},
+        {"TRUENAME", runTruename},
         {"HELP", runHelp},
     };
     return commands;

@@ -29,6 +29,7 @@ struct Session {
     int failureDrive = -1;        // the drive a failure of this line concerns; -1 the current one
     BatchFrame* batch = nullptr;  // the batch file running now, if any
     int batchDepth = 0;           // batch files in progress, CALLs included
+    bool inFor = false;           // a FOR runs its command: FOR cannot be nested
     // ERRORLEVEL: the exit code of the last program run, NotRun after a line that could not be
     // carried out (a program not found or not startable, a failure reported).
     int errorLevel = 0;

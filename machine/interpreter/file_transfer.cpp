@@ -1,0 +1,39 @@
+#include "machine/interpreter/file_transfer.h"
+
+#include <memory>
+
+#include "machine/dos/dos.h"
+#include "machine/failure.h"
+
+namespace quorvex::interpreter {
+
+namespace {
+struct Place {
+    std::string directory;
+    std::string name;
+};
+
+Place placeOf(const dos::Dos& dos, const std::string& path) {
+    dos::ParsedPath parsed = dos.parse(path);
+    if (parsed.components.empty()) throw Failure(FailureCode::PathFileAccessError);
+    Place place;
+    place.name = std::move(parsed.components.back());
+    parsed.components.pop_back();
+    place.directory = parsed.text();
+    return place;
+}
+}  // namespace
+
+CopyResult copyFileByPath(dos::Dos& dos, const std::string& from, const std::string& to,
+                          DestinationFile destination, CopyProgress& progress, CopyWays& ways) {
+    Place source = placeOf(dos, from), target = placeOf(dos, to);
+    std::unique_ptr<dos::HeldDirectory> sourceDirectory = dos.holdDirectory(source.directory);
+    std::optional<dos::DirectoryEntry> file =
+        sourceDirectory->stat(source.name, dos::AttributeDetail::Host);
+    if (!file || file->attributes.directory) throw Failure(FailureCode::FileNotFound);
+    std::unique_ptr<dos::HeldDirectory> targetDirectory = dos.holdDirectory(target.directory);
+    CopyEnds ends{*sourceDirectory, *file, *targetDirectory, target.name};
+    return copyOneFile(ends, destination, progress, ways);
+}
+
+}  // namespace quorvex::interpreter
