@@ -240,7 +240,7 @@ std::optional<HostIdentity> Dos::hostIdentity(std::string_view path) const {
 void Dos::changeDirectory(std::string_view path) {
     ParsedPath parsed = parse(path);
     Drive& owner = drive(parsed.drive);
-    Components directory = owner.directory(parsed.components);
+    Components directory = owner.directoryToEnter(parsed.components);
     // DOS keeps at most this much of a current directory: "C:" and it fill the 66 columns
     // after " Directory of ", so every listing of it shows the whole path on one row.
     if (joinedFromRoot(directory).size() > MostCurrentDirectory)

@@ -36,6 +36,9 @@ class Drive {
     // --- Looking up
     // The short names of an existing directory (76 otherwise).
     virtual Components directory(const Components& path) const = 0;
+    // The same for a directory to be made current: 75 when its names cannot be read or
+    // searched. Unless a drive has a better way, as directory.
+    virtual Components directoryToEnter(const Components& path) const { return directory(path); }
     virtual std::optional<DirectoryEntry> stat(const Components& path) const = 0;
     // The host path of an existing file or directory; empty where there is no host file.
     virtual std::filesystem::path hostPath(const Components& path) const = 0;
@@ -95,6 +98,7 @@ class HostDrive final : public Drive {
     DiskSpace space() const override;
 
     Components directory(const Components& path) const override;
+    Components directoryToEnter(const Components& path) const override;
     std::optional<DirectoryEntry> stat(const Components& path) const override;
     std::filesystem::path hostPath(const Components& path) const override;
     std::optional<HostIdentity> identity(const Components& path) const override;

@@ -128,6 +128,18 @@ Components HostDrive::directory(const Components& path) const {
     return locateDirectory(cache_, root(), path).shortNames;
 }
 
+Components HostDrive::directoryToEnter(const Components& path) const {
+    HostLocation location = locateDirectory(cache_, root(), path);
+    // Its names read (the read right), and a name in it looked at (the search right): a
+    // directory refusing either would list its refusal, not its names.
+    std::optional<HostDirectory> open =
+        HostDirectory::open(host_, AT_FDCWD, location.hostPath.c_str(), Follow::Links);
+    struct stat inside {};
+    if (!open || host_.statusAt(open->descriptor(), ".", inside, Follow::NotLinks) != 0)
+        throwHostFailure(errno, Service::Directory);
+    return location.shortNames;
+}
+
 std::optional<DirectoryEntry> HostDrive::stat(const Components& path) const {
     HostLocation top = root();
     try {
