@@ -248,6 +248,15 @@ void Dos::changeDirectory(std::string_view path) {
     owner.currentDirectory = std::move(directory);
 }
 
+void Dos::sweepLeftTemporaries(std::string_view directory) {
+    try {
+        ParsedPath parsed = parse(directory);
+        drive(parsed.drive).sweepLeftTemporaries(parsed.components);
+    } catch (const Failure&) {
+        // Left for a later look.
+    }
+}
+
 void Dos::makeDirectory(std::string_view path) {
     if (path.find_first_not_of(' ') == std::string_view::npos)
         throw Failure(FailureCode::PathNotFound);

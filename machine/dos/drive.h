@@ -57,6 +57,9 @@ class Drive {
     virtual std::unique_ptr<WalkedDirectory> openDirectory(const Components& path) const;
 
     // --- Services (their failures as Dos documents them)
+    // Removes what writers killed before they ended left hidden in the directory; unless a
+    // drive leaves such files, nothing.
+    virtual void sweepLeftTemporaries(const Components&) {}
     virtual void makeDirectory(const Components& path) = 0;
     // An empty directory; never the current directory or one above it.
     virtual void removeDirectory(const Components& path) = 0;
@@ -108,6 +111,7 @@ class HostDrive final : public Drive {
                   const EntryVisit& visit) const override;
     std::unique_ptr<WalkedDirectory> openDirectory(const Components& path) const override;
 
+    void sweepLeftTemporaries(const Components& path) override;
     void makeDirectory(const Components& path) override;
     void removeDirectory(const Components& path) override;
     void deleteFiles(const Components& directory, std::string_view pattern) override;

@@ -16,6 +16,7 @@
 #include "machine/dos/host_file.h"
 #include "machine/dos/host_files.h"
 #include "machine/dos/host_location.h"
+#include "machine/dos/host_temporaries.h"
 #include "machine/dos/kept_attributes.h"
 #include "machine/dos/new_name.h"
 #include "machine/dos/pattern.h"
@@ -130,6 +131,7 @@ Components HostDrive::directory(const Components& path) const {
 
 Components HostDrive::directoryToEnter(const Components& path) const {
     HostLocation location = locateDirectory(cache_, root(), path);
+    sweepLeftTemporariesInDrive(host_, cache_, hostPath_, location);
     // Its names read (the read right), and a name in it looked at (the search right): a
     // directory refusing either would list its refusal, not its names.
     std::optional<HostDirectory> open =
@@ -173,6 +175,7 @@ std::optional<HostIdentity> HostDrive::identity(const Components& path) const {
 std::vector<DirectoryEntry> HostDrive::list(const Components& directory,
                                             const ListOptions& options) const {
     HostLocation location = locateDirectory(cache_, root(), directory);
+    sweepLeftTemporariesInDrive(host_, cache_, hostPath_, location);
     return listHostDirectory(cache_, location,
                              directory.empty() ? DotEntries::Without : DotEntries::With, options);
 }
@@ -180,8 +183,13 @@ std::vector<DirectoryEntry> HostDrive::list(const Components& directory,
 void HostDrive::listEach(const Components& directory, const ListOptions& options,
                          const EntryVisit& visit) const {
     HostLocation location = locateDirectory(cache_, root(), directory);
+    sweepLeftTemporariesInDrive(host_, cache_, hostPath_, location);
     forEachHostEntry(cache_, location, directory.empty() ? DotEntries::Without : DotEntries::With,
                      options, visit);
+}
+
+void HostDrive::sweepLeftTemporaries(const Components& path) {
+    sweepLeftTemporariesInDrive(host_, cache_, hostPath_, locateDirectory(cache_, root(), path));
 }
 
 void HostDrive::makeDirectory(const Components& path) {
