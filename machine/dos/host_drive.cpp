@@ -235,15 +235,20 @@ void HostDrive::deleteFiles(const Components& directoryPath, std::string_view pa
         DirectoryEntry entry = entryOf(*single, AttributeDetail::Kept, host_);
         if (isOrdinaryFile(entry.attributes)) matches.push_back(std::move(entry));
     }
-    if (matches.empty()) throw Failure(FileNotFound);
+    // A link that leads nowhere is a file too: the link goes.
+    std::vector<std::string> names;
+    for (const DirectoryEntry& match : matches) names.push_back(match.longName);
+    for (std::string& broken : brokenLinksIn(cache_, directory, pattern))
+        names.push_back(std::move(broken));
+    if (names.empty()) throw Failure(FileNotFound);
     // Refuse before touching anything, so a refusal never leaves half the files deleted.
     for (const DirectoryEntry& match : matches)
         if (match.attributes.readOnly) throw Failure(PathFileAccessError);
     HostDirectory open = openToChange(directory);
-    for (const DirectoryEntry& match : matches) {
-        if (host_.unlinkAt(open.descriptor(), match.longName.c_str()) != 0)
+    for (const std::string& name : names) {
+        if (host_.unlinkAt(open.descriptor(), name.c_str()) != 0)
             throwHostFailure(errno, Service::Delete);
-        cache_.removed(directory.hostPath, match.longName);
+        cache_.removed(directory.hostPath, name);
     }
 }
 
