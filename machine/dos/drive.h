@@ -23,6 +23,7 @@ class DirectoryCache;
 class DiskSectors;
 struct HostLocation;
 class HostDirectory;
+class OwnedDescriptor;
 
 class Drive {
   public:
@@ -136,6 +137,10 @@ class HostDrive final : public Drive {
     // The directory `directory` opened as it was found (see drive_bounds.h), 75 unless it
     // lies inside the drive.
     HostDirectory openToChange(const HostLocation& directory) const;
+    // The entry `location`, found at `path`, held open (O_PATH) for a change of its mode,
+    // times or kept bits: opened through its directory as found, through no link it was not
+    // found to be, and inside the drive.
+    OwnedDescriptor openEntryToChange(const Components& path, const HostLocation& location) const;
 
     DriveMapping::Kind kind_;         // fixed or removable
     std::filesystem::path hostPath_;  // empty: a removable drive with no disk

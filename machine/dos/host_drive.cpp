@@ -327,35 +327,58 @@ File HostDrive::open(const Components& path, OpenMode mode) {
     return created;
 }
 
+OwnedDescriptor HostDrive::openEntryToChange(const Components& path,
+                                             const HostLocation& location) const {
+    int descriptor = -1;
+    if (path.empty()) {
+        descriptor = host_.open(hostPath_, O_PATH | O_CLOEXEC);
+    } else {
+        Components parentPath(path.begin(), path.end() - 1);
+        HostDirectory parent = openToChange(locateDirectory(cache_, root(), parentPath));
+        // Through the name's own link only when it was found to be one.
+        descriptor = host_.openAt(parent.descriptor(), location.longName.c_str(),
+                                  O_PATH | O_CLOEXEC | (location.link ? 0 : O_NOFOLLOW));
+    }
+    if (descriptor < 0) throwHostFailure(errno, Service::Attributes);
+    OwnedDescriptor entry(host_, descriptor);
+    struct stat now {};
+    if (host_.statusOf(descriptor, now) != 0) throwHostFailure(errno, Service::Attributes);
+    // A link where none was found: what it leads to is not the entry that was found.
+    if (S_ISLNK(now.st_mode)) throw Failure(PathFileAccessError);
+    requireOpenDirectoryInsideDrive(host_, hostPath_, location, descriptor);
+    return entry;
+}
+
 void HostDrive::setAttributes(const Components& path, const AttributeChange& change) {
     std::optional<HostLocation> location = locate(cache_, root(), path);
     if (!location) throw Failure(FileNotFound);
     requireInside(*location);  // the kept attribute and the mode both follow a link
+    // Changed through the entry held open, whatever its path leads to by now.
+    OwnedDescriptor entry = openEntryToChange(path, *location);
+    const std::filesystem::path held = entry.path();
     if (change.hidden || change.system || change.archive) {
-        std::optional<std::uint32_t> kept = readKeptAttributes(host_, location->hostPath);
+        std::optional<std::uint32_t> kept = readKeptAttributes(host_, held);
         Attributes now = attributesOf(location->status, location->longName, kept);
         // A name beginning with a dot is hidden by its name alone.
         bool dotName = !location->longName.empty() && location->longName.front() == '.';
         if (change.hidden == false && dotName) throw Failure(IllegalFunctionCall);
         // Without kept bits, the file keeps none until they differ from what its status says.
         std::uint32_t bits = changedBits(kept.value_or(bitsOfAttributes(now)), change);
-        if (kept || bits != bitsOfAttributes(now))
-            writeKeptAttributes(host_, location->hostPath, bits);
+        if (kept || bits != bitsOfAttributes(now)) writeKeptAttributes(host_, held, bits);
     }
     if (!change.readOnly) return;
     mode_t mode = location->status.st_mode & 07777;
     mode = *change.readOnly ? mode & ~mode_t{0222} : mode | S_IWUSR | (0222 & ~currentUmask());
-    if (host_.changeMode(location->hostPath, mode) != 0)
-        throwHostFailure(errno, Service::Attributes);
+    if (host_.changeMode(held, mode) != 0) throwHostFailure(errno, Service::Attributes);
 }
 
 void HostDrive::setModified(const Components& path, std::timespec time) {
     std::optional<HostLocation> location = locate(cache_, root(), path);
     if (!location) throw Failure(FileNotFound);
     requireInside(*location);
+    OwnedDescriptor entry = openEntryToChange(path, *location);
     const std::timespec times[2] = {{0, UTIME_OMIT}, time};
-    if (host_.setTimes(location->hostPath, times) != 0)
-        throwHostFailure(errno, Service::Attributes);
+    if (host_.setTimes(entry.path(), times) != 0) throwHostFailure(errno, Service::Attributes);
 }
 
 }  // namespace quorvex::dos
