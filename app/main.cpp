@@ -47,6 +47,8 @@ int run(const quorvex::app::CommandLine& line, const quorvex::dos::DriveConfig& 
     try {
         std::unique_ptr<quorvex::Frontend> frontend = makeFrontend(line);
         quorvex::Machine machine(*frontend, drives, quorvex::standInPrograms());
+        // What a killed run left in the start directory goes before anything is shown.
+        if (drives[quorvex::dos::DriveC]) machine.dos().sweepLeftTemporaries("C:\\");
         quorvex::runProgram(machine, line.clicks == quorvex::app::Clicks::Instant
                                          ? quorvex::ClickPace::Instant
                                          : quorvex::ClickPace::Paused);

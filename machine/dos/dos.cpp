@@ -241,12 +241,21 @@ std::optional<HostIdentity> Dos::hostIdentity(std::string_view path) const {
 void Dos::changeDirectory(std::string_view path) {
     ParsedPath parsed = parse(path);
     Drive& owner = drive(parsed.drive);
-    Components directory = owner.directory(parsed.components);
+    Components directory = owner.directoryToEnter(parsed.components);
     // DOS keeps at most this much of a current directory: "C:" and it fill the 66 columns
     // after " Directory of ", so every listing of it shows the whole path on one row.
     if (joinedFromRoot(directory).size() > MostCurrentDirectory)
         throw Failure(FailureCode::PathNotFound);
     owner.currentDirectory = std::move(directory);
+}
+
+void Dos::sweepLeftTemporaries(std::string_view directory) {
+    try {
+        ParsedPath parsed = parse(directory);
+        drive(parsed.drive).sweepLeftTemporaries(parsed.components);
+    } catch (const Failure&) {
+        // Left for a later look.
+    }
 }
 
 void Dos::makeDirectory(std::string_view path) {

@@ -274,6 +274,9 @@ class Dos {
     // --- The shell's file services
     // 76 for a directory deeper than DOS keeps as a current directory.
     void changeDirectory(std::string_view path);
+    // The hidden temporaries writers killed before they ended left in the directory, removed
+    // (as a listing, a change of directory and a write there also do); a failure is none.
+    void sweepLeftTemporaries(std::string_view directory);
     void makeDirectory(std::string_view path);
     void removeDirectory(std::string_view path);  // an empty directory
     // Removes a file, or a directory with everything in it, whatever their attributes: a

@@ -23,6 +23,7 @@ class DirectoryCache;
 class DiskSectors;
 struct HostLocation;
 class HostDirectory;
+class OwnedDescriptor;
 
 class Drive {
   public:
@@ -36,6 +37,9 @@ class Drive {
     // --- Looking up
     // The short names of an existing directory (76 otherwise).
     virtual Components directory(const Components& path) const = 0;
+    // The same for a directory to be made current: 75 when its names cannot be read or
+    // searched. Unless a drive has a better way, as directory.
+    virtual Components directoryToEnter(const Components& path) const { return directory(path); }
     virtual std::optional<DirectoryEntry> stat(const Components& path) const = 0;
     // The host path of an existing file or directory; empty where there is no host file.
     virtual std::filesystem::path hostPath(const Components& path) const = 0;
@@ -54,6 +58,9 @@ class Drive {
     virtual std::unique_ptr<WalkedDirectory> openDirectory(const Components& path) const;
 
     // --- Services (their failures as Dos documents them)
+    // Removes what writers killed before they ended left hidden in the directory; unless a
+    // drive leaves such files, nothing.
+    virtual void sweepLeftTemporaries(const Components&) {}
     virtual void makeDirectory(const Components& path) = 0;
     // An empty directory; never the current directory or one above it.
     virtual void removeDirectory(const Components& path) = 0;
@@ -95,6 +102,7 @@ class HostDrive final : public Drive {
     DiskSpace space() const override;
 
     Components directory(const Components& path) const override;
+    Components directoryToEnter(const Components& path) const override;
     std::optional<DirectoryEntry> stat(const Components& path) const override;
     std::filesystem::path hostPath(const Components& path) const override;
     std::optional<HostIdentity> identity(const Components& path) const override;
@@ -104,6 +112,7 @@ class HostDrive final : public Drive {
                   const EntryVisit& visit) const override;
     std::unique_ptr<WalkedDirectory> openDirectory(const Components& path) const override;
 
+    void sweepLeftTemporaries(const Components& path) override;
     void makeDirectory(const Components& path) override;
     void removeDirectory(const Components& path) override;
     void deleteFiles(const Components& directory, std::string_view pattern) override;
@@ -128,6 +137,10 @@ class HostDrive final : public Drive {
     // The directory `directory` opened as it was found (see drive_bounds.h), 75 unless it
     // lies inside the drive.
     HostDirectory openToChange(const HostLocation& directory) const;
+    // The entry `location`, found at `path`, held open (O_PATH) for a change of its mode,
+    // times or kept bits: opened through its directory as found, through no link it was not
+    // found to be, and inside the drive.
+    OwnedDescriptor openEntryToChange(const Components& path, const HostLocation& location) const;
 
     DriveMapping::Kind kind_;         // fixed or removable
     std::filesystem::path hostPath_;  // empty: a removable drive with no disk

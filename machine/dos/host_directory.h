@@ -4,8 +4,10 @@
 // goes through the given host calls; the directory is closed when the object goes.
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "machine/dos/host_calls.h"
@@ -56,6 +58,25 @@ class HostDirectory {
     int descriptor_ = -1;                // -1 once closed
     std::optional<struct stat> status_;  // once asked
     bool read_ = false;                  // its names were read once: the next read starts over
+};
+
+// Any descriptor, closed when the object goes; the host path that reaches what it holds.
+class OwnedDescriptor {
+  public:
+    OwnedDescriptor(HostCalls& host, int descriptor) : host_(&host), descriptor_(descriptor) {}
+    OwnedDescriptor(OwnedDescriptor&& other) noexcept
+        : host_(other.host_), descriptor_(std::exchange(other.descriptor_, -1)) {}
+    OwnedDescriptor& operator=(OwnedDescriptor&&) = delete;
+    ~OwnedDescriptor() {
+        if (descriptor_ >= 0) host_->close(descriptor_);
+    }
+    int descriptor() const { return descriptor_; }
+    // Looked up, this path is the file the descriptor holds, wherever its name is now.
+    std::filesystem::path path() const { return "/proc/self/fd/" + std::to_string(descriptor_); }
+
+  private:
+    HostCalls* host_;
+    int descriptor_;
 };
 
 }  // namespace quorvex::dos

@@ -16,6 +16,7 @@
 #include "machine/dos/host_file.h"
 #include "machine/dos/host_files.h"
 #include "machine/dos/host_location.h"
+#include "machine/dos/host_temporaries.h"
 #include "machine/dos/kept_attributes.h"
 #include "machine/dos/new_name.h"
 #include "machine/dos/pattern.h"
@@ -128,6 +129,19 @@ Components HostDrive::directory(const Components& path) const {
     return locateDirectory(cache_, root(), path).shortNames;
 }
 
+Components HostDrive::directoryToEnter(const Components& path) const {
+    HostLocation location = locateDirectory(cache_, root(), path);
+    sweepLeftTemporariesInDrive(host_, cache_, hostPath_, location);
+    // Its names read (the read right), and a name in it looked at (the search right): a
+    // directory refusing either would list its refusal, not its names.
+    std::optional<HostDirectory> open =
+        HostDirectory::open(host_, AT_FDCWD, location.hostPath.c_str(), Follow::Links);
+    struct stat inside {};
+    if (!open || host_.statusAt(open->descriptor(), ".", inside, Follow::NotLinks) != 0)
+        throwHostFailure(errno, Service::Directory);
+    return location.shortNames;
+}
+
 std::optional<DirectoryEntry> HostDrive::stat(const Components& path) const {
     HostLocation top = root();
     try {
@@ -161,6 +175,7 @@ std::optional<HostIdentity> HostDrive::identity(const Components& path) const {
 std::vector<DirectoryEntry> HostDrive::list(const Components& directory,
                                             const ListOptions& options) const {
     HostLocation location = locateDirectory(cache_, root(), directory);
+    sweepLeftTemporariesInDrive(host_, cache_, hostPath_, location);
     return listHostDirectory(cache_, location,
                              directory.empty() ? DotEntries::Without : DotEntries::With, options);
 }
@@ -168,8 +183,13 @@ std::vector<DirectoryEntry> HostDrive::list(const Components& directory,
 void HostDrive::listEach(const Components& directory, const ListOptions& options,
                          const EntryVisit& visit) const {
     HostLocation location = locateDirectory(cache_, root(), directory);
+    sweepLeftTemporariesInDrive(host_, cache_, hostPath_, location);
     forEachHostEntry(cache_, location, directory.empty() ? DotEntries::Without : DotEntries::With,
                      options, visit);
+}
+
+void HostDrive::sweepLeftTemporaries(const Components& path) {
+    sweepLeftTemporariesInDrive(host_, cache_, hostPath_, locateDirectory(cache_, root(), path));
 }
 
 void HostDrive::makeDirectory(const Components& path) {
@@ -215,15 +235,20 @@ void HostDrive::deleteFiles(const Components& directoryPath, std::string_view pa
         DirectoryEntry entry = entryOf(*single, AttributeDetail::Kept, host_);
         if (isOrdinaryFile(entry.attributes)) matches.push_back(std::move(entry));
     }
-    if (matches.empty()) throw Failure(FileNotFound);
+    // A link that leads nowhere is a file too: the link goes.
+    std::vector<std::string> names;
+    for (const DirectoryEntry& match : matches) names.push_back(match.longName);
+    for (std::string& broken : brokenLinksIn(cache_, directory, pattern))
+        names.push_back(std::move(broken));
+    if (names.empty()) throw Failure(FileNotFound);
     // Refuse before touching anything, so a refusal never leaves half the files deleted.
     for (const DirectoryEntry& match : matches)
         if (match.attributes.readOnly) throw Failure(PathFileAccessError);
     HostDirectory open = openToChange(directory);
-    for (const DirectoryEntry& match : matches) {
-        if (host_.unlinkAt(open.descriptor(), match.longName.c_str()) != 0)
+    for (const std::string& name : names) {
+        if (host_.unlinkAt(open.descriptor(), name.c_str()) != 0)
             throwHostFailure(errno, Service::Delete);
-        cache_.removed(directory.hostPath, match.longName);
+        cache_.removed(directory.hostPath, name);
     }
 }
 
@@ -302,35 +327,58 @@ File HostDrive::open(const Components& path, OpenMode mode) {
     return created;
 }
 
+OwnedDescriptor HostDrive::openEntryToChange(const Components& path,
+                                             const HostLocation& location) const {
+    int descriptor = -1;
+    if (path.empty()) {
+        descriptor = host_.open(hostPath_, O_PATH | O_CLOEXEC);
+    } else {
+        Components parentPath(path.begin(), path.end() - 1);
+        HostDirectory parent = openToChange(locateDirectory(cache_, root(), parentPath));
+        // Through the name's own link only when it was found to be one.
+        descriptor = host_.openAt(parent.descriptor(), location.longName.c_str(),
+                                  O_PATH | O_CLOEXEC | (location.link ? 0 : O_NOFOLLOW));
+    }
+    if (descriptor < 0) throwHostFailure(errno, Service::Attributes);
+    OwnedDescriptor entry(host_, descriptor);
+    struct stat now {};
+    if (host_.statusOf(descriptor, now) != 0) throwHostFailure(errno, Service::Attributes);
+    // A link where none was found: what it leads to is not the entry that was found.
+    if (S_ISLNK(now.st_mode)) throw Failure(PathFileAccessError);
+    requireOpenDirectoryInsideDrive(host_, hostPath_, location, descriptor);
+    return entry;
+}
+
 void HostDrive::setAttributes(const Components& path, const AttributeChange& change) {
     std::optional<HostLocation> location = locate(cache_, root(), path);
     if (!location) throw Failure(FileNotFound);
     requireInside(*location);  // the kept attribute and the mode both follow a link
+    // Changed through the entry held open, whatever its path leads to by now.
+    OwnedDescriptor entry = openEntryToChange(path, *location);
+    const std::filesystem::path held = entry.path();
     if (change.hidden || change.system || change.archive) {
-        std::optional<std::uint32_t> kept = readKeptAttributes(host_, location->hostPath);
+        std::optional<std::uint32_t> kept = readKeptAttributes(host_, held);
         Attributes now = attributesOf(location->status, location->longName, kept);
         // A name beginning with a dot is hidden by its name alone.
         bool dotName = !location->longName.empty() && location->longName.front() == '.';
         if (change.hidden == false && dotName) throw Failure(IllegalFunctionCall);
         // Without kept bits, the file keeps none until they differ from what its status says.
         std::uint32_t bits = changedBits(kept.value_or(bitsOfAttributes(now)), change);
-        if (kept || bits != bitsOfAttributes(now))
-            writeKeptAttributes(host_, location->hostPath, bits);
+        if (kept || bits != bitsOfAttributes(now)) writeKeptAttributes(host_, held, bits);
     }
     if (!change.readOnly) return;
     mode_t mode = location->status.st_mode & 07777;
     mode = *change.readOnly ? mode & ~mode_t{0222} : mode | S_IWUSR | (0222 & ~currentUmask());
-    if (host_.changeMode(location->hostPath, mode) != 0)
-        throwHostFailure(errno, Service::Attributes);
+    if (host_.changeMode(held, mode) != 0) throwHostFailure(errno, Service::Attributes);
 }
 
 void HostDrive::setModified(const Components& path, std::timespec time) {
     std::optional<HostLocation> location = locate(cache_, root(), path);
     if (!location) throw Failure(FileNotFound);
     requireInside(*location);
+    OwnedDescriptor entry = openEntryToChange(path, *location);
     const std::timespec times[2] = {{0, UTIME_OMIT}, time};
-    if (host_.setTimes(location->hostPath, times) != 0)
-        throwHostFailure(errno, Service::Attributes);
+    if (host_.setTimes(entry.path(), times) != 0) throwHostFailure(errno, Service::Attributes);
 }
 
 }  // namespace quorvex::dos

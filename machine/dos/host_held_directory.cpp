@@ -13,6 +13,7 @@
 #include "machine/dos/host_errors.h"
 #include "machine/dos/host_files.h"
 #include "machine/dos/host_location.h"
+#include "machine/dos/host_temporaries.h"
 #include "machine/dos/new_name.h"
 #include "machine/dos/pattern.h"
 #include "machine/failure.h"
@@ -122,6 +123,13 @@ std::unique_ptr<HeldDirectory> HostDrive::holdDirectory(const Components& path) 
     HostLocation location = locateDirectory(cache_, root(), path);
     HostDirectory open = openFoundDirectory(host_, hostPath_, location);
     location.status = open.status();
+    if (!location.throughLink && !location.link) {
+        try {
+            dos::sweepLeftTemporaries(host_, cache_, location, open.descriptor());
+        } catch (const Failure&) {
+            // Left for a later look.
+        }
+    }
     return std::make_unique<HostHeldDirectory>(host_, cache_, hostPath_, std::move(location),
                                                std::move(open));
 }

@@ -274,6 +274,43 @@ HostLocation locateDirectory(DirectoryCache& cache, HostLocation root,
     return std::move(*location);
 }
 
+namespace {
+
+// Whether the name `name` in `directory` is a link that leads nowhere.
+bool isBrokenLink(HostCalls& host, const HostLocation& directory, std::string_view name) {
+    std::filesystem::path path = directory.hostPath / std::string(name);
+    struct stat status {};
+    if (host.status(path, status, Follow::NotLinks) != 0 || !S_ISLNK(status.st_mode)) return false;
+    if (host.status(path, status, Follow::Links) == 0) return false;
+    return errno == ENOENT || errno == ELOOP || errno == ENOTDIR;
+}
+
+}  // namespace
+
+std::vector<std::string> brokenLinksIn(DirectoryCache& cache, const HostLocation& directory,
+                                       std::string_view pattern) {
+    HostCalls& host = cache.host();
+    // As fresh as a look-up's: a listing that just read the directory left them exact.
+    std::shared_ptr<const DirectoryNames> names =
+        cache.names(directory.hostPath, directory.status, Freshness::Quick);
+    std::vector<std::string> broken;
+    auto take = [&](std::string_view hostName) {
+        if (!hostName.empty() && hostName.front() != '.' && isBrokenLink(host, directory, hostName))
+            broken.emplace_back(hostName);
+    };
+    if (!hasWildcards(pattern)) {
+        if (std::optional<DirectoryNames::Found> found = names->lookUp(pattern))
+            take(found->hostName);
+        return broken;
+    }
+    for (std::uint32_t index : names->byShortName) {
+        unsigned char type = names->types[index];
+        if (type != DT_LNK && type != DT_UNKNOWN) continue;
+        if (matchesPattern(pattern, names->shortName(index))) take(names->hostName(index));
+    }
+    return broken;
+}
+
 bool isReadOnly(const struct stat& status) {
     return (status.st_mode & S_IWUSR) == 0;
 }

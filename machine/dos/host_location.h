@@ -57,6 +57,12 @@ std::vector<DirectoryEntry> listHostDirectory(DirectoryCache& cache, const HostL
 std::vector<DirectoryEntry> listHostDirectory(DirectoryCache& cache, const HostLocation& directory,
                                               DotEntries dots, const ListOptions& options);
 
+// The host names of the links in `directory` that lead nowhere (a missing target or a loop)
+// and that `pattern` (wildcards, or one short or long name) names; hidden ones left out. A
+// listing leaves them out, yet each is a file its directory holds.
+std::vector<std::string> brokenLinksIn(DirectoryCache& cache, const HostLocation& directory,
+                                       std::string_view pattern);
+
 // DOS attributes of a host file, with the bits it keeps (if any).
 Attributes attributesOf(const struct stat& status, std::string_view hostName,
                         std::optional<std::uint32_t> kept);

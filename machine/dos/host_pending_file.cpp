@@ -1,7 +1,7 @@
 // Pending files in a host directory: an unnamed file (O_TMPFILE) that gets a name only for the
 // instant of the rename over the file it replaces; where the file system has no unnamed files,
-// a temporary whose name marks the process that writes it. A temporary a killed process left
-// is removed by the next pending file made in its directory.
+// a temporary whose name marks the process that writes it (host_temporaries.h). A temporary a
+// killed process left is removed by the next pending file made in its directory.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,6 +23,7 @@
 #include "machine/dos/host_file.h"
 #include "machine/dos/host_files.h"
 #include "machine/dos/host_location.h"
+#include "machine/dos/host_temporaries.h"
 #include "machine/dos/kept_attributes.h"
 #include "machine/dos/new_name.h"
 #include "machine/failure.h"
@@ -33,9 +34,6 @@ namespace {
 
 using enum FailureCode;
 
-// Every temporary's name begins so: hidden, and sorted together in a directory's names.
-constexpr std::string_view Mark = ".~qv";
-constexpr std::string_view MarkEnd = ".tmp";
 constexpr int NameTries = 1000;
 
 // What the open says when the file system (or the kernel) has no files without a name.
@@ -43,72 +41,9 @@ bool noUnnamedFiles(int error) {
     return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
 }
 
-// The machine a temporary's process runs on, as eight hex digits of its host name: a process
-// of another machine sharing the directory cannot be asked whether it still runs.
-const std::string& machineTag() {
-    static const std::string tag = [] {
-        char name[256] = {};
-        ::gethostname(name, sizeof name - 1);
-        std::uint32_t hash = 2166136261u;  // FNV-1a
-        for (const char* at = name; *at; ++at) {
-            hash ^= static_cast<unsigned char>(*at);
-            hash *= 16777619u;
-        }
-        char text[9];
-        std::snprintf(text, sizeof text, "%08x", hash);
-        return std::string(text);
-    }();
-    return tag;
-}
-
-// ".~qv<pid>-<machine>-<number>.tmp"
-std::string temporaryName(unsigned number) {
-    return std::string(Mark) + std::to_string(::getpid()) + "-" + machineTag() + "-" +
-           std::to_string(number) + std::string(MarkEnd);
-}
-
-// The process of this machine a temporary's name marks; nothing for any other name.
-std::optional<pid_t> markedProcess(std::string_view name) {
-    if (!name.starts_with(Mark) || !name.ends_with(MarkEnd)) return std::nullopt;
-    name.remove_prefix(Mark.size());
-    name.remove_suffix(MarkEnd.size());
-    pid_t process = 0;
-    auto [afterProcess, failed] = std::from_chars(name.data(), name.data() + name.size(), process);
-    if (failed != std::errc() || process <= 0) return std::nullopt;
-    std::string_view rest(afterProcess,
-                          static_cast<std::size_t>(name.data() + name.size() - afterProcess));
-    std::string tagged = "-" + machineTag() + "-";
-    if (!rest.starts_with(tagged)) return std::nullopt;
-    rest.remove_prefix(tagged.size());
-    if (rest.empty() ||
-        !std::all_of(rest.begin(), rest.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return std::nullopt;
-    return process;
-}
-
 unsigned nextNumber() {
     static std::atomic<unsigned> counter = 0;
     return counter++;
-}
-
-// Removes the temporaries that processes which no longer run left in the directory. Their
-// names sort together, so a directory without one costs a single look among its names.
-void sweep(HostCalls& host, DirectoryCache& cache, const ReachedDirectory& directory) {
-    std::vector<std::string> left;
-    {
-        std::shared_ptr<const DirectoryNames> names =
-            cache.names(directory.location.hostPath, directory.location.status, Freshness::Quick);
-        for (std::size_t place = names->firstStartingWith(Mark);
-             place < names->count() && names->hostName(place).starts_with(Mark); ++place) {
-            std::string_view name = names->hostName(place);
-            std::optional<pid_t> process = markedProcess(name);
-            if (!process || *process == ::getpid() || names->removedSinceRead(name)) continue;
-            if (host.signal(*process, 0) != 0 && errno == ESRCH) left.emplace_back(name);
-        }
-    }
-    for (const std::string& name : left)
-        if (host.unlinkAt(directory.descriptor, directory.at(name).c_str()) == 0)
-            cache.removed(directory.location.hostPath, name);
 }
 
 class HostPendingFile final : public PendingFile {
@@ -125,7 +60,7 @@ class HostPendingFile final : public PendingFile {
           old_(place.old),
           tellsCache_(place.making == Making::Now) {
         try {
-            sweep(host_, cache_, directory_);
+            sweepLeftTemporaries(host_, cache_, directory_.location, directory_.descriptor);
         } catch (const Failure&) {
             // Left for a later write; this one goes on.
         }

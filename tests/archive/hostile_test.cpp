@@ -62,6 +62,11 @@ TEST_F(ArchiveTest, EntriesThatLeaveTheTargetAreRefusedAndTheRestUnpacked) {
     for (int row = 1; row <= video().rows(); ++row)
         for (int column = 1; column <= video().columns(); ++column)
             EXPECT_GE(video().cell(row, column).character, 32) << row << "," << column;
+    // A test reports each entry the unpacking refuses.
+    run("Z:\\PKUNZIP -t EVIL.ZIP");
+    EXPECT_TRUE(screenShows("OK, but refused: climbs out of the target directory")) << screen();
+    EXPECT_TRUE(screenShows("OK, but refused: symbolic links are not unpacked")) << screen();
+    EXPECT_TRUE(screenShows("5 error(s) detected in C:\\EVIL.ZIP")) << screen();
     // Without -d the paths are dropped, and the same entries are still refused.
     tree.directory("FLAT");
     run("Z:\\PKUNZIP EVIL.ZIP C:\\FLAT");
@@ -141,7 +146,8 @@ void patchSize(std::string& bytes, std::string_view signature, std::size_t offse
             static_cast<char>(size >> (8 * index));
 }
 
-TEST_F(ArchiveTest, DataBiggerThanDeclaredIsCutOff) {
+// More data than the entry declares: nothing under its name, an old file of the name kept.
+TEST_F(ArchiveTest, DataBiggerThanDeclaredIsNotUnpacked) {
     int error = 0;
     std::string content(100, 'z');
     zip_t* zip = zip_open((tree.root() / "BIG.ZIP").c_str(), ZIP_CREATE, &error);
@@ -157,8 +163,31 @@ TEST_F(ArchiveTest, DataBiggerThanDeclaredIsCutOff) {
     tree.file("BIG.ZIP", bytes);
     tree.directory("OUT");
     run("Z:\\PKUNZIP BIG.ZIP C:\\OUT");
-    EXPECT_TRUE(screenShows("data bigger than declared, cut off")) << screen();
-    EXPECT_EQ(hostBytes(tree.root() / "OUT/z.txt"), std::string(60, 'z'));
+    EXPECT_TRUE(screenShows("data bigger than declared, not unpacked")) << screen();
+    EXPECT_TRUE(namesIn(tree.root() / "OUT").empty());
+    tree.file("OUT/z.txt", "old");
+    run("Z:\\PKUNZIP -o BIG.ZIP C:\\OUT");
+    EXPECT_EQ(hostBytes(tree.root() / "OUT/z.txt"), "old");
+    EXPECT_EQ(namesIn(tree.root() / "OUT"), std::set<std::string>{"z.txt"});
+    run("Z:\\PKUNZIP -t BIG.ZIP");
+    EXPECT_TRUE(screenShows("1 error(s) detected in C:\\BIG.ZIP")) << screen();
+}
+
+// A NUL in a stored name ends the name early for every C string: the entry is refused, in
+// an unpacking and in a test.
+TEST_F(ArchiveTest, ANameWithANulIsRefused) {
+    makeArchive(tree.root() / "NUL.ZIP", {{"aXb.txt", "nul"}, {"ok.txt", "fine"}});
+    std::string bytes = hostBytes(tree.root() / "NUL.ZIP");
+    for (std::size_t at = 0; (at = bytes.find("aXb.txt", at)) != std::string::npos; ++at)
+        bytes[at + 1] = '\0';
+    tree.file("NUL.ZIP", bytes);
+    tree.directory("OUT");
+    run("Z:\\PKUNZIP NUL.ZIP C:\\OUT");
+    EXPECT_TRUE(screenShows("has a NUL in its name")) << screen();
+    EXPECT_EQ(namesIn(tree.root() / "OUT"), std::set<std::string>{"ok.txt"}) << screen();
+    run("Z:\\PKUNZIP -t NUL.ZIP");
+    EXPECT_TRUE(screenShows("OK, but refused: has a NUL in its name")) << screen();
+    EXPECT_TRUE(screenShows("1 error(s) detected in C:\\NUL.ZIP")) << screen();
 }
 
 TEST_F(ArchiveTest, OverwriteAsksOnceForEachFileOrForAll) {

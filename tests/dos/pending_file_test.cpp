@@ -9,9 +9,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "dos/dos_fixture.h"
 #include "support/fault_walk.h"
@@ -206,6 +209,39 @@ TEST_F(DosFixture, TheNextPendingFileTakesAwayTheTemporariesOfEndedProcesses) {
     own.reset();
     after.erase(*ownName.begin());
     EXPECT_EQ(namesIn(tree.root() / "D"), after);
+}
+
+// A temporary an ended process left goes also when its directory is next listed, made
+// current, held for a command, or swept at start; one reached through a link out of the
+// drive stays where it is.
+TEST_F(DosFixture, TheTemporariesOfEndedProcessesGoWhenTheirDirectoryIsNextUsed) {
+    tree.directory("D");
+    WithoutUnnamedFiles named;
+    dos::Dos withNames(dos::defaultDriveConfig(tree.root()), {}, named);
+    std::unique_ptr<dos::PendingFile> own =
+        withNames.openPendingFile("C:\\D\\OWN.TXT", ExistingFile::Refuse);
+    std::string tag = machineTagOf(tree.root() / "D");
+    ASSERT_EQ(tag.size(), 8u);
+    own.reset();
+    const std::string left = ".~qv" + std::to_string(endedProcess()) + "-" + tag + "-3.tmp";
+    TempTree outside;
+    fs::create_directory_symlink(outside.root(), tree.root() / "OUT");
+    const std::pair<const char*, std::function<void()>> uses[] = {
+        {"listed", [&] { dos().listDirectory("C:\\D"); }},
+        {"made current", [&] { dos().changeDirectory("C:\\D"); }},
+        {"held", [&] { dos().holdDirectory("C:\\D"); }},
+        {"swept at start", [&] { dos().sweepLeftTemporaries("C:\\D"); }},
+    };
+    for (const auto& [what, use] : uses) {
+        SCOPED_TRACE(what);
+        tree.file("D/" + left, "half a file");
+        std::ofstream(outside.root() / left) << "half a file";
+        use();
+        EXPECT_EQ(namesIn(tree.root() / "D"), std::set<std::string>{});
+        dos().listDirectory("C:\\OUT");
+        dos().sweepLeftTemporaries("C:\\OUT");
+        EXPECT_EQ(namesIn(outside.root()), std::set<std::string>{left});
+    }
 }
 
 }  // namespace

@@ -123,6 +123,11 @@ const Writer Writers[] = {
     {"DEL", "DEL C:\\T\\SUB\\*.*", {}},
     {"REN", "REN C:\\T\\SUB\\E101.TXT E999.TXT", {}},
     {"RD", "RD C:\\T\\SUB\\DEEP\\INNER", {}},
+    {"ATTRIB", "ATTRIB +R +H C:\\T\\SUB\\DEEP\\F.TXT", {}},
+    {"a date", "",
+     [](dos::Dos& dos) {
+         dos.setModified("C:\\T\\SUB\\DEEP\\F.TXT", {1000000000, 0});
+     }},
     {"a save", "", [](dos::Dos& dos) { dos.replaceFile("C:\\T\\SUB\\E102.TXT", "saved"); }},
     {"a new file", "",
      [](dos::Dos& dos) {

@@ -285,5 +285,27 @@ TEST(OutsideLinks, APathThatCannotBeResolvedIsRefused) {
     EXPECT_TRUE(fs::is_directory(drive.tree.root() / "DOCS" / "NEW"));
 }
 
+// A link that leads nowhere, or round in a loop, is a file to DEL: the link goes, and what
+// any link leads to stays.
+TEST(OutsideLinks, DelRemovesLinksThatLeadNowhere) {
+    LinkedDrive drive;
+    fs::create_symlink("LOOPB", drive.tree.root() / "LOOPA");
+    fs::create_symlink("LOOPA", drive.tree.root() / "LOOPB");
+    fs::create_symlink("GONE.TXT", drive.tree.root() / "DANGLE.TXT");
+    std::map<std::string, std::string> outside = hostSnapshot(drive.outside.root());
+    drive.run("DEL DANGLE.TXT");
+    EXPECT_FALSE(fs::is_symlink(drive.tree.root() / "DANGLE.TXT"));
+    drive.script.type("y");
+    std::string shown = drive.run("DEL *.*");
+    for (const char* name : {"LOOPA", "LOOPB", "BROKEN", "OUTFILE.TXT", "INFILE.TXT", "A.TXT"})
+        EXPECT_FALSE(fs::is_symlink(drive.tree.root() / name) ||
+                     fs::exists(drive.tree.root() / name))
+            << name << "\n"
+            << shown;
+    EXPECT_TRUE(fs::is_symlink(drive.tree.root() / "OUT"));
+    EXPECT_EQ(hostBytes(drive.tree.root() / "DOCS" / "FILE.TXT"), "file");
+    EXPECT_EQ(hostSnapshot(drive.outside.root()), outside);
+}
+
 }  // namespace
 }  // namespace quorvex::testing

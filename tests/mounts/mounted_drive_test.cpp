@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -18,6 +19,7 @@
 
 #include "frontends/script/script_frontend.h"
 #include "machine/dos/drive_config.h"
+#include "machine/failure.h"
 #include "machine/interpreter/interpreter.h"
 #include "machine/machine.h"
 #include "machine/programs/registry.h"
@@ -137,10 +139,18 @@ TEST(MountedDrive, AFullDiskFailsTheCopyAndLeavesNothingHalfWritten) {
     if (std::string why = mount.tmpfs(256 * 1024); !why.empty())
         GTEST_SKIP() << "no tmpfs mount: " << why;
     MountedDrive drive(mount.point());
-    drive.tree.file("BIG.BIN", std::string(1024 * 1024, 'x'));
+    // Bytes that do not pack: a megabyte however it is written.
+    std::string noise(1024 * 1024, '\0');
+    std::uint32_t state = 1;
+    for (char& byte : noise) {
+        state = state * 1664525u + 1013904223u;
+        byte = static_cast<char>(state >> 24);
+    }
+    drive.tree.file("BIG.BIN", noise);
     std::ofstream(mount.point() / "BIG.BIN") << "old";
+    drive.run("PKZIP C:\\BIG.ZIP C:\\BIG.BIN");
     for (const char* line : {"COPY C:\\BIG.BIN D:\\NEW.BIN", "COPY /Y C:\\BIG.BIN D:\\BIG.BIN",
-                             "PKZIP -e0 D:\\BIG.ZIP C:\\BIG.BIN"}) {
+                             "PKZIP D:\\BIG.ZIP C:\\BIG.BIN", "PKUNZIP -o C:\\BIG.ZIP D:\\"}) {
         SCOPED_TRACE(line);
         std::string shown = drive.run(line);
         EXPECT_EQ(shown.find("file(s) copied") == std::string::npos ||
@@ -150,6 +160,11 @@ TEST(MountedDrive, AFullDiskFailsTheCopyAndLeavesNothingHalfWritten) {
         EXPECT_EQ(namesIn(mount.point()), std::set<std::string>{"BIG.BIN"}) << shown;
         EXPECT_EQ(hostBytes(mount.point() / "BIG.BIN"), "old");
     }
+    // EDIT's save of a file too big for the disk keeps the old file.
+    EXPECT_THROW(drive.machine->dos().replaceFile("D:\\BIG.BIN", std::string(1024 * 1024, 'y')),
+                 Failure);
+    EXPECT_EQ(hostBytes(mount.point() / "BIG.BIN"), "old");
+    EXPECT_EQ(namesIn(mount.point()), std::set<std::string>{"BIG.BIN"});
 }
 
 TEST(MountedDrive, AReadOnlyDiskRefusesEveryWriterAndKeepsItsFiles) {
@@ -162,9 +177,13 @@ TEST(MountedDrive, AReadOnlyDiskRefusesEveryWriterAndKeepsItsFiles) {
     if (std::string why = mount.readOnly(); !why.empty()) GTEST_SKIP() << why;
     MountedDrive drive(mount.point());
     drive.tree.file("A.TXT", "alpha");
-    for (const char* line : {"COPY C:\\A.TXT D:\\", "COPY /Y C:\\A.TXT D:\\OLD.TXT",
-                             "DEL D:\\OLD.TXT", "REN D:\\OLD.TXT NEW.TXT", "MD D:\\NEW",
-                             "RD D:\\DIR", "PKZIP D:\\NEW.ZIP C:\\A.TXT", "DELTREE /Y D:\\DIR"}) {
+    drive.tree.file("OLD.TXT", "new");
+    drive.run("PKZIP C:\\A.ZIP C:\\A.TXT C:\\OLD.TXT");
+    EXPECT_THROW(drive.machine->dos().replaceFile("D:\\OLD.TXT", "saved"), Failure);
+    for (const char* line :
+         {"COPY C:\\A.TXT D:\\", "COPY /Y C:\\A.TXT D:\\OLD.TXT", "DEL D:\\OLD.TXT",
+          "REN D:\\OLD.TXT NEW.TXT", "MD D:\\NEW", "RD D:\\DIR", "PKZIP D:\\NEW.ZIP C:\\A.TXT",
+          "DELTREE /Y D:\\DIR", "PKUNZIP -o C:\\A.ZIP D:\\", "ATTRIB +R D:\\OLD.TXT"}) {
         SCOPED_TRACE(line);
         drive.script.type("y");
         std::string shown = drive.run(line);

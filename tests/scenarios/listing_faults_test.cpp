@@ -1,6 +1,11 @@
 // Listings that change or run deep while the shell shows them.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -128,6 +133,36 @@ TEST(ListingFaults, EveryTooManyListingAsksAgainUntilAFilterFitsOrTheUserGoesBac
         EXPECT_EQ(scenario.findRow(prompt), 0) << back.name << "\n" << scenario.dump();
         EXPECT_NE(scenario.findRow("SELECT THE DRIVE:-"), 0) << back.name;
     }
+}
+
+// A directory the user may not search (0600) or read (0300): root may do both, so the shell
+// runs as nobody, in a child. Entering it is refused as a change of directory is, and the
+// same directory is listed again: no word of a refusal is taken for a name.
+void enterAsNobody(mode_t mode) {
+    constexpr uid_t Nobody = 65534;
+    Scenario scenario;
+    scenario.c.file("NOX/INSIDE.TXT", "inside");
+    scenario.c.file("PLAIN.TXT", "plain");
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(scenario.c.root()))
+        if (::chown(entry.path().c_str(), Nobody, Nobody) != 0) std::_Exit(2);
+    if (::chown(scenario.c.root().c_str(), Nobody, Nobody) != 0 ||
+        ::chmod((scenario.c.root() / "NOX").c_str(), mode) != 0 || ::setegid(Nobody) != 0 ||
+        ::seteuid(Nobody) != 0)
+        std::_Exit(2);
+    scenario.clickDrive('C');
+    scenario.clickCell(3, 2);  // PLAIN.TXT, [NOX]
+    bool waiting = scenario.run() == Scenario::Outcome::WaitingForInput;
+    bool listedAgain = scenario.row(1).find("C:\\ 2 FILES/DIRECTORIES.") != std::string::npos &&
+                       scenario.row(3).find("[NOX]") != std::string::npos &&
+                       scenario.row(3).find("PLAIN.TXT") != std::string::npos;
+    std::fprintf(stderr, "%s", scenario.dump().c_str());
+    std::_Exit(waiting && listedAgain ? 0 : 1);
+}
+
+TEST(ListingFaultsDeathTest, ADirectoryThatCannotBeSearchedOrReadIsNotEntered) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to become nobody";
+    EXPECT_EXIT(enterAsNobody(0600), ::testing::ExitedWithCode(0), "") << "no search right";
+    EXPECT_EXIT(enterAsNobody(0300), ::testing::ExitedWithCode(0), "") << "no read right";
 }
 
 }  // namespace

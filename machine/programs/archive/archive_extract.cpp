@@ -14,30 +14,13 @@
 #include "machine/programs/archive/archive_names.h"
 #include "machine/programs/archive/entry_check.h"
 #include "machine/programs/archive/entry_path.h"
+#include "machine/programs/archive/entry_refusal.h"
 #include "machine/programs/archive/inflate_pipeline.h"
 #include "machine/programs/archive/unzip_actions.h"
 
 namespace quorvex::archive {
 
 namespace {
-
-constexpr zip_uint32_t UnixTypeMask = 0170000;
-constexpr zip_uint32_t UnixSymbolicLink = 0120000;
-
-// The Unix mode an archive made on Unix keeps for an entry; none for other archives.
-std::optional<zip_uint32_t> unixModeOf(zip_t* zip, zip_uint64_t index) {
-    zip_uint8_t system = 0;
-    zip_uint32_t attributes = 0;
-    if (zip_file_get_external_attributes(zip, index, 0, &system, &attributes) != 0 ||
-        system != ZIP_OPSYS_UNIX)
-        return std::nullopt;
-    return attributes >> 16;
-}
-
-bool isSymbolicLink(zip_t* zip, zip_uint64_t index) {
-    std::optional<zip_uint32_t> mode = unixModeOf(zip, index);
-    return mode && (*mode & UnixTypeMask) == UnixSymbolicLink;
-}
 
 // The permission bits to give an unpacked file: those an archive made on Unix holds (never
 // set-user-ID, set-group-ID or sticky); none where it holds none, so the file is made as any.
@@ -116,7 +99,13 @@ class Extraction {
               [this](std::uint64_t offset, char* into, std::size_t size) {
                   return archive_.readAt(offset, into, size);
               },
-              archive_.size(), InflatedBytes::Given, inflateThreads(zip)) {}
+              archive_.size(), InflatedBytes::Given, inflateThreads(zip)),
+          refusals_(
+              zip,
+              [this](std::uint64_t offset, char* into, std::size_t size) {
+                  return archive_.readAt(offset, into, size);
+              },
+              archive_.size()) {}
 
     int run() {
         screen_.line("Extracting ZIP into " + target_);
@@ -177,15 +166,11 @@ class Extraction {
         zip_stat_t stat;
         if (zip_stat_index(zip_, index, 0, &stat) != 0) return false;
         std::string name = stat.name;
-        if (isSymbolicLink(zip_, index)) {
-            refuse(name, "symbolic links are not unpacked");
+        if (std::string refusal = refusals_.of(index, name); !refusal.empty()) {
+            refuse(name, refusal);
             return false;
         }
         EntryPath path = entryPathOf(name);
-        if (!path.refusal.empty()) {
-            refuse(name, path.refusal);
-            return false;
-        }
         try {
             if (path.fileName.empty()) {
                 if (options_.directories == Directories::Recreate) directoryFor(path, name);
@@ -228,8 +213,7 @@ class Extraction {
                     screen_.keepAlive();
                 },
                 [&] { screen_.keepAlive(); });
-            if (reading.fault == EntryFault::None ||
-                reading.fault == EntryFault::BiggerThanDeclared) {
+            if (reading.fault == EntryFault::None) {
                 file.setModified(stat.mtime);
                 if (std::optional<std::uint16_t> bits = permissionsOf(zip_, index))
                     file.setPermissions(*bits);
@@ -240,12 +224,12 @@ class Extraction {
             screen_.line("");
             throw;
         }
-        if (reading.fault != EntryFault::None && reading.fault != EntryFault::BiggerThanDeclared) {
+        if (reading.fault != EntryFault::None) {
             screen_.line(" " + faultText(reading.fault) + ", not unpacked");
             return false;
         }
-        screen_.line(reading.fault == EntryFault::None ? "" : " " + faultText(reading.fault));
-        return reading.fault == EntryFault::None;
+        screen_.line("");
+        return true;
     }
 
     ScreenLines& screen_;
@@ -255,6 +239,7 @@ class Extraction {
     ExtractOptions& options_;
     TargetDirectories directories_;
     InflatePipeline pipeline_;
+    EntryRefusals refusals_;
     int faults_ = 0;
 };
 

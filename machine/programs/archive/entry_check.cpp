@@ -36,7 +36,7 @@ std::string faultText(EntryFault fault) {
         case EntryFault::BadCrc:
             return "bad CRC";
         case EntryFault::BiggerThanDeclared:
-            return "data bigger than declared, cut off";
+            return "data bigger than declared";
         case EntryFault::SmallerThanDeclared:
             return "data smaller than declared";
         case EntryFault::Damaged:

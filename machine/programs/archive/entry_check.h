@@ -11,7 +11,7 @@ namespace quorvex::archive {
 enum class EntryFault {
     None,
     BadCrc,
-    BiggerThanDeclared,  // more data than the entry declares: cut off at the declared size
+    BiggerThanDeclared,  // more data than the entry declares (read up to the declared size)
     SmallerThanDeclared,
     Damaged,      // the compressed data cannot be inflated, or the archive ends in it
     Unsupported,  // a method or an encryption libzip cannot undo

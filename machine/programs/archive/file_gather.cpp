@@ -42,12 +42,27 @@ struct Walker {
             result.skipped.push_back(name + " is not a file that can be read, left out");
             return;
         }
+        // One that not everybody may read is tried first: it is left out with a warning
+        // rather than failing the whole archive.
+        if (entry.size != 0 && !readableByAll(entry) && !opens(path)) {
+            leftUnreadable(name);
+            return;
+        }
         if (!storedNames.insert(name).second) {
             result.skipped.push_back(name + " is already in the list, left out");
             return;
         }
         result.files.push_back({path, hostDirectory, entry.longName, name, entry.size,
                                 entry.modified, entry.attributes.readOnly, entry.permissions});
+    }
+
+    static bool readableByAll(const dos::DirectoryEntry& entry) {
+        return !entry.permissions || (*entry.permissions & 0444) == 0444;
+    }
+
+    void leftUnreadable(const std::string& name) {
+        result.skipped.push_back("Warning! " + name + " cannot be read, left out");
+        ++result.unreadable;
     }
 
     bool opens(const std::string& path) {
@@ -61,6 +76,7 @@ struct Walker {
 
     // The files of `directory` that match `pattern`, and with recursion its subdirectories'.
     bool walk(const std::string& directory, const std::string& prefix, const std::string& pattern) {
+        std::vector<dos::DirectoryEntry> entries = disk.list(directory);
         std::optional<dos::HostIdentity> identity = disk.identity(directory);
         if (identity) {
             if (std::find(openDirectories.begin(), openDirectories.end(), *identity) !=
@@ -69,7 +85,6 @@ struct Walker {
             openDirectories.push_back(*identity);
         }
         bool found = false;
-        std::vector<dos::DirectoryEntry> entries = disk.list(directory);
         std::filesystem::path hostDirectory = disk.hostDirectory(directory);
         for (const dos::DirectoryEntry& entry : entries) {
             if (entry.attributes.directory || !wanted(entry)) continue;
@@ -82,8 +97,14 @@ struct Walker {
             for (const dos::DirectoryEntry& entry : entries) {
                 // A link to a directory may lead anywhere on the host: it is not followed.
                 if (!entry.attributes.directory || entry.link || !wanted(entry)) continue;
-                found |=
-                    walk(joinPath(directory, entry.name), prefix + entry.longName + "/", pattern);
+                std::string below = prefix + entry.longName + "/";
+                try {
+                    found |= walk(joinPath(directory, entry.name), below, pattern);
+                } catch (const Failure& failure) {
+                    // A directory below that cannot be read is left out, as its files are.
+                    if (failure.code() != FailureCode::PathFileAccessError) throw;
+                    leftUnreadable(below);
+                }
             }
         }
         if (identity) openDirectories.pop_back();

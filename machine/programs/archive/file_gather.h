@@ -37,6 +37,7 @@ struct Gathered {
     std::vector<GatheredFile> files;
     std::vector<std::string> unmatched;  // names and patterns that found nothing
     std::vector<std::string> skipped;    // messages about names left out
+    int unreadable = 0;                  // files and directories left out as unreadable
 };
 
 // A file never packed: the archive itself.

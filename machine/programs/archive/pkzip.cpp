@@ -99,6 +99,7 @@ class ZipRun {
             screen_.line("PKZIP: Nothing to do!");
             return 1;
         }
+        unreadable_ = gathered.unreadable;
         files_ = std::move(gathered.files);
         zip_error_t error;
         zip_error_init(&error);
@@ -211,7 +212,10 @@ class ZipRun {
             zip_discard(zip);
             return 1;
         }
-        return 0;
+        if (unreadable_ == 0) return 0;
+        screen_.line("PKZIP: " + std::to_string(files_.size()) + " file(s) packed, " +
+                     std::to_string(unreadable_) + " left out: they could not be read");
+        return 1;
     }
 
     ScreenLines& screen_;
@@ -219,6 +223,7 @@ class ZipRun {
     std::vector<GatheredFile> files_;
     EntryProgress progress_;
     std::string failed_;  // why a file could not be packed, if one could not
+    int unreadable_ = 0;  // files and directories left out as unreadable
 };
 
 }  // namespace
