@@ -81,20 +81,20 @@ bool ImageDrive::Sectors::writable() {
 }
 
 void ImageDrive::Sectors::write(std::uint64_t offset, std::string_view bytes) {
-    Operation operation(drive_);
+    Operation operation(drive_, Access::Write);
     look();
     drive_.forgetVolume();
     drive_.image_.write(offset, bytes);
 }
 
 void ImageDrive::Sectors::resize(std::uint64_t bytes) {
-    Operation operation(drive_);
+    Operation operation(drive_, Access::Write);
     drive_.forgetVolume();
     drive_.image_.resize(bytes);
 }
 
 bool ImageDrive::ready() const {
-    Operation operation(*this);
+    Operation operation(*this, Access::None);
     return image_.present();
 }
 
@@ -280,7 +280,7 @@ std::vector<DirectoryEntry> ImageDrive::list(const Components& directoryPath,
 }
 
 void ImageDrive::flush() {
-    Operation operation(*this);
+    Operation operation(*this, Access::None);
     if (volume_) image_.sync();
 }
 
