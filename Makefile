@@ -1,5 +1,6 @@
 # make run   - install what is missing, build, start Quorvex in this terminal
-# make test  - install what is missing, build with the sanitizers, run every test
+# make test  - install what is missing, build with the sanitizers, run every test (and the
+#              worker pools' tests under ThreadSanitizer, in build-tsan)
 # make run WINDOW=1 - the same in a window of its own
 # make build - only build (build/quorvex)
 # make install - build, then install under PREFIX (/usr/local unless set; DESTDIR honoured)
@@ -22,6 +23,7 @@ TEST_PACKAGES += locales
 TEST_PACKAGES += mtools dosfstools
 # Real mounts in the mount tests: a FAT file system through FUSE.
 TEST_PACKAGES += fusefat
+TEST_PACKAGES += strace
 # The Debian package: dpkg-shlibdeps finds its Depends, `file` tells it the programs.
 DEB_PACKAGES := dpkg-dev file
 # The window's benchmark drives a virtual X display; the others compare with zip, unzip, 7z
@@ -30,6 +32,10 @@ BENCH_PACKAGES := xvfb libx11-dev libxtst-dev zip unzip p7zip-full vim
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 300
+# The tests ThreadSanitizer runs in its own tree: those of the worker pools (COPY's, PKZIP's and
+# PKUNZIP's), in the test programs that hold them.
+TSAN_TARGETS := test_interpreter test_archive
+TSAN_TESTS := ^(Copy[A-Za-z]*Test|Archive[A-Za-z]*Test|InflatePipelineTest|FaultWalk[A-Za-z]*)\.
 # How long each fuzz target runs in `make test`, after its seeds.
 FUZZ_TEST_SECONDS ?= 3
 
@@ -71,6 +77,10 @@ test: test-deps format-check
 	cmake --build build-test -j $(JOBS)
 	cd build-test && ASAN_OPTIONS=abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS)
+	cmake -S . -B build-tsan -G Ninja -DQUORVEX_TSAN=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake --build build-tsan -j $(JOBS) --target $(TSAN_TARGETS)
+	cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS) \
+	  -R '$(TSAN_TESTS)'
 	$(MAKE) --no-print-directory fuzz-build
 	cd build-fuzz && ctest --output-on-failure -j $(JOBS)
 
@@ -110,4 +120,4 @@ deb: build deb-deps
 	cd build && cpack -G DEB
 
 clean:
-	rm -rf build build-test build-bench build-fuzz
+	rm -rf build build-test build-tsan build-bench build-fuzz

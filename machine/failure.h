@@ -22,11 +22,15 @@ enum class FailureCode : int {
     RenameAcrossDisks = 74,
     PathFileAccessError = 75,
     PathNotFound = 76,
+    // Another program holds the drive's disk (an image it has locked): a lock violation, which
+    // is numbered as a write-protected disk is.
+    DriveInUse = 33,
 };
 
 // The number printed for a failure.
 constexpr int failureNumber(FailureCode code) {
-    return static_cast<int>(code);
+    return code == FailureCode::DriveInUse ? failureNumber(FailureCode::PermissionDenied)
+                                           : static_cast<int>(code);
 }
 
 class Failure : public std::exception {

@@ -27,6 +27,8 @@ constexpr FailureWords Table[] = {
     {DiskMediaError, "Data error reading drive %", "the disk cannot be read"},
     {DeviceIoError, "General failure on drive %", "the disk cannot be read"},
     {DeviceFault, "General failure on drive %", "the disk is full or cannot be written"},
+    {DriveInUse, "Sharing violation: drive % is in use by another program",
+     "the drive is in use by another program"},
 };
 
 const FailureWords* wordsOf(FailureCode code) {

@@ -8,6 +8,7 @@
 #include <linux/openat2.h>
 #include <signal.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/syscall.h>
 #include <sys/xattr.h>
@@ -34,7 +35,7 @@ const char* hostCallName(HostCall call) {
         "opendir", "readdir",         "mkdir",    "rmdir",     "unlink",      "rename",
         "chmod",   "fchown",          "realpath", "utimensat", "statvfs",     "copy_file_range",
         "fsync",   "ftruncate",       "getxattr", "setxattr",  "removexattr", "ioctl(FICLONE)",
-        "linkat",  "open(O_TMPFILE)", "kill"};
+        "linkat",  "open(O_TMPFILE)", "kill",     "flock"};
     static_assert(std::size(names) == HostCallCount, "one name for every host call");
     return names[static_cast<int>(call)];
 }
@@ -334,6 +335,10 @@ HostCalls& realHostCalls() {
 
 int HostCalls::signal(pid_t process, int number) {
     return run(HostCall::Signal, -1, [&](std::size_t) { return ::kill(process, number); });
+}
+
+int HostCalls::lock(int descriptor, int operation) {
+    return run(HostCall::Lock, -1, [&](std::size_t) { return ::flock(descriptor, operation); });
 }
 
 }  // namespace quorvex::dos

@@ -44,8 +44,9 @@ enum class HostCall {
     Link,             // linkat
     OpenUnnamed,      // open, openat of a file without a name (O_TMPFILE)
     Signal,           // kill
+    Lock,             // flock
 };
-inline constexpr int HostCallCount = static_cast<int>(HostCall::Signal) + 1;
+inline constexpr int HostCallCount = static_cast<int>(HostCall::Lock) + 1;
 const char* hostCallName(HostCall call);  // "open", "read", ...
 
 // What a test makes of one call.
@@ -124,6 +125,8 @@ class HostCalls {
     int removeAttribute(const std::filesystem::path& path, const char* name);
     // Sends `number` to the process `process`; 0 only asks whether it runs (ESRCH: it does not).
     int signal(pid_t process, int number);
+    // `operation` as flock takes it (LOCK_SH, LOCK_EX or LOCK_UN, with LOCK_NB).
+    int lock(int descriptor, int operation);
 
   protected:
     // Asked before every call (each retry too); the real host's answer is "no fault".

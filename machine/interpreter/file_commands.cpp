@@ -127,6 +127,7 @@ bool stopsTheCopy(FailureCode code) {
         case FailureCode::PermissionDenied:
         case FailureCode::DiskNotReady:
         case FailureCode::DeviceUnavailable:
+        case FailureCode::DriveInUse:
         case FailureCode::PathNotFound:
             return true;
         default:

@@ -63,6 +63,8 @@ inline std::vector<int> errorsOf(dos::HostCall call) {
             return {EIO, ENOSPC, EROFS};
         case HostCall::Signal:
             return {EPERM};
+        case HostCall::Lock:
+            return {EIO, ENOLCK};
         case HostCall::SetAttribute:
             return {ENOENT, EACCES, EROFS, ENOSPC, EIO};
     }
@@ -93,6 +95,8 @@ inline const char* errnoName(int error) {
             return "EPERM";
         case EOPNOTSUPP:
             return "EOPNOTSUPP";
+        case ENOLCK:
+            return "ENOLCK";
     }
     return "another errno";
 }

@@ -99,7 +99,7 @@ bool ImageDrive::Sectors::writable() {
 }
 
 void ImageDrive::Sectors::write(std::uint64_t offset, std::string_view bytes) {
-    Operation operation(drive_);
+    Operation operation(drive_, Access::Write);
     look();
     Window partition = window();
     // A partition's writes stay inside it.
@@ -110,7 +110,7 @@ void ImageDrive::Sectors::write(std::uint64_t offset, std::string_view bytes) {
 }
 
 void ImageDrive::Sectors::resize(std::uint64_t bytes) {
-    Operation operation(drive_);
+    Operation operation(drive_, Access::Write);
     // A partition is as long as its table says: only a whole image is made or resized.
     if (drive_.partition_ != FatVolume::AnyPartition) throw Failure(DiskMediaError);
     drive_.forgetVolume();
@@ -118,7 +118,7 @@ void ImageDrive::Sectors::resize(std::uint64_t bytes) {
 }
 
 bool ImageDrive::ready() const {
-    Operation operation(*this);
+    Operation operation(*this, Access::None);
     return image_.present();
 }
 
@@ -304,7 +304,7 @@ std::vector<DirectoryEntry> ImageDrive::list(const Components& directoryPath,
 }
 
 void ImageDrive::flush() {
-    Operation operation(*this);
+    Operation operation(*this, Access::None);
     if (volume_) image_.sync();
 }
 

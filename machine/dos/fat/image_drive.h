@@ -1,9 +1,10 @@
 #pragma once
 // A drive whose disk is a FAT image file, or one partition of it: read and written as DOS
-// does, through the host calls. A missing image is a drive with no disk in it; an image that is not
-// a FAT volume is a disk DOS cannot read (72). Writes keep the volume sound at every step: data
-// first, then the FAT (both copies alike), then the directory entry, so a write cut short
-// leaves at worst clusters no file owns.
+// does, through the host calls. A missing image is a drive with no disk in it; an image that is
+// not a FAT volume is a disk DOS cannot read (72). While a service runs or a file is open the
+// image is locked against other programs, exclusively while it is written. Writes keep the
+// volume sound at every step: data first, then the FAT (both copies alike), then the directory
+// entry, so a write cut short leaves at worst clusters no file owns.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -56,13 +57,14 @@ class ImageDrive final : public Drive, private FileKeeper {
 
   private:
     class Pending;
-    // Held by each service: the drive's lock, and one look at the image for the whole of it.
+    // What a service does with the image, and so how it holds it against other programs.
+    enum class Access { None, Read, Write };
+    // Held by each service: the drive's lock, the image's lock (see image_drive_lock.cpp), and
+    // one look at the image for the whole of it.
     class Operation {
       public:
-        explicit Operation(const ImageDrive& drive) : drive_(drive), lock_(drive.lock_) {
-            if (drive_.depth_++ == 0) drive_.looked_ = false;
-        }
-        ~Operation() { --drive_.depth_; }
+        explicit Operation(const ImageDrive& drive, Access access = Access::Read);
+        ~Operation();
         Operation(const Operation&) = delete;
         Operation& operator=(const Operation&) = delete;
 
@@ -70,13 +72,15 @@ class ImageDrive final : public Drive, private FileKeeper {
         const ImageDrive& drive_;
         std::lock_guard<std::recursive_mutex> lock_;
     };
+    // The image's lock goes once no service runs and no file is open.
+    void releaseIfIdle() const;
     // The image by its bytes for FORMAT and CHKDSK, or the partition's bytes when the drive is
     // one partition of it: what they write is mounted anew.
     class Sectors final : public DiskSectors {
       public:
         explicit Sectors(ImageDrive& drive) : drive_(drive) {}
         bool present() override {
-            Operation operation(drive_);
+            Operation operation(drive_, Access::None);
             return drive_.image_.present();
         }
         std::uint64_t size() override;
@@ -173,6 +177,7 @@ class ImageDrive final : public Drive, private FileKeeper {
     void shrink(OpenEntry& file, std::uint64_t size) override;
     void commit(OpenEntry& file) override;
     void closed(OpenEntry& file) override;
+    void freeUnnamed(OpenEntry& file);  // the clusters of a file with no name, at its last handle
 
     DriveMapping::Kind kind_;
     int partition_;                               // of the image, or AnyPartition

@@ -150,7 +150,7 @@ bool ImageDrive::isBelowOrAtCurrent(const Components& shortNames) const {
 // --- Directories
 
 void ImageDrive::makeDirectory(const Components& path) {
-    Operation operation(*this);
+    Operation operation(*this, Access::Write);
     if (path.empty()) throw Failure(PathFileAccessError);
     FatVolume& mounted = volume();
     Components parentPath(path.begin(), path.end() - 1);
@@ -195,7 +195,7 @@ void ImageDrive::makeDirectory(const Components& path) {
 }
 
 void ImageDrive::removeDirectory(const Components& path) {
-    Operation operation(*this);
+    Operation operation(*this, Access::Write);
     if (path.empty()) throw Failure(PathFileAccessError);
     FatVolume& mounted = volume();
     Located located = locateExisting(path, PathNotFound);
@@ -218,7 +218,7 @@ void ImageDrive::removeDirectory(const Components& path) {
 // --- Files
 
 void ImageDrive::deleteFiles(const Components& directoryPath, std::string_view pattern) {
-    Operation operation(*this);
+    Operation operation(*this, Access::Write);
     FatVolume& mounted = volume();
     std::uint32_t directory = directoryCluster(directoryPath);
     DirectoryListing here = listing(directory);
@@ -307,7 +307,7 @@ bool ImageDrive::removeEntryTree(std::uint32_t directory, const FoundEntry& foun
 std::optional<RemovalStop> ImageDrive::removeTree(const Components& path, TreeTop top,
                                                   const std::string& shownPath,
                                                   const std::function<void()>& onEach) {
-    Operation operation(*this);
+    Operation operation(*this, Access::Write);
     FatVolume& mounted = volume();
     if (path.empty() && top == TreeTop::Removed) throw Failure(PathFileAccessError);
     Located target = path.empty() ? Located{} : locateExisting(path, PathNotFound);
@@ -358,7 +358,7 @@ void ImageDrive::renameInPlace(DirectoryListing& here, const FoundEntry& old,
 }
 
 void ImageDrive::rename(const Components& from, Components to, ExistingName existing) {
-    Operation operation(*this);
+    Operation operation(*this, Access::Write);
     if (from.empty() || to.empty()) throw Failure(IllegalFunctionCall);
     FatVolume& mounted = volume();
     std::optional<Located> old = locate(from);
@@ -454,7 +454,7 @@ void ImageDrive::rename(const Components& from, Components to, ExistingName exis
 // --- Attributes and times
 
 void ImageDrive::setAttributes(const Components& path, const AttributeChange& change) {
-    Operation operation(*this);
+    Operation operation(*this, Access::Write);
     FatVolume& mounted = volume();
     Located located = locateExisting(path, FileNotFound);
     if (!located.entry) throw Failure(PathFileAccessError);  // the root has no entry
@@ -469,7 +469,7 @@ void ImageDrive::setAttributes(const Components& path, const AttributeChange& ch
 }
 
 void ImageDrive::setModified(const Components& path, std::timespec time) {
-    Operation operation(*this);
+    Operation operation(*this, Access::Write);
     FatVolume& mounted = volume();
     Located located = locateExisting(path, FileNotFound);
     if (!located.entry) throw Failure(PathFileAccessError);

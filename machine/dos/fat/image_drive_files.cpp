@@ -123,6 +123,11 @@ void ImageDrive::commit(OpenEntry& file) {
 }
 
 void ImageDrive::closed(OpenEntry& file) {
+    freeUnnamed(file);
+    if (depth_ == 0) releaseIfIdle();
+}
+
+void ImageDrive::freeUnnamed(OpenEntry& file) {
     if (--file.handles > 0 || file.mount != mount_ || !volume_) return;
     if (file.slot && !file.removed) return;
     // A file never named, or deleted while open: its clusters go with its last handle.
@@ -160,7 +165,7 @@ std::shared_ptr<OpenEntry> ImageDrive::openEntry(std::uint32_t directory, const 
 // --- Opening
 
 File ImageDrive::open(const Components& path, OpenMode mode) {
-    Operation operation(*this);
+    Operation operation(*this, mode == OpenMode::Read ? Access::Read : Access::Write);
     if (path.empty()) throw Failure(PathFileAccessError);  // the root
     FatVolume& mounted = volume();
     Components directoryPath(path.begin(), path.end() - 1);
@@ -235,7 +240,7 @@ void ImageDrive::checkExisting(const FoundEntry& found, ExistingFile existing) {
 
 std::unique_ptr<PendingFile> ImageDrive::openPendingFile(const Components& path,
                                                          ExistingFile existing) {
-    Operation operation(*this);
+    Operation operation(*this, Access::Write);
     if (path.empty()) throw Failure(PathFileAccessError);  // the root
     FatVolume& mounted = volume();
     Components directoryPath(path.begin(), path.end() - 1);
@@ -256,7 +261,7 @@ std::unique_ptr<PendingFile> ImageDrive::openPendingFile(const Components& path,
 }
 
 void ImageDrive::commitPending(OpenEntry& file, const Components& path, ExistingFile existing) {
-    Operation operation(*this);
+    Operation operation(*this, Access::Write);
     if (file.slot) throw Failure(IllegalFunctionCall);  // committed once already
     if (file.starved) throw Failure(DeviceFault);
     FatVolume& mounted = volumeOf(file);

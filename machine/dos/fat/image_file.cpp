@@ -39,6 +39,7 @@ ImageFile::~ImageFile() {
 void ImageFile::close() {
     if (descriptor_ >= 0) host_.close(descriptor_);
     descriptor_ = -1;
+    held_ = ImageLock::None;
 }
 
 bool ImageFile::present() {
@@ -68,6 +69,7 @@ ImageState ImageFile::refresh() {
         throwHostFailure(errno, Service::Device);
     }
     descriptor_ = descriptor;
+    lockOpened();
     // What was opened, not what the path named a moment before.
     if (host_.statusOf(descriptor_, now) != 0 || !S_ISREG(now.st_mode)) {
         int error = errno;
@@ -99,6 +101,7 @@ void ImageFile::write(std::uint64_t offset, std::string_view bytes) {
     if (!writable_) throw Failure(FailureCode::PermissionDenied);
     wroteSinceLook_ = true;
     wroteSinceSync_ = true;
+    wroteUnderLock_ = true;
     while (!bytes.empty()) {
         ssize_t written =
             host_.writeAt(descriptor_, bytes.data(), std::min(bytes.size(), MostPerCall),
@@ -136,6 +139,7 @@ void ImageFile::resize(std::uint64_t bytes) {
         throwHostFailure(errno, Service::Write);
     wroteSinceLook_ = true;
     wroteSinceSync_ = true;
+    wroteUnderLock_ = true;
 }
 
 }  // namespace quorvex::dos::fat

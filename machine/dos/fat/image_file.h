@@ -20,6 +20,9 @@ enum class ImageState {
     Missing,  // no image: a drive with no disk in it
 };
 
+// How the image is held against other programs while this one reads or writes it.
+enum class ImageLock { None, Shared, Exclusive };
+
 class ImageFile final : public DiskSectors {
   public:
     ImageFile(HostCalls& host, std::filesystem::path path);
@@ -46,8 +49,23 @@ class ImageFile final : public DiskSectors {
     // Makes a missing image, or cuts or grows an existing one, to `bytes` long (FORMAT).
     void resize(std::uint64_t bytes) override;
 
+    // Holds the image's lock (flock: shared to read, exclusive to write) at least at `level`,
+    // waiting a short while for another program to give it up, then DriveInUse. Kept across
+    // a reopen of the image; taken by the next look while no image is open.
+    void lock(ImageLock level);
+    // What was written reaches the disk and the lock goes. The image's time is set just
+    // behind its last write, so another program's write, however soon, shows as a change.
+    void unlock();
+    ImageLock locked() const { return wanted_; }
+
   private:
     void close();
+    // Takes `level` on the open descriptor; false when another program holds the image.
+    bool tryLock(ImageLock level);
+    // The lock asked for, on a descriptor just opened; throws as lock does.
+    void lockOpened();
+    // The image's time set just behind this program's last write (see unlock).
+    void markWritten();
 
     HostCalls& host_;
     std::filesystem::path path_;
@@ -56,6 +74,9 @@ class ImageFile final : public DiskSectors {
     struct stat status_ {};        // as last seen, after this program's own writes
     bool wroteSinceLook_ = false;  // the status changed by this program's writes
     bool wroteSinceSync_ = false;
+    ImageLock wanted_ = ImageLock::None;  // the lock this program asked for
+    ImageLock held_ = ImageLock::None;    // the lock the open descriptor holds
+    bool wroteUnderLock_ = false;         // written since the lock was taken
 };
 
 }  // namespace quorvex::dos::fat
