@@ -98,9 +98,9 @@ void writeChunk(std::ostream& out, const char* type, const std::string& data) {
     appendBigEndian(chunk, static_cast<std::uint32_t>(data.size()));
     std::string body = std::string(type, 4) + data;
     chunk += body;
-    appendBigEndian(chunk, static_cast<std::uint32_t>(
-                               crc32(0, reinterpret_cast<const Bytef*>(body.data()),
-                                     static_cast<uInt>(body.size()))));
+    appendBigEndian(chunk,
+                    static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()),
+                                                     static_cast<uInt>(body.size()))));
     out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
 }
 
