@@ -146,7 +146,14 @@ void WindowFrontend::fitWindowTo(const window::ScreenGeometry& mode) {
     if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0)
         usable = SDL_Rect{0, 0, mode.width, mode.height + DecorationAllowance};
     int scale = window::wholeScale(mode, usable.w, usable.h - DecorationAllowance);
-    SDL_SetWindowSize(window_, mode.width * scale, mode.height * scale);
+    // A window given another size than the one asked for (fullscreen, maximized, resized by
+    // hand) keeps it: the new mode is letterboxed in it, drawn and clicked alike.
+    std::pair<int, int> size;
+    SDL_GetWindowSize(window_, &size.first, &size.second);
+    if (!shown_ || size == sizeAsked_) {
+        sizeAsked_ = {mode.width * scale, mode.height * scale};
+        SDL_SetWindowSize(window_, sizeAsked_.first, sizeAsked_.second);
+    }
     if (!shown_) SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     if (texture_) SDL_DestroyTexture(texture_);
     texture_ = SDL_CreateTexture(sdlRenderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,

@@ -577,6 +577,15 @@ TEST_F(OffscreenWindow, AfterTheWindowChangesSizeAClickWithoutAMoveActsAtTheDraw
     pushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, {x, y});
     machine.pump();
     machine.mouse().hide();
+    // A window the desktop gave its own size keeps it through a mode set: the new mode is
+    // letterboxed in it.
+    machine.video().setMode(pc::VideoMode::Text80x25);
+    aWhile();
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(SDL_GetWindowFromID(window.windowId()), &width, &height);
+    EXPECT_EQ(width, before.scale * 640);
+    EXPECT_EQ(height, before.scale * 480 + 64);
 }
 
 // SIGTERM comes to the window as SDL's quit; it is taken as a hangup, not as the user's close,
