@@ -15,6 +15,8 @@
 # Building and running (the window's console fonts are also what the icon is drawn with).
 BUILD_PACKAGES := g++ cmake ninja-build pkg-config libncurses-dev libvterm-dev libzip-dev \
                   zlib1g-dev libdeflate-dev libsdl2-dev console-setup-linux
+# Debian's hardening flags for the program come from dpkg-buildflags.
+BUILD_PACKAGES += dpkg-dev
 # The tests and the fuzz targets, beside what building needs. One line per need.
 TEST_PACKAGES := libgtest-dev libgmock-dev clang-format clang libclang-rt-dev libpng-dev
 TEST_PACKAGES += zip unzip
@@ -108,7 +110,7 @@ format-check: test-deps
 	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
 install: build
-	DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)" --strip
+	DESTDIR="$(DESTDIR)" cmake -DBUILD=build -DPREFIX="$(PREFIX)" -P packaging/install.cmake
 
 uninstall:
 	DESTDIR="$(DESTDIR)" cmake -DMANIFEST=build/install_manifest.txt -P packaging/uninstall.cmake

@@ -1,5 +1,7 @@
 // Quorvex: the command line, the drives from QUORVEX_DRIVES and the directory given, the
 // machine on a front end, and the shell on the machine.
+#include <signal.h>
+
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -11,6 +13,7 @@
 #include "app/command_line.h"
 #include "frontends/terminal/terminal_frontend.h"
 #include "frontends/window/window_frontend.h"
+#include "frontends/window/window_signals.h"
 #include "machine/dos/drive_config.h"
 #include "machine/machine.h"
 #include "machine/programs/registry.h"
@@ -53,7 +56,12 @@ int run(const quorvex::app::CommandLine& line, const quorvex::dos::DriveConfig& 
                                          ? quorvex::ClickPace::Instant
                                          : quorvex::ClickPace::Paused);
     } catch (const quorvex::FrontendClosed&) {
-        // The terminal went away or the window was closed: nothing is left to show on.
+        // The terminal went away or the window was closed: nothing is left to show on. A
+        // signal that asked the window to end ends the program now that the window is gone.
+        if (int ending = quorvex::window::endingSignal()) {
+            signal(ending, SIG_DFL);
+            raise(ending);
+        }
     } catch (const std::exception& error) {
         // The frontend is gone by now, so the message lands on the restored terminal.
         std::cerr << "quorvex: " << error.what() << '\n';

@@ -7,7 +7,9 @@
 #include "console/colours.h"
 #include "core/shell.h"
 #include "input/prompts.h"
+#include "machine/ascii.h"
 #include "machine/dos/pattern.h"
+#include "machine/pc/code_page_437.h"
 
 namespace quorvex {
 
@@ -16,6 +18,7 @@ constexpr int MoveCommand = 2;
 constexpr int CopyLineColumn = 20, CopiedColumn = 15, DeleteListColumn = 30, QuestionColumn = 15,
               AttribColumn = 10, ReadOnlyColumn = 25;
 constexpr int RuleLength = 50;
+constexpr int HostNameColumn = 2, HostNameWidth = 27, HostNameColour = colour::LightGrey;
 constexpr char HorizontalLine = '\xC4';  // code page 437 box drawing, character 196
 constexpr std::size_t CompareBlock = 1 << 20;
 
@@ -34,12 +37,34 @@ State refuseCopyOntoItself(Shell& shell) {
     return State::DriveSelect;
 }
 
-// Lists the names and asks the delete question; false when the answer is "n" or "N".
+// The host's own name of a listed name, when it is more than the name in other case (so
+// REPORT~1.TXT and REPORT~2.TXT can be told apart); empty otherwise, and for a pattern.
+std::string hostNameBeside(const dos::Dos& dos, const std::string& name) {
+    if (dos::hasWildcards(name)) return "";
+    try {
+        std::optional<std::string> host = dos.longName(name);
+        std::string shortName = name.substr(name.find_last_of("\\:") + 1);
+        if (!host || equalsIgnoringCase(*host, shortName)) return "";
+        return pc::codePage437Text(*host).substr(0, HostNameWidth);
+    } catch (const Failure&) {
+        return "";
+    }
+}
+
+// Lists the names and asks the delete question; false when the answer is "n" or "N". The host
+// name of each stands to the left of it, where the list leaves the row blank.
 bool confirmDeletion(Shell& shell) {
     TextScreen& screen = shell.screen;
     const SelectionList& selection = shell.state.selection;
     screen.printText("", Ending::EndLine);
+    int listColour = screen.colour();
     for (int i = 1; i <= selection.count; ++i) {
+        if (std::string host = hostNameBeside(shell.machine.dos(), selection[i]); !host.empty()) {
+            screen.setColour(HostNameColour);
+            screen.tabTo(HostNameColumn);
+            screen.printText(host, Ending::Stay);
+            screen.setColour(listColour);
+        }
         screen.tabTo(DeleteListColumn);
         screen.printText(selection[i], Ending::EndLine);
     }

@@ -1,8 +1,10 @@
 #pragma once
 // The flow's states and the program-wide state. Every field lives for the whole run.
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "console/text_screen.h"
 #include "core/entry_list.h"
 #include "machine/failure.h"
 
@@ -50,6 +52,12 @@ struct EntryHit {
     int index = 0;        // (row - 3) * 6 + slot, the EntryList slot
 };
 
+// A screen as an outside program left it, in its own configuration.
+struct LeftScreen {
+    Configuration configuration = Configuration::Grid80x60;
+    TextScreen::Saved saved;
+};
+
 struct ShellState {
     EntryList entries;        // the listed directory (EntryList, EntryCount)
     SelectionList selection;  // the tagged names (SelectionList, TagCount)
@@ -80,6 +88,10 @@ struct ShellState {
     int driveRow = 18;        // DriveRow: row of the drive buttons
     std::string driveText;    // DriveText: the drive picked, such as "D:"
     std::string commandLine;  // the shared command-line text of navigation and the commands
+
+    // The screen the last outside program or the interpreter left, as RestoreScreen found it:
+    // Ctrl+O on a panel shows it again.
+    std::optional<LeftScreen> programScreen;
 
     FailureCode failureCode{};  // FailureCode of the failure in ErrorTrap
     int locationNumber = 0;     // LocationNumber of that failure

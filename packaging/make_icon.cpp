@@ -1,5 +1,6 @@
 // The desktop icon: a few cells of the main screen drawn with the window's own 8x8 font and
-// palette, the mouse pointer over a tagged name, written as an SVG of square pixels.
+// palette, the mouse pointer over a tagged name, written as an SVG of square pixels and as a
+// PNG of the same pixels, for desktops that draw SVG badly.
 #include <array>
 #include <cstdint>
 #include <exception>
@@ -7,6 +8,9 @@
 #include <iostream>
 #include <string>
 #include <utility>
+#include <vector>
+
+#include <zlib.h>
 
 #include "frontends/window/code_page_font.h"
 #include "frontends/window/frame_renderer.h"
@@ -84,19 +88,67 @@ void writeSvg(const Frame& frame, std::ostream& out) {
     out << "</svg>\n";
 }
 
+void appendBigEndian(std::string& bytes, std::uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(static_cast<char>(value >> shift));
+}
+
+// One chunk: its length, type and data, and the CRC of type and data.
+void writeChunk(std::ostream& out, const char* type, const std::string& data) {
+    std::string chunk;
+    appendBigEndian(chunk, static_cast<std::uint32_t>(data.size()));
+    std::string body = std::string(type, 4) + data;
+    chunk += body;
+    appendBigEndian(chunk,
+                    static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()),
+                                                     static_cast<uInt>(body.size()))));
+    out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+}
+
+// 8-bit RGB, each row led by filter 0, the rows compressed whole.
+void writePng(const Frame& frame, std::ostream& out) {
+    out.write("\x89PNG\r\n\x1a\n", 8);
+    std::string header;
+    appendBigEndian(header, static_cast<std::uint32_t>(frame.width));
+    appendBigEndian(header, static_cast<std::uint32_t>(frame.height));
+    header += std::string("\x08\x02\x00\x00\x00", 5);
+    writeChunk(out, "IHDR", header);
+    std::string rows;
+    for (int y = 0; y < frame.height; ++y) {
+        rows.push_back('\0');
+        for (int x = 0; x < frame.width; ++x) {
+            std::uint32_t rgb = frame.at(x, y);
+            for (int shift = 16; shift >= 0; shift -= 8)
+                rows.push_back(static_cast<char>(rgb >> shift));
+        }
+    }
+    uLongf size = compressBound(static_cast<uLong>(rows.size()));
+    std::vector<Bytef> packed(size);
+    if (compress2(packed.data(), &size, reinterpret_cast<const Bytef*>(rows.data()),
+                  static_cast<uLong>(rows.size()), Z_BEST_COMPRESSION) != Z_OK)
+        throw std::runtime_error("cannot compress the icon");
+    writeChunk(out, "IDAT", std::string(reinterpret_cast<const char*>(packed.data()), size));
+    writeChunk(out, "IEND", "");
+}
+
+template <typename Writer>
+void writeFile(const char* path, const Frame& frame, Writer write) {
+    std::ofstream out(path, std::ios::binary);
+    write(frame, out);
+    out.close();
+    if (!out) throw std::runtime_error(std::string("cannot write ") + path);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: make_icon OUTPUT.svg\n";
+    if (argc != 3) {
+        std::cerr << "usage: make_icon OUTPUT.svg OUTPUT.png\n";
         return 2;
     }
     try {
         Frame frame = drawPicture(quorvex::window::CodePageFont::load(CellSize));
-        std::ofstream out(argv[1]);
-        writeSvg(frame, out);
-        out.close();
-        if (!out) throw std::runtime_error(std::string("cannot write ") + argv[1]);
+        writeFile(argv[1], frame, writeSvg);
+        writeFile(argv[2], frame, writePng);
     } catch (const std::exception& error) {
         std::cerr << "make_icon: " << error.what() << '\n';
         return 1;

@@ -1,6 +1,7 @@
 # Removes what the last install wrote, as its manifest lists it (under DESTDIR when that is set,
-# as for the install), and the folders of Quorvex's own (share/doc/quorvex) once they are empty;
-# folders others share stay.
+# as for the install), the folders of Quorvex's own (share/doc/quorvex) once they are empty, and
+# the folders the install made (install.cmake wrote them down beside the manifest) once they are
+# empty; folders that were there before stay.
 # DESTDIR=... cmake -DMANIFEST=build/install_manifest.txt -P packaging/uninstall.cmake
 if(NOT MANIFEST OR NOT EXISTS "${MANIFEST}")
   message(FATAL_ERROR "Nothing to uninstall: no install manifest at '${MANIFEST}' (run make install first)")
@@ -21,3 +22,20 @@ foreach(installedPath IN LISTS installed)
     endif()
   endif()
 endforeach()
+
+get_filename_component(build "${MANIFEST}" DIRECTORY)
+if(EXISTS "${build}/install_folders.txt")
+  file(STRINGS "${build}/install_folders.txt" made)
+  # The deepest first, so a folder is empty once those inside it are gone.
+  list(SORT made ORDER DESCENDING)
+  foreach(madeFolder IN LISTS made)
+    set(folder "$ENV{DESTDIR}${madeFolder}")
+    if(IS_DIRECTORY "${folder}" AND NOT IS_SYMLINK "${folder}")
+      file(GLOB left LIST_DIRECTORIES true "${folder}/*" "${folder}/.*")
+      if(NOT left)
+        message(STATUS "Removing ${folder}")
+        file(REMOVE_RECURSE "${folder}")
+      endif()
+    endif()
+  endforeach()
+endif()

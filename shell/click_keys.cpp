@@ -10,11 +10,13 @@
 #include "machine/ascii.h"
 #include "machine/pc/keyboard.h"
 #include "shell/help_screen.h"
+#include "shell/program_screen.h"
 
 namespace quorvex {
 
 namespace {
 constexpr int ButtonsPerRow = 10, CellsPerRow = 6, ExecuteColumn = 25;
+constexpr char CtrlO = 15;
 
 using Cell = std::pair<int, int>;  // row, column, as the driver's Tab stops are
 
@@ -64,6 +66,7 @@ ClickWaitExtras panelExtras(Shell& shell, BelowPanel below) {
     ClickWaitExtras extras;
     extras.key = [&shell](std::string_view key) -> std::optional<ClickEvent> {
         if (isHelpKey(key)) showHelp(shell);
+        if (key == std::string_view(&CtrlO, 1)) showProgramScreen(shell);
         return std::nullopt;
     };
     extras.tabStops = tabStops(shell.state, below);

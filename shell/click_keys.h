@@ -13,7 +13,8 @@ ClickWaitExtras driveScreenExtras(Shell& shell);
 // What the row below a panel's entries holds: the command bar, or the chooser's execute line.
 enum class BelowPanel { CommandBar, ExecuteLine };
 // Tab and Shift+Tab put the pointer on the next and previous entry, and on across the buttons
-// below; F1 or ? shows the help; the pointer line follows the pointer.
+// below; F1 or ? shows the help; Ctrl+O the screen the last program left; the pointer line
+// follows the pointer.
 ClickWaitExtras panelExtras(Shell& shell, BelowPanel below);
 
 }  // namespace quorvex

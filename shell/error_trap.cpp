@@ -5,12 +5,13 @@
 #include "input/click_wait.h"
 #include "input/prompts.h"
 #include "machine/failure.h"
+#include "shell/error_words.h"
 
 namespace quorvex {
 
 namespace {
 constexpr int MessageColour = colour::LightMagenta, ExitColour = colour::LightGrey,
-              ExitBackground = colour::Black;
+              ExitBackground = colour::Black, WordsColour = colour::LightGrey;
 const char* const NotReadyMessage = "**** DISK DRIVE NOT READY !!!! PRESS ANY KEY";
 
 void reportNotReady(Shell& shell) {
@@ -27,6 +28,8 @@ void reportFailure(Shell& shell) {
     screen.printNumber(failureNumber(shell.state.failureCode), Ending::Stay);
     screen.printText("  AT LINE ", Ending::Stay);
     screen.printNumber(shell.state.locationNumber, Ending::EndLine);
+    // The last row, which the message's scrolling leaves alone, says what the number means.
+    screen.writeRow(screen.rows(), errorWords(shell.state.failureCode), WordsColour);
     screen.showAnew();  // a click made before the failure is no answer to it
     waitClick(shell);
 }

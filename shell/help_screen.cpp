@@ -23,6 +23,7 @@ const char* const Keys[] = {
     "where it shows. Tab and Shift+Tab go from name to name, then across the buttons.",
     "On the drive screen a drive's letter picks it. F1 or ? shows this help.",
     "The last row tells the file under the pointer: its path, host name, size, date.",
+    "Ctrl+O shows the last screen a program left, until a key or a click.",
     "At the interpreter's prompt HELP lists its commands and HELP DIR tells DIR's.",
 };
 

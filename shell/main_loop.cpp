@@ -118,6 +118,7 @@ State redraw(Shell& shell) {
 
 State restoreScreen(Shell& shell) {
     auto scope = shell.region(location::RestoreScreen);
+    shell.state.programScreen = LeftScreen{shell.screen.configuration(), shell.screen.save()};
     shell.screen.selectScreen(Configuration::Grid80x60);
     return State::Rescan;
 }

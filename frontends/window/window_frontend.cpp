@@ -9,6 +9,7 @@
 #include <string>
 
 #include "frontends/window/window_keys.h"
+#include "frontends/window/window_signals.h"
 #include "machine/pc/mouse.h"
 
 namespace quorvex {
@@ -110,6 +111,7 @@ WindowFrontend::WindowFrontend(frontends::Sound sound) {
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw sdlFailure(windowFailure());
+    window::catchEndingSignals();
     try {
         window_ =
             SDL_CreateWindow("Quorvex", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, mode_.width,
@@ -121,6 +123,7 @@ WindowFrontend::WindowFrontend(frontends::Sound sound) {
     } catch (...) {
         if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
         if (window_) SDL_DestroyWindow(window_);
+        window::releaseEndingSignals();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         throw;
     }
@@ -132,6 +135,7 @@ WindowFrontend::~WindowFrontend() {
     if (texture_) SDL_DestroyTexture(texture_);
     SDL_DestroyRenderer(sdlRenderer_);
     SDL_DestroyWindow(window_);
+    window::releaseEndingSignals();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     SDL_Quit();
 }
@@ -142,7 +146,14 @@ void WindowFrontend::fitWindowTo(const window::ScreenGeometry& mode) {
     if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0)
         usable = SDL_Rect{0, 0, mode.width, mode.height + DecorationAllowance};
     int scale = window::wholeScale(mode, usable.w, usable.h - DecorationAllowance);
-    SDL_SetWindowSize(window_, mode.width * scale, mode.height * scale);
+    // A window given another size than the one asked for (fullscreen, maximized, resized by
+    // hand) keeps it: the new mode is letterboxed in it, drawn and clicked alike.
+    std::pair<int, int> size;
+    SDL_GetWindowSize(window_, &size.first, &size.second);
+    if (!shown_ || size == sizeAsked_) {
+        sizeAsked_ = {mode.width * scale, mode.height * scale};
+        SDL_SetWindowSize(window_, sizeAsked_.first, sizeAsked_.second);
+    }
     if (!shown_) SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     if (texture_) SDL_DestroyTexture(texture_);
     texture_ = SDL_CreateTexture(sdlRenderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
@@ -268,7 +279,9 @@ InputEvent WindowFrontend::pointerEvent(InputEvent::Kind kind, int button, int w
 std::optional<InputEvent> WindowFrontend::translate(const SDL_Event& event) {
     switch (event.type) {
         case SDL_QUIT:
-            return eventOf(InputEvent::Kind::Close);
+            // SDL's quit comes of SIGTERM too: that end is no one's to be asked about.
+            return eventOf(window::endingSignal() ? InputEvent::Kind::Hangup
+                                                  : InputEvent::Kind::Close);
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_CLOSE)
                 return eventOf(InputEvent::Kind::Close);

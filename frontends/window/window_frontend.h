@@ -67,6 +67,7 @@ class WindowFrontend final : public Frontend {
     bool frameStale_ = true;                             // the frame is not yet in the texture
     bool needsPresent_ = false;                          // the window lost what it showed
     bool shown_ = false;                                 // the window is on screen
+    std::pair<int, int> sizeAsked_;                      // the window's size as last set for a mode
     std::optional<std::pair<int, int>> pointer_;         // the driver's pointer, while shown
     std::uint64_t placements_ = 0;  // the driver's, when the desktop pointer last followed
     // Where the desktop pointer was moved to; the motion that move reports is not the user's.

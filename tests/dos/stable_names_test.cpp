@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "dos/dos_fixture.h"
 
@@ -44,6 +47,43 @@ TEST_F(DosFixture, ANameSeenFirstKeepsItsPlainShortName) {
     tree.file("report~1.doc");
     EXPECT_EQ(dos().stat("report~1.doc")->name, "REPORT~2.DOC");
     EXPECT_EQ(dos().stat("REPORT~1.DOC")->longName, "report for may.doc");
+}
+
+// From one start to the next the same files keep their short names, whatever order they were
+// made in (and so whatever order the host lists them in), and whichever of them a start looks
+// at first: a name looked up alone before its directory is listed, a filtered listing.
+TEST(StableShortNames, TheSameFilesGetTheSameShortNamesAtEveryStart) {
+    std::vector<std::string> files = {"Report 2024 final.txt", "Report 2023.txt",
+                                      "report 2024 draft.txt", "Report 2024 final copy.txt"};
+    // Enough alike names that their numbers run past two digits, made out of order.
+    for (int number = 400; number >= 1; number -= 7)
+        files.push_back("file_number_" + std::to_string(1000 + number).substr(1) + ".txt");
+    for (int number = 1; number <= 400; ++number)
+        if ((400 - number) % 7 != 0)
+            files.push_back("file_number_" + std::to_string(1000 + number).substr(1) + ".txt");
+    auto start = [](const std::vector<std::string>& madeInOrder, const std::string& first) {
+        TempTree tree;
+        for (const std::string& name : madeInOrder) tree.file(name, name);
+        dos::Dos dos(dos::defaultDriveConfig(tree.root()), {"COMMAND.COM"});
+        dos.setCurrentDrive(dos::DriveC);
+        if (first == "alone") {
+            dos.stat(madeInOrder.back());
+        } else if (!first.empty()) {
+            dos::ListOptions options;
+            options.pattern = first;
+            dos.listDirectory("C:\\", options);
+        }
+        std::map<std::string, std::string> shortNames;
+        for (const auto& entry : dos.listDirectory("C:\\")) shortNames[entry.longName] = entry.name;
+        return shortNames;
+    };
+    const std::map<std::string, std::string> expected = start(files, "");
+    EXPECT_EQ(expected.at("Report 2023.txt"), "REPORT~1.TXT");
+    std::vector<std::string> reversed(files.rbegin(), files.rend());
+    for (const char* first : {"", "alone", "*.TXT", "REPORT~2.TXT", "R*", "FILE~130.TXT"}) {
+        EXPECT_EQ(start(reversed, first), expected) << "looked at first: " << first;
+        EXPECT_EQ(start(files, first), expected) << "looked at first: " << first;
+    }
 }
 
 }  // namespace

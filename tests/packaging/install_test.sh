@@ -1,6 +1,7 @@
 #!/bin/sh
 # Installing into a DESTDIR puts exactly Quorvex's files under the prefix, each one usable, and
-# the uninstall script takes every one of them away again.
+# the uninstall script takes every one of them away again, with the folders the install made;
+# a folder that was there before stays.
 # install_test.sh BUILD_DIR SOURCE_DIR VERSION
 set -eu
 build=$1 source=$2 version=$3
@@ -9,12 +10,14 @@ trap 'rm -rf "$work"' EXIT
 root=$work/root
 fail() { echo "FAILED: $*"; exit 1; }
 
-DESTDIR="$root" cmake --install "$build" --prefix /usr/local --strip >/dev/null
+mkdir -p "$root/usr/local/share/man"
+DESTDIR="$root" cmake -DBUILD="$build" -DPREFIX=/usr/local -P "$source/packaging/install.cmake" >/dev/null
 listed=$(cd "$root" && find . ! -type d | LC_ALL=C sort)
 expected="./usr/local/bin/quorvex
 ./usr/local/share/applications/quorvex.desktop
 ./usr/local/share/doc/quorvex/LICENSE
 ./usr/local/share/doc/quorvex/README.md
+./usr/local/share/icons/hicolor/48x48/apps/quorvex.png
 ./usr/local/share/icons/hicolor/scalable/apps/quorvex.svg
 ./usr/local/share/man/man1/quorvex.1"
 [ "$listed" = "$expected" ] || fail "installed files differ:
@@ -38,7 +41,13 @@ grep -qx 'Exec=quorvex --window' "$prefix/share/applications/quorvex.desktop" ||
 grep -q '^<svg .*width="48" height="48"' "$prefix/share/icons/hicolor/scalable/apps/quorvex.svg" ||
     fail "the icon is no 48x48 drawing"
 cmp -s "$source/LICENSE" "$prefix/share/doc/quorvex/LICENSE" || fail "the licence"
+file "$prefix/share/icons/hicolor/48x48/apps/quorvex.png" | grep -q 'PNG image data, 48 x 48' ||
+    fail "the PNG icon is no 48x48 picture"
 
 DESTDIR="$root" cmake -DMANIFEST="$build/install_manifest.txt" -P "$source/packaging/uninstall.cmake" >/dev/null
-left=$(cd "$root" && find . ! -type d -o -name quorvex)
-[ -z "$left" ] || fail "uninstall left: $left"
+left=$(cd "$root" && find . | LC_ALL=C sort)
+[ "$left" = ".
+./usr
+./usr/local
+./usr/local/share
+./usr/local/share/man" ] || fail "uninstall left: $left"

@@ -26,9 +26,17 @@ done
 contents=$(dpkg-deb -c "$deb")
 for file in ./usr/bin/quorvex ./usr/share/man/man1/quorvex.1.gz \
     ./usr/share/applications/quorvex.desktop ./usr/share/doc/quorvex/copyright \
-    ./usr/share/icons/hicolor/scalable/apps/quorvex.svg; do
+    ./usr/share/icons/hicolor/scalable/apps/quorvex.svg ./usr/share/doc/quorvex/changelog.gz \
+    ./usr/share/icons/hicolor/48x48/apps/quorvex.png; do
     echo "$contents" | grep -q " $file\$" || fail "the package lacks $file"
 done
 
 dpkg-deb -x "$deb" "$out/root"
+copyright=$out/root/usr/share/doc/quorvex/copyright
+head -1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+    fail "the copyright file is not in Debian's format"
+grep -qx ' Permission is hereby granted, free of charge, to any person obtaining a copy' "$copyright" ||
+    fail "the copyright file lacks the licence's words"
+zcat "$out/root/usr/share/doc/quorvex/changelog.gz" | head -1 | grep -q "^quorvex ($version) " ||
+    fail "the changelog does not name this version"
 [ "$("$out/root/usr/bin/quorvex" --version)" = "quorvex $version" ] || fail "--version"

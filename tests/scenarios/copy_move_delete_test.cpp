@@ -356,6 +356,42 @@ TEST(CopyMoveDeleteAttrib, Scenarios) {
     }
 }
 
+// A tagged name's host name shows on the panel's last row under the pointer, and the DELETE
+// question shows each name's host name to its left when it is more than the name in other
+// case, so two generated short names can be told apart before anything goes.
+TEST(CopyMoveDeleteAttrib, TheDeleteQuestionShowsTheHostNameBesideEachShortName) {
+    Scenario scenario;
+    scenario.c.file("Report 2024 final.txt");
+    scenario.c.file("Report 2024 summary.txt");
+    scenario.c.file("notes.txt");
+    scenario.clickDrive('C');
+    for (int cell = 1; cell <= 3; ++cell) scenario.clickCell(3, cell);
+    scenario.clickCommand(Delete, ActionRow);
+    // Row 60 of the panel as the DELETE click comes: the pointer on the last name tagged.
+    std::string pointerLine;
+    scenario.frontend.whenTaken(8, [&] { pointerLine = scenario.row(60); });
+    ASSERT_EQ(scenario.run(), Scenario::Outcome::WaitingForInput);
+    EXPECT_EQ(pointerLine.find("C:\\REPORT~2.TXT  Report 2024 summary.txt"), 0u) << pointerLine;
+    struct Row {
+        const char* shortName;
+        const char* hostName;  // from column 2, or none
+    };
+    const Row rows[] = {{"NOTES.TXT", nullptr},
+                        {"REPORT~1.TXT", "Report 2024 final.txt"},
+                        {"REPORT~2.TXT", "Report 2024 summary.txt"}};
+    for (const Row& expected : rows) {
+        int row = scenario.findRow(expected.shortName);
+        ASSERT_NE(row, 0) << expected.shortName << "\n" << scenario.dump();
+        std::string left = expected.hostName ? blanks(1) + expected.hostName : "";
+        EXPECT_EQ(scenario.row(row), left + blanks(29 - left.size()) + expected.shortName)
+            << scenario.dump();
+        if (expected.hostName) {
+            EXPECT_EQ(scenario.colour(row, 2), 7);
+        }
+    }
+    EXPECT_NE(scenario.findRow(DeleteQuestion), 0);
+}
+
 // The details the table does not show: dates kept, colours, read-only refused.
 
 TEST(CopyMoveDeleteAttrib, TheCopyKeepsTheSourcesDates) {

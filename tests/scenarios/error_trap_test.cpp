@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <new>
 #include <string>
 
@@ -135,6 +136,47 @@ TEST(Quit, ARightClickOrEscapeOnTheDriveScreenEndsOnCInLightGrey) {
         EXPECT_EQ(scenario.machine().dos().currentDrive(), dos::DriveC);
         EXPECT_EQ(scenario.machine().video().mode(), pc::VideoMode::Text80x25);
         EXPECT_EQ(scenario.shell().screen.colour(), 7);
+    }
+}
+
+// While the trap waits, the last row says what its number means; the next screen clears it.
+TEST(ErrorTrap, TheLastRowSaysWhatTheNumberMeansInWords) {
+    struct Case {
+        const char* what;
+        std::function<void(Scenario&)> fail;
+        const char* words;
+    };
+    const Case cases[] = {
+        {"a rename onto a name in use",
+         [](Scenario& scenario) {
+             scenario.c.file("NOTE.TXT");
+             scenario.c.file("OTHER.TXT");
+             scenario.clickDrive('C');
+             scenario.clickCell(3, 1);
+             scenario.clickCommand(6, 5);  // RENAME
+             scenario.script.type("OTHER.TXT").key(13);
+         },
+         "58: the new name is in use or access is refused"},
+        {"a capture's line too long",
+         [](Scenario& scenario) {
+             for (int file = 1; file <= 251; ++file)
+                 scenario.c.file("F" + std::to_string(file) + ".TXT");
+             scenario.clickDrive('C');
+             scenario.script.type(std::string(117, 'X')).key(13);
+         },
+         "5: refused: a command line too long, a place off the screen, or another refusal"},
+    };
+    for (const Case& test : cases) {
+        Scenario scenario;
+        test.fail(scenario);
+        ASSERT_EQ(scenario.run(), Scenario::Outcome::WaitingForInput) << test.what;
+        ASSERT_NE(scenario.findRow("ERROR"), 0) << test.what << "\n" << scenario.dump();
+        EXPECT_EQ(scenario.row(60), test.words) << test.what;
+        EXPECT_EQ(scenario.colour(60, 1), 7) << test.what;
+        scenario.script.click(30, 30);
+        ASSERT_EQ(scenario.run(), Scenario::Outcome::WaitingForInput) << test.what;
+        EXPECT_EQ(scenario.row(8), Title) << test.what;
+        EXPECT_EQ(scenario.row(60), "") << test.what;
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -120,6 +121,35 @@ TEST(Rename, InADirectoryOutsideTheDriveIsARefusalOfAccess) {
     ASSERT_NE(row, 0) << scenario.dump();
     EXPECT_EQ(scenario.row(row).substr(29), "ERROR  58   AT LINE  6") << scenario.dump();
     EXPECT_EQ(testing::namesIn(outside.root()), std::set<std::string>{"X.TXT"});
+}
+
+// Ctrl+O on the panel shows again what a batch file's ECHO left before the panel came back,
+// until a key; the panel returns as it was, the tag kept. Before any program ran it beeps.
+TEST(Run, CtrlOShowsTheScreenTheLastProgramLeftAndThePanelComesBack) {
+    constexpr char CtrlO = 15;
+    Scenario scenario;
+    scenario.c.file("GO.BAT", "@ECHO FLASHED BY\r\n");
+    scenario.c.file("NOTE.TXT");
+    scenario.clickDrive('C');
+    scenario.script.key(CtrlO);  // nothing to show yet
+    scenario.clickCell(3, 1);    // GO.BAT
+    scenario.clickCommand(RunButton, actionRowFor(2));
+    scenario.script.key(13);
+    scenario.clickCell(3, 2);  // NOTE.TXT, tagged on the panel that came back
+    scenario.script.key(CtrlO);
+    scenario.script.key('x');
+    ASSERT_EQ(scenario.run(), Scenario::Outcome::WaitingForInput);
+    EXPECT_EQ(bells(scenario), 1);
+    const std::vector<std::string>& screens = scenario.frontend.screensAtWaits();
+    auto shown = std::find_if(screens.begin(), screens.end(), [](const std::string& screen) {
+        return screen.find("FLASHED BY") != std::string::npos &&
+               screen.find("FILES/DIRECTORIES.") == std::string::npos;
+    });
+    EXPECT_NE(shown, screens.end()) << "the batch file's screen was not shown again";
+    EXPECT_EQ(scenario.machine().video().mode(), pc::VideoMode::Grid80x60);
+    EXPECT_NE(scenario.findRow("FILES/DIRECTORIES."), 0) << scenario.dump();
+    EXPECT_EQ(scenario.state().selection.count, 1);
+    EXPECT_EQ(scenario.colour(3, 15), 15) << "NOTE.TXT still shows tagged";
 }
 
 // GO.BAT writes its first parameter into RESULT.TXT.

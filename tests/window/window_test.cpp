@@ -1,6 +1,7 @@
 // The window front end under SDL's offscreen video driver: what it draws, what a click at a
 // real pixel means to the mouse driver, keys, close, and the whole program's screens.
 #include <SDL.h>
+#include <signal.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include "core/shell.h"
 #include "frontends/window/vga_palette.h"
 #include "frontends/window/window_frontend.h"
+#include "frontends/window/window_signals.h"
 #include "input/click_wait.h"
 #include "machine/dos/drive_config.h"
 #include "machine/machine.h"
@@ -575,6 +577,38 @@ TEST_F(OffscreenWindow, AfterTheWindowChangesSizeAClickWithoutAMoveActsAtTheDraw
     pushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, {x, y});
     machine.pump();
     machine.mouse().hide();
+    // A window the desktop gave its own size keeps it through a mode set: the new mode is
+    // letterboxed in it.
+    machine.video().setMode(pc::VideoMode::Text80x25);
+    aWhile();
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(SDL_GetWindowFromID(window.windowId()), &width, &height);
+    EXPECT_EQ(width, before.scale * 640);
+    EXPECT_EQ(height, before.scale * 480 + 64);
+}
+
+// SIGTERM comes to the window as SDL's quit; it is taken as a hangup, not as the user's close,
+// so nothing asks about it; the window's own close stays a close.
+TEST_F(OffscreenWindow, SigtermIsAHangupAndTheWindowsCloseIsAClose) {
+    {
+        WindowFrontend window(frontends::Sound::Quiet);
+        pushWindowEvent(SDL_WINDOWEVENT_CLOSE);
+        std::optional<InputEvent> event = window.waitEvent(window.clock().milliseconds() + 1000);
+        ASSERT_TRUE(event.has_value());
+        EXPECT_EQ(event->kind, InputEvent::Kind::Close);
+    }
+    WindowFrontend window(frontends::Sound::Quiet);
+    testing::TempTree tree;
+    Machine machine(window, dos::parseDriveConfig("", tree.root()), standInPrograms());
+    raise(SIGTERM);
+    try {
+        machine.sleepUntil(machine.clock().milliseconds() + 1000);
+        ADD_FAILURE() << "SIGTERM did not end the wait";
+    } catch (const FrontendClosed& closed) {
+        EXPECT_EQ(closed.way, FrontendClosed::Way::HungUp);
+    }
+    EXPECT_EQ(window::endingSignal(), SIGTERM);
 }
 
 }  // namespace
