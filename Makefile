@@ -14,12 +14,15 @@
 # Building and running (the window's console fonts are also what the icon is drawn with).
 BUILD_PACKAGES := g++ cmake ninja-build pkg-config libncurses-dev libvterm-dev libzip-dev \
                   zlib1g-dev libdeflate-dev libsdl2-dev console-setup-linux
+# The CPU that DOS programs run on.
+BUILD_PACKAGES += libx86emu-dev
 # The tests and the fuzz targets, beside what building needs. One line per need.
 TEST_PACKAGES := libgtest-dev libgmock-dev clang-format clang libclang-rt-dev libpng-dev
 TEST_PACKAGES += zip unzip
 TEST_PACKAGES += desktop-file-utils man-db dpkg-dev file
 TEST_PACKAGES += locales
 TEST_PACKAGES += mtools dosfstools
+TEST_PACKAGES += nasm bcc
 # The Debian package: dpkg-shlibdeps finds its Depends, `file` tells it the programs.
 DEB_PACKAGES := dpkg-dev file
 # The window's benchmark drives a virtual X display; the others compare with zip, unzip, 7z
