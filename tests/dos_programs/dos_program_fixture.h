@@ -18,6 +18,12 @@ class DosProgramTest : public InterpreterTest {
         std::filesystem::copy_file(built, tree.root() / target,
                                    std::filesystem::copy_options::overwrite_existing);
     }
+    // Installs and runs the program `name` straight on a runner; gives its exit code.
+    int runProgram(const std::string& name, const std::string& tail = "") {
+        install(name);
+        dos::DosRunner runner(machine());
+        return runner.run("C:\\" + name + ".COM", tail);
+    }
 };
 
 }  // namespace quorvex::testing
