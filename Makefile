@@ -22,7 +22,7 @@ TEST_PACKAGES += zip unzip
 TEST_PACKAGES += desktop-file-utils man-db dpkg-dev file
 TEST_PACKAGES += locales
 TEST_PACKAGES += mtools dosfstools
-TEST_PACKAGES += nasm bcc
+TEST_PACKAGES += nasm bcc nlohmann-json3-dev
 # The Debian package: dpkg-shlibdeps finds its Depends, `file` tells it the programs.
 DEB_PACKAGES := dpkg-dev file
 # The window's benchmark drives a virtual X display; the others compare with zip, unzip, 7z

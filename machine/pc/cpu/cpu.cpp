@@ -152,13 +152,14 @@ int Cpu::onInstruction(x86emu_s* emu) {
 int Cpu::beforeInstruction() {
     try {
         for (;;) {
-            if (stopping()) return 1;
+            if (stopping() || (stepping_ && stepped_)) return 1;
             if (callDepth_ > 0 && linearIp(emu_) == CallReturn) {
                 callReturned_ = true;
                 return 1;
             }
             if (auto vector = stubAt(emu_->x86.R_CS, emu_->x86.R_IP)) {
                 if (serveStub(*vector)) return 1;
+                stepped_ = true;
                 continue;  // the instruction the service returned to
             }
             if (++instructions_ >= nextPoll_) {
@@ -166,7 +167,9 @@ int Cpu::beforeInstruction() {
                 services_.poll();
                 if (stopping()) return 1;
             }
-            if (!emulateHere()) {
+            bool emulated = emulateHere();
+            stepped_ = true;
+            if (!emulated) {
                 // Where the library starts this instruction, should it fault, though a
                 // service or an instruction done here moved CS:IP after it looked.
                 emu_->x86.saved_cs = emu_->x86.R_CS;
@@ -253,13 +256,27 @@ void Cpu::run() {
     for (;;) {
         runOnce();
         if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
-        if (stopping() || callReturned_) return;
+        if (stopping() || callReturned_ || stepping_) return;
         if (emu_->x86.mode & _MODE_HALTED) {
             emu_->x86.mode &= ~_MODE_HALTED;
             services_.halted();
             if (stopping()) return;
         }
     }
+}
+
+void Cpu::step() {
+    stepping_ = true;
+    stepped_ = false;
+    try {
+        runOnce();
+    } catch (...) {
+        stepping_ = false;
+        throw;
+    }
+    stepping_ = false;
+    emu_->x86.mode &= ~_MODE_HALTED;
+    if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
 }
 
 void Cpu::call(std::uint8_t vector) {

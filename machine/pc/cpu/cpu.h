@@ -45,6 +45,9 @@ class Cpu {
 
     // Runs until stop(); an exception of a service ends it and is thrown on.
     void run();
+    // Runs one instruction (a repeated string instruction to the end of its count; a stub's
+    // service whole), then returns.
+    void step();
     // Ends the run before the next instruction. Any thread may call it.
     void stop() { stopping_.store(true, std::memory_order_relaxed); }
     bool stopping() const { return stopping_.load(std::memory_order_relaxed); }
@@ -78,6 +81,8 @@ class Cpu {
     std::exception_ptr failure_;
     std::uint64_t instructions_ = 0;
     std::uint64_t nextPoll_ = PollInstructions;
+    bool stepping_ = false;  // step() runs
+    bool stepped_ = false;   // and the instruction has been done or handed to the library
     // While call() runs: how deep, and whether the innermost handler has returned.
     int callDepth_ = 0;
     bool callReturned_ = false;

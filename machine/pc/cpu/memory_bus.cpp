@@ -11,7 +11,8 @@ constexpr std::uint16_t StatusPort = 0x3DA;  // the display's retrace bits
 }  // namespace
 
 bool MemoryBus::cellOf(std::uint32_t address, int& row, int& column, bool& attribute) const {
-    if (address < windowStart_ || address >= windowStart_ + WindowBytes) return false;
+    if (!videoMapped_ || address < windowStart_ || address >= windowStart_ + WindowBytes)
+        return false;
     std::uint32_t offset = address - windowStart_;
     std::uint32_t cell = offset / 2;
     auto columns = static_cast<std::uint32_t>(video_.columns());

@@ -36,6 +36,8 @@ class MemoryBus {
     // Which window shows the screen: B000 in the monochrome mode, else B800. The other is
     // plain memory.
     void setMonochrome(bool on) { windowStart_ = on ? MonoWindow : ColourWindow; }
+    // Off: the windows are plain memory too (a bare CPU with no screen).
+    void mapVideo(bool on) { videoMapped_ = on; }
 
     AddressSpace& memory() { return memory_; }
     VideoMemory& video() { return video_; }
@@ -48,6 +50,7 @@ class MemoryBus {
     AddressSpace& memory_;
     VideoMemory& video_;
     std::uint32_t windowStart_ = ColourWindow;
+    bool videoMapped_ = true;
     std::uint8_t retrace_ = 0;
     void (*ticksRefresh_)(void*) = nullptr;
     void* ticksContext_ = nullptr;
