@@ -76,7 +76,8 @@ std::string readGzip(const std::filesystem::path& path) {
     if (!file) return {};
     std::string text;
     char buffer[1 << 16];
-    for (int n; (n = gzread(file, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+    for (int n; (n = gzread(file, buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(n));
     gzclose(file);
     return text;
 }
@@ -154,7 +155,8 @@ std::uint32_t flagsMask(const json& metadata, const std::string& form, const jso
 bool runCase(Sample& sample, const json& metadata, const std::string& form, const json& test,
              std::string& why) {
     const json& initial = test["initial"];
-    for (const json& byte : initial["ram"]) sample.memory.write8(byte[0].get<std::uint32_t>(), byte[1].get<std::uint8_t>());
+    for (const json& byte : initial["ram"])
+        sample.memory.write8(byte[0].get<std::uint32_t>(), byte[1].get<std::uint8_t>());
     pc::Cpu cpu(sample.bus, sample.services);
     pc::Registers start = registersOf(initial["regs"]);
     cpu.setRegisters(start);
@@ -164,15 +166,17 @@ bool runCase(Sample& sample, const json& metadata, const std::string& form, cons
     std::uint32_t mask = flagsMask(metadata, form, initial);
     bool same = true;
     for (const char* name : RegisterNames) {
-        std::uint32_t expected =
-            final["regs"].contains(name) ? final["regs"][name].get<std::uint32_t>() : registerOf(start, name);
+        std::uint32_t expected = final["regs"].contains(name)
+                                     ? final["regs"][name].get<std::uint32_t>()
+                                     : registerOf(start, name);
         std::uint32_t got = registerOf(end, name);
         if (std::string_view(name) == "flags") {
             expected &= mask;
             got &= mask;
         }
         if (expected != got && same) {
-            why = std::string(name) + " " + std::to_string(got) + " for " + std::to_string(expected);
+            why =
+                std::string(name) + " " + std::to_string(got) + " for " + std::to_string(expected);
             same = false;
         }
     }
@@ -207,8 +211,9 @@ TEST(CpuSample, EveryFormMatchesTheRecorded8086ButThoseListed) {
             }
         }
         const json& entry = sample["metadata"]["opcodes"][form.substr(0, 2)];
-        bool isDocumented = (form.size() > 2 && entry.contains("reg") ? entry["reg"][form.substr(3)] : entry)
-                                .value("status", "") == "normal";
+        bool isDocumented =
+            (form.size() > 2 && entry.contains("reg") ? entry["reg"][form.substr(3)] : entry)
+                .value("status", "") == "normal";
         if (isDocumented) {
             documented += static_cast<int>(tests.size());
             documentedFailed += wrong;
@@ -220,9 +225,9 @@ TEST(CpuSample, EveryFormMatchesTheRecorded8086ButThoseListed) {
             ADD_FAILURE() << form << ": " << wrong << " of " << tests.size() << " differ, first "
                           << firstWhy;
     }
-    std::cout << cases - failed << " of " << cases << " cases match (documented forms: "
-              << documented - documentedFailed << " of " << documented << "); forms differing: "
-              << differing.size() << "\n";
+    std::cout << cases - failed << " of " << cases
+              << " cases match (documented forms: " << documented - documentedFailed << " of "
+              << documented << "); forms differing: " << differing.size() << "\n";
 }
 
 }  // namespace
