@@ -17,6 +17,8 @@ BUILD_PACKAGES := g++ cmake ninja-build pkg-config libncurses-dev libvterm-dev l
                   zlib1g-dev libdeflate-dev libsdl2-dev console-setup-linux
 # Debian's hardening flags for the program come from dpkg-buildflags.
 BUILD_PACKAGES += dpkg-dev
+# The CPU that DOS programs run on.
+BUILD_PACKAGES += libx86emu-dev
 # The tests and the fuzz targets, beside what building needs. One line per need.
 TEST_PACKAGES := libgtest-dev libgmock-dev clang-format clang libclang-rt-dev libpng-dev
 TEST_PACKAGES += zip unzip
@@ -26,6 +28,7 @@ TEST_PACKAGES += mtools dosfstools
 # Real mounts in the mount tests: a FAT file system through FUSE.
 TEST_PACKAGES += fusefat
 TEST_PACKAGES += strace
+TEST_PACKAGES += nasm bcc nlohmann-json3-dev
 # The Debian package: dpkg-shlibdeps finds its Depends, `file` tells it the programs.
 DEB_PACKAGES := dpkg-dev file
 # The window's benchmark drives a virtual X display; the others compare with zip, unzip, 7z

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <system_error>
 
+#include "machine/dos/runner/dos_runner.h"
 #include "machine/failure.h"
 #include "machine/host/host_program.h"
+#include "machine/pc/screen_snapshot.h"
 
 namespace quorvex {
 
@@ -217,7 +219,11 @@ int Machine::exec(std::string_view program, std::string_view tail) {
     } catch (const Failure&) {
         standIn = nullptr;
     }
-    if (!standIn) return execHostProgram(program, tail);
+    if (!standIn) {
+        if (host::classifyHostFile(*dos_, program) == host::HostFileKind::DosProgram)
+            return execDosProgram(program, tail);
+        return execHostProgram(program, tail);
+    }
     ProgramRun run(*this);
     std::uint64_t shownBefore = presents_;
     int code = 0;
@@ -235,6 +241,21 @@ void Machine::showWhatItLeft(std::uint64_t shownBefore) {
     // next pace comes round; one too quick to have been shown (a listing the shell reads
     // back) is not flashed on the screen.
     if (presents_ != shownBefore) presentIfChanged(frontend_.clock().milliseconds());
+}
+
+int Machine::execDosProgram(std::string_view program, std::string_view tail) {
+    ProgramRun run(*this);
+    std::uint64_t shownBefore = presents_;
+    // The screen it starts on; a mode it sets is its own, and this screen comes back after.
+    pc::ScreenSnapshot started(video_);
+    int code = 0;
+    {
+        dos::DosRunner runner(*this);
+        code = runner.run(program, tail);
+    }
+    if (video_.mode() != started.mode()) started.restore(video_);
+    showWhatItLeft(shownBefore);
+    return code;
 }
 
 int Machine::execHostProgram(std::string_view program, std::string_view tail) {

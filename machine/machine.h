@@ -73,11 +73,12 @@ class Machine final : public dos::Process {
 
     // DOS exec: run the program file `program` (a DOS path) with its command tail to its end
     // and give its exit code (the interpreter's ERRORLEVEL): a stand-in program of the system
-    // drive, or a host executable of a host drive, which runs in an 80x25 terminal drawn on
-    // the text screen, its arguments the words of the tail. A path that names no program the
-    // machine can start fails with 5. A program stopped by Ctrl+C or Ctrl+Break passes
-    // Interrupted on to the program that started it; the shell, which is not one, gets the
-    // exit code 0 back.
+    // drive, a host executable of a host drive, which runs in an 80x25 terminal drawn on
+    // the text screen, its arguments the words of the tail, or a DOS program (machine code
+    // in a .COM or MZ .EXE file of any drive), which runs on the CPU on the screen in force. A path
+    // that names no program the machine can start fails with 5. A program stopped by Ctrl+C or
+    // Ctrl+Break passes Interrupted on to the program that started it; the shell, which is not one,
+    // gets the exit code 0 back.
     int exec(std::string_view program, std::string_view tail) override;
     // Whether a program started by exec is running now.
     bool programRunning() const { return programDepth_ > 0; }
@@ -85,6 +86,7 @@ class Machine final : public dos::Process {
   private:
     class ProgramRun;
     int execHostProgram(std::string_view program, std::string_view tail);
+    int execDosProgram(std::string_view program, std::string_view tail);
     // Takes what the front end has until none is left, the first waiting until `untilMs`.
     void gather(std::optional<std::int64_t> untilMs);
     bool takeWaitingInput();  // what the front end has now, without waiting; false: none

@@ -43,14 +43,34 @@ TerminalPalette::TerminalPalette() {
         init_pair(static_cast<short>(colour + 1), ansiOf(colour), COLOR_BLACK);
 }
 
+short TerminalPalette::pairFor(int colour, int background, int colours) const {
+    // Pair 1 + colour + colours * background: those on black are the ones made at the start,
+    // the others are made as they are first drawn (a DOS program's attributes).
+    int pair = 1 + colour + colours * background;
+    if (pair >= COLOR_PAIRS) return static_cast<short>(1 + colour);
+    if (made_.size() <= static_cast<std::size_t>(pair))
+        made_.resize(static_cast<std::size_t>(pair) + 1);
+    if (!made_[static_cast<std::size_t>(pair)]) {
+        init_pair(static_cast<short>(pair), ansiOf(colour), ansiOf(background));
+        made_[static_cast<std::size_t>(pair)] = true;
+    }
+    return static_cast<short>(pair);
+}
+
 CellLook TerminalPalette::look(std::uint8_t pcColour) const {
     int colour = pcColour & 15;
+    // The attribute's high half: the background, its top bit shown as a bright one.
+    int background = pcColour >> 4;
     bool bright = colour >= 8;
     switch (depth_) {
         case Depth::Sixteen:
-            return CellLook{static_cast<short>(colour + 1), A_NORMAL};
+            return CellLook{
+                background == 0 ? static_cast<short>(colour + 1) : pairFor(colour, background, 16),
+                A_NORMAL};
         case Depth::Eight:
-            return CellLook{static_cast<short>((colour & 7) + 1), bright ? A_BOLD : A_NORMAL};
+            return CellLook{background == 0 ? static_cast<short>((colour & 7) + 1)
+                                            : pairFor(colour & 7, background & 7, 8),
+                            bright ? A_BOLD : A_NORMAL};
         case Depth::None:
             break;
     }

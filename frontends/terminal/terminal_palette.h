@@ -1,8 +1,10 @@
 #pragma once
-// The sixteen PC colours on black as curses colour pairs and attributes.
+// The sixteen PC colours, on black or on the background of a cell's attribute, as curses
+// colour pairs and attributes.
 #include <curses.h>
 
 #include <cstdint>
+#include <vector>
 
 namespace quorvex::terminal {
 
@@ -19,7 +21,9 @@ class TerminalPalette {
 
   private:
     enum class Depth { None, Eight, Sixteen };
-    Depth depth_ = Depth::None;  // how many colours the terminal can show
+    short pairFor(int colour, int background, int colours) const;
+    Depth depth_ = Depth::None;       // how many colours the terminal can show
+    mutable std::vector<bool> made_;  // the pairs with a background made so far
 };
 
 }  // namespace quorvex::terminal

@@ -59,12 +59,14 @@ void FrameRenderer::drawCell(const pc::VideoMemory& video, const ScreenGeometry&
     pc::Cell cell = video.cell(row, column);
     const Glyph& glyph = font(mode.cellHeight).glyph(cell.character);
     std::uint32_t ink = VgaPalette[cell.colour & 15];
+    // The attribute's high half: the background, its top bit shown as a bright one.
+    std::uint32_t paper = VgaPalette[cell.colour >> 4];
     int left = (column - 1) * mode.cellWidth;
     int top = (row - 1) * mode.cellHeight;
     for (int y = 0; y < mode.cellHeight; ++y) {
         std::uint32_t* line =
             frame.pixels.data() + static_cast<std::size_t>((top + y) * frame.width + left);
-        for (int x = 0; x < mode.cellWidth; ++x) line[x] = glyph.lit(x, y) ? ink : Black;
+        for (int x = 0; x < mode.cellWidth; ++x) line[x] = glyph.lit(x, y) ? ink : paper;
     }
 }
 

@@ -20,19 +20,26 @@ const char* const ControlC = "\x03";
 std::string firstBytes(dos::Dos& dos, std::string_view path) {
     return dos.openFile(path, dos::OpenMode::Read).read(MagicBytes);
 }
+
+bool isComName(std::string_view path) {
+    if (path.size() < 4) return false;
+    std::string_view extension = path.substr(path.size() - 4);
+    return extension == ".COM" || extension == ".com";
+}
 }  // namespace
 
 HostFileKind classifyHostFile(dos::Dos& dos, std::string_view path) {
     try {
-        std::filesystem::path hostFile = dos.hostPath(path);
-        if (hostFile.empty()) return HostFileKind::Other;
         std::string magic = firstBytes(dos, path);  // a FIFO or device is refused here
-        if (magic.starts_with("MZ")) return HostFileKind::DosProgram;
+        if (magic.starts_with("MZ") || magic.starts_with("ZM")) return HostFileKind::DosProgram;
         bool image = magic.starts_with(
                          "\x7f"
                          "ELF") ||
                      magic.starts_with("#!");
-        return image && hostMayExecute(hostFile) ? HostFileKind::Program : HostFileKind::Other;
+        if (!image) return isComName(path) ? HostFileKind::DosProgram : HostFileKind::Other;
+        std::filesystem::path hostFile = dos.hostPath(path);
+        return !hostFile.empty() && hostMayExecute(hostFile) ? HostFileKind::Program
+                                                             : HostFileKind::Other;
     } catch (const Failure&) {
         return HostFileKind::Other;
     }

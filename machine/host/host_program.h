@@ -15,12 +15,14 @@ class Process;
 namespace quorvex::host {
 
 enum class HostFileKind {
-    Program,     // a host executable: its execute permission, and a binary or a "#!" script
-    DosProgram,  // a DOS program file ("MZ"), which needs a DOS machine
+    Program,     // a host executable: its execute permission, and an ELF binary or a "#!" script
+    DosProgram,  // DOS machine code: an "MZ" executable, or a .COM file that is no host image
     Other,       // anything else: no program for this machine
 };
 
-// What the file at a DOS path of a host drive is; its first bytes are read through DOS.
+// What the program file at a DOS path is; its first bytes are read through DOS. An ELF
+// binary or a "#!" script is a host program when it may be executed and nothing otherwise; a
+// file that begins "MZ", or any other .COM file, is a DOS program, on any drive.
 HostFileKind classifyHostFile(dos::Dos& dos, std::string_view path);
 
 // A command tail as a host program's arguments: words between blanks, double quotes

@@ -194,14 +194,11 @@ void runProgramWord(Session& session, std::string_view name, std::string_view ar
             session.errorLevel = process.exec(program->path, tail);
             return;
         case ProgramKind::Host:
+        case ProgramKind::DosProgram:
             session.errorLevel = process.exec(program->path, tail);
             return;
         case ProgramKind::Batch:
             runBatchFile(session, program->path, tail, entry);
-            return;
-        case ProgramKind::DosProgram:
-            complain(session, "Cannot run " + program->path + ": a DOS program, which needs DOS");
-            session.errorLevel = NotRun;
             return;
         case ProgramKind::Foreign:
             complain(session, "Cannot run " + program->path + ": not a program for this machine");

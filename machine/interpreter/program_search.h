@@ -14,7 +14,7 @@ enum class ProgramKind {
     StandIn,     // a file of the system drive: one of the machine's built-in programs
     Batch,       // a .BAT file the interpreter runs line by line
     Host,        // a host .COM or .EXE file that is a host executable (binary or "#!" script)
-    DosProgram,  // a DOS program file ("MZ"), which this machine cannot run
+    DosProgram,  // DOS machine code ("MZ", or a .COM that is no host image): runs on the CPU
     Foreign,     // any other .COM or .EXE file: nothing this machine can run
 };
 

@@ -41,8 +41,10 @@ void Teletype::write(char character) {
         video_.setCursor(video_.cursorRow(), 1);
         lineFeed(video_);
     }
+    std::uint8_t colour =
+        keepsAttributes_ ? video_.cell(video_.cursorRow(), video_.cursorColumn()).colour : colour_;
     video_.setCell(video_.cursorRow(), video_.cursorColumn(),
-                   Cell{static_cast<std::uint8_t>(character), colour_});
+                   Cell{static_cast<std::uint8_t>(character), colour});
     if (video_.cursorColumn() < video_.columns()) {
         video_.setCursor(video_.cursorRow(), video_.cursorColumn() + 1);
     } else {

@@ -20,12 +20,17 @@ class Teletype {
     // Colour of the characters written (the interpreter's light grey by default).
     void setColour(std::uint8_t colour) { colour_ = colour; }
     std::uint8_t colour() const { return colour_; }
+    // While on, a character written keeps the attribute of the cell it goes to, as the BIOS
+    // teletype does in a text mode (a DOS program's output keeps the colours it painted).
+    void setKeepsAttributes(bool on) { keepsAttributes_ = on; }
+    bool keepsAttributes() const { return keepsAttributes_; }
     // Called for BEL.
     void onBell(std::function<void()> bell) { bell_ = std::move(bell); }
 
   private:
     VideoMemory& video_;
     std::uint8_t colour_ = 7;
+    bool keepsAttributes_ = false;
     std::function<void()> bell_;
 };
 

@@ -11,7 +11,9 @@ namespace quorvex::pc {
 
 struct Cell {
     std::uint8_t character = 32;  // code page 437
-    std::uint8_t colour = 7;      // foreground 0-15; the background is always black
+    // The VGA attribute: foreground in bits 0-3, background in 4-6, bit 7 a bright background
+    // (blink, on a PC that blinks). The shell's own screens keep the background black.
+    std::uint8_t colour = 7;
     bool operator==(const Cell&) const = default;
 };
 

@@ -194,10 +194,15 @@ TEST_F(ImageProgramsTest, CopyOntoAFullImageSaysSoAndKeepsTheOldFile) {
     EXPECT_TRUE(shows("0 file(s) copied")) << screen();
     EXPECT_EQ(mtoolsBytes("/KEEP.DAT"), old);
     EXPECT_TRUE(checkerFindsNothing());
-    // A program on an image has no host file to start.
-    putFile("/TOOL.EXE", "MZ");
-    run("A:\\TOOL.EXE");
-    EXPECT_TRUE(shows("Cannot run A:\\TOOL.EXE")) << screen();
+    // A DOS program on an image runs from it (mov ah,9; mov dx,010Ch; int 21h; mov ax,4C01h;
+    // int 21h); a host image there has no host file to start.
+    putFile("/TOOL.COM", std::string("\xB4\x09\xBA\x0C\x01\xCD\x21\xB8\x01\x4C\xCD\x21") +
+                             "ran from the image$");
+    run("A:\\TOOL.COM");
+    EXPECT_TRUE(shows("ran from the image")) << screen();
+    putFile("/HOST.COM", "#!/bin/sh\necho never\n");
+    run("A:\\HOST.COM");
+    EXPECT_TRUE(shows("Cannot run A:\\HOST.COM")) << screen();
 }
 
 TEST_F(ImageProgramsTest, PkzipPacksFromAnImageAndPkunzipUnpacksOntoOne) {

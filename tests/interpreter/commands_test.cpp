@@ -274,9 +274,9 @@ TEST_F(CommandsTest, TypeShowsHostLinesFromColumnOne) {
 }
 
 TEST_F(CommandsTest, ProgramFiles) {
-    tree.file("TOOL.EXE", "MZ");
+    tree.file("TOOL.EXE", "no program");
     run("TOOL");
-    EXPECT_EQ(row(1), "Cannot run C:\\TOOL.EXE: a DOS program, which needs DOS") << screen();
+    EXPECT_EQ(row(1), "Cannot run C:\\TOOL.EXE: not a program for this machine") << screen();
     run("README.TXT");
     EXPECT_EQ(row(1), "Bad command or file name");
 

@@ -88,15 +88,14 @@ TEST_F(HostProgramTest, TheExitCodeIsTheErrorLevel) {
     EXPECT_FALSE(screenShows("four")) << screen();
 }
 
-// One clear line each, nothing of the file on the screen.
-TEST_F(HostProgramTest, DosProgramsAndOtherFilesAreRefusedWithOneLine) {
-    tree.file("DOSPROG.EXE", std::string("MZ\x90\x00\x03\x00\x00\x00\x04\x00", 10) + "garbage");
-    tree.file("TEXT.COM", "just text\n");
+// One clear line each, nothing of the file on the screen. (A .COM that is no host image is
+// DOS machine code, and runs.)
+TEST_F(HostProgramTest, FilesThatAreNoProgramAreRefusedWithOneLine) {
+    tree.file("TEXT.EXE", "just text\n");
     std::filesystem::path noPermission = tree.file("NOEXEC.COM", "#!/bin/sh\necho ran\n");
     ::chmod(noPermission.c_str(), 0644);
     const std::pair<const char*, const char*> cases[] = {
-        {"DOSPROG", "Cannot run C:\\DOSPROG.EXE: a DOS program, which needs DOS"},
-        {"TEXT.COM", "Cannot run C:\\TEXT.COM: not a program for this machine"},
+        {"TEXT.EXE", "Cannot run C:\\TEXT.EXE: not a program for this machine"},
         {"NOEXEC", "Cannot run C:\\NOEXEC.COM: not a program for this machine"},
     };
     for (const auto& [line, message] : cases) {

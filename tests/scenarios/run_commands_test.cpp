@@ -275,7 +275,11 @@ TEST(Run, AFailureStaysOnTheScreenUntilAClick) {
     };
     const Case cases[] = {
         {"a program ending with status 3", "#!/bin/sh\necho FAILED HERE\nexit 3\n", "FAILED HERE"},
-        {"a DOS program", "MZ\x90\x00\x03", "Cannot run C:\\GO.COM: a DOS program"},
+        // mov ah,9; mov dx,010Ch; int 21h; mov ax,4C03h; int 21h
+        {"a DOS program ending with code 3",
+         "\xB4\x09\xBA\x0C\x01\xCD\x21\xB8\x03\x4C\xCD\x21"
+         "DOS FAILED$",
+         "DOS FAILED"},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);

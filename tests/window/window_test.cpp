@@ -95,7 +95,8 @@ void expectCellShown(WindowFrontend& window, const Frame& shown, const pc::Video
     int wrong = 0;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < 8; ++x) {
-            std::uint32_t expected = glyph.lit(x, y) ? window::VgaPalette[cell.colour] : 0;
+            std::uint32_t expected = glyph.lit(x, y) ? window::VgaPalette[cell.colour & 15]
+                                                     : window::VgaPalette[cell.colour >> 4];
             auto [windowX, windowY] =
                 windowPixelOf(view, (column - 1) * 8 + x, (row - 1) * height + y);
             wrong += shown.at(windowX, windowY) != expected;
@@ -192,12 +193,19 @@ TEST_F(OffscreenWindow, EveryCodeInEveryColourAtBothCellHeights) {
         }
         for (int colour = 0; colour < 16; ++colour)
             video.setCell(20, colour + 9, pc::Cell{219, static_cast<std::uint8_t>(colour)});
+        // A DOS program's attributes: every background, the top one bright.
+        for (int background = 0; background < 16; ++background)
+            video.setCell(
+                22, background + 9,
+                pc::Cell{'A', static_cast<std::uint8_t>(background << 4 | (15 - background))});
         window.present(video, pc::PointerView{});
         Frame shown = window.windowPixels();
         for (int code = 0; code < 256; ++code)
             expectCellShown(window, shown, video, 2 * (code / 32) + 2, 2 * (code % 32) + 9);
-        for (int colour = 0; colour < 16; ++colour)
+        for (int colour = 0; colour < 16; ++colour) {
             expectCellShown(window, shown, video, 20, colour + 9);
+            expectCellShown(window, shown, video, 22, colour + 9);
+        }
         testing::savePng(shown, screenshotFolder() / name);
     }
 }

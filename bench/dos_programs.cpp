@@ -1,0 +1,121 @@
+// DOS programs on the CPU: emulated MIPS on a real-mode register loop (median of 5 runs), the
+// cost of one INT 21h call (a loop of them less the same loop without), and the CPU a program
+// costs while it waits for a key: in INT 16h 00h, polling INT 16h 01h, and in HLT. The goal
+// for the waits is under 5% of one core.
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "machine/frontend.h"
+#include "support.h"
+
+namespace {
+
+using quorvex::bench::Clock;
+
+// mov bx,200; l: xor cx,cx; m: add ax,dx; xor si,ax; loop m; dec bx; jnz l; int 20h
+const std::string RegisterLoop("\xbb\xc8\x00\x31\xc9\x01\xd0\x31\xc6\xe2\xfa\x4b\x75\xf5\xcd\x20",
+                               16);
+constexpr double RegisterLoopInstructions = 3 + 200.0 * (1 + 65536.0 * 3 + 2) + 1;
+// 4 x 65536 calls of INT 21h 30h, and the same loop with a NOP for the call.
+const std::string DosCalls("\xbb\x04\x00\x31\xc9\xb4\x30\xcd\x21\xe2\xfa\x4b\x75\xf5\xcd\x20", 16);
+const std::string NoCalls("\xbb\x04\x00\x31\xc9\xb4\x30\x90\xe2\xfb\x4b\x75\xf6\xcd\x20", 15);
+constexpr double Calls = 4 * 65536.0;
+// Waiting for a key: INT 16h 00h; polling INT 16h 01h; HLT for ever.
+const std::string WaitKey("\xb4\x00\xcd\x16\xcd\x20", 6);
+const std::string PollKey("\xb4\x01\xcd\x16\x74\xfa\xcd\x20", 8);
+const std::string Halt("\xfb\xf4\xeb\xfd", 4);
+constexpr auto IdleSpan = std::chrono::seconds(3);
+
+// Gives no input; sleeps as asked; closes once the span is over.
+class IdleFrontend final : public quorvex::Frontend {
+  public:
+    explicit IdleFrontend(Clock::duration span) : end_(Clock::now() + span) {}
+    quorvex::pc::Clock& clock() override { return clock_; }
+    void present(const quorvex::pc::VideoMemory&, const quorvex::pc::PointerView&) override {}
+    std::optional<quorvex::InputEvent> waitEvent(std::optional<std::int64_t> untilMs) override {
+        if (Clock::now() >= end_) {
+            quorvex::InputEvent close;
+            close.kind = quorvex::InputEvent::Kind::Close;
+            return close;
+        }
+        std::int64_t now = clock_.milliseconds();
+        if (untilMs && *untilMs <= now) return std::nullopt;
+        auto wake = untilMs
+                        ? std::min(end_, Clock::now() + std::chrono::milliseconds(*untilMs - now))
+                        : end_;
+        std::this_thread::sleep_until(wake);
+        return std::nullopt;
+    }
+    void tone(int, int) override {}
+    void bell() override {}
+
+  private:
+    Clock::time_point end_;
+    quorvex::pc::HostClock clock_;
+};
+
+std::filesystem::path withProgram(const std::string& bytes) {
+    std::filesystem::path root = quorvex::bench::makeTemporaryDirectory("quorvex-dos-bench");
+    std::ofstream(root / "P.COM", std::ios::binary) << bytes;
+    return root;
+}
+
+double runSeconds(const std::filesystem::path& root) {
+    auto start = Clock::now();
+    quorvex::bench::runLine(root, "P");
+    return quorvex::bench::secondsSince(start);
+}
+
+double medianSeconds(const std::string& program) {
+    std::filesystem::path root = withProgram(program);
+    std::vector<double> times;
+    for (int round = 0; round < 5; ++round) times.push_back(runSeconds(root));
+    std::filesystem::remove_all(root);
+    return quorvex::bench::spreadOf(times).median;
+}
+
+double cpuSecondsOfThisProcess() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+void idleRow(const char* what, const std::string& program) {
+    std::filesystem::path root = withProgram(program);
+    IdleFrontend frontend(IdleSpan);
+    double cpuBefore = cpuSecondsOfThisProcess();
+    auto start = Clock::now();
+    try {
+        quorvex::bench::runLine(frontend, root, "P");
+    } catch (const quorvex::FrontendClosed&) {
+    }
+    double wall = quorvex::bench::secondsSince(start);
+    double share = (cpuSecondsOfThisProcess() - cpuBefore) / wall * 100;
+    std::printf("dos_programs: idle %s: %.2f%% of a core over %.1f s (goal < 5%%)\n", what, share,
+                wall);
+    std::filesystem::remove_all(root);
+}
+
+}  // namespace
+
+int main() {
+    double loop = medianSeconds(RegisterLoop);
+    std::printf("dos_programs: register loop: %.1f emulated MIPS (%.3f s, median of 5)\n",
+                RegisterLoopInstructions / loop / 1e6, loop);
+    double calls = medianSeconds(DosCalls), none = medianSeconds(NoCalls);
+    std::printf("dos_programs: one INT 21h call: %.0f ns (%.3f s with the calls, %.3f s without)\n",
+                (calls - none) / Calls * 1e9, calls, none);
+    idleRow("in INT 16h 00h", WaitKey);
+    idleRow("polling INT 16h 01h", PollKey);
+    idleRow("in HLT", Halt);
+    std::printf("dos_programs: peak memory %.1f MB\n", quorvex::bench::peakMegabytes(RUSAGE_SELF));
+    return 0;
+}

@@ -1,0 +1,163 @@
+#include "machine/dos/runner/dos_runner.h"
+
+#include <cstdio>
+#include <string>
+
+#include "machine/pc/cpu/interrupt_stubs.h"
+
+namespace quorvex::dos {
+
+namespace {
+constexpr std::uint8_t DivideError = 0x00, InvalidOpcode = 0x06;
+// The exit code of a program the machine stopped.
+constexpr std::uint8_t StoppedCode = 255;
+// A program in HLT sleeps this long at most (a tick of the timer) before it goes on.
+constexpr std::int64_t HaltSleepMs = 55;
+constexpr int OpcodeBytesShown = 4;
+
+bool isKernelVector(std::uint8_t vector) {
+    switch (vector) {
+        case 0x20:
+        case 0x21:
+        case 0x23:
+        case 0x24:
+        case 0x27:
+            return true;
+        default:
+            return false;
+    }
+}
+
+std::string hex(unsigned value, int digits) {
+    char text[9];
+    std::snprintf(text, sizeof text, "%0*X", digits, value);
+    return text;
+}
+
+// While it lives, DOS's console output keeps the attributes a program painted.
+class KeptAttributes {
+  public:
+    explicit KeptAttributes(pc::Teletype& teletype)
+        : teletype_(teletype), saved_(teletype.keepsAttributes()) {
+        teletype_.setKeepsAttributes(true);
+    }
+    ~KeptAttributes() { teletype_.setKeepsAttributes(saved_); }
+    KeptAttributes(const KeptAttributes&) = delete;
+    KeptAttributes& operator=(const KeptAttributes&) = delete;
+
+  private:
+    pc::Teletype& teletype_;
+    bool saved_;
+};
+}  // namespace
+
+DosRunner::DosRunner(Process& process)
+    : process_(process),
+      bus_(memory_, process.video()),
+      cpu_(bus_, *this),
+      bios_(bus_, *this),
+      kernel_(*this) {}
+
+DosRunner::~DosRunner() = default;
+
+int DosRunner::run(std::string_view path, std::string_view tail) {
+    pc::installStubs(memory_);
+    bios_.boot();
+    kernel_.boot();
+    pc::Registers registers;
+    kernel_.load(path, tail, registers);
+    cpu_.setRegisters(registers);
+    KeptAttributes kept(process_.teletype());
+    try {
+        cpu_.run();
+    } catch (const Interrupted&) {
+        // Ctrl+C or Ctrl+Break that no service of the program took: it ends, as DOS ends it.
+        process_.teletype().write("^C\r\n");
+        exitCode_ = 0;
+        termination_ = kernel::Termination::ControlC;
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception& failure) {
+        // The CPU core's own failure: the program ends, and nothing else does.
+        pc::Registers at = cpu_.registers();
+        fault(std::string("Program stopped: ") + failure.what(), at.cs, at.ip);
+    }
+    return exitCode_;
+}
+
+void DosRunner::endRun(std::uint8_t exitCode, kernel::Termination how) {
+    exitCode_ = exitCode;
+    termination_ = how;
+    cpu_.stop();
+}
+
+void DosRunner::fault(std::string_view what, std::uint16_t segment, std::uint16_t offset) {
+    pc::Teletype& teletype = process_.teletype();
+    if (process_.video().cursorColumn() != 1) teletype.write("\r\n");
+    teletype.write(std::string(what) + " at " + hex(segment, 4) + ":" + hex(offset, 4) + "\r\n");
+    endRun(StoppedCode, kernel::Termination::Normal);
+}
+
+void DosRunner::invalidOpcode(const pc::Registers& registers) {
+    // The frame the CPU pushed: the instruction's own address.
+    std::uint16_t ip = memory_.read16(registers.ss, registers.sp());
+    std::uint16_t cs = memory_.read16(registers.ss, static_cast<std::uint16_t>(registers.sp() + 2));
+    std::string bytes;
+    for (int i = 0; i < OpcodeBytesShown; ++i)
+        bytes += " " + hex(memory_.read8(cs, static_cast<std::uint16_t>(ip + i)), 2);
+    fault("Invalid instruction" + bytes, cs, ip);
+}
+
+void DosRunner::serve(std::uint8_t vector, pc::Registers& registers) {
+    if (isKernelVector(vector)) {
+        kernel_.interrupt(vector, registers);
+    } else if (vector == DivideError) {
+        kernel_.interrupt(vector, registers);
+        // Should DOS's handler return, the program may not run into the same division again.
+        if (!cpu_.stopping()) {
+            process_.teletype().write("\r\nDivide overflow\r\n");
+            endRun(StoppedCode, kernel::Termination::Normal);
+        }
+    } else if (vector == InvalidOpcode) {
+        invalidOpcode(registers);
+    } else if (pc::Bios::serves(vector)) {
+        bios_.interrupt(vector, registers);
+    }
+}
+
+void DosRunner::callInterrupt(std::uint8_t vector, pc::Registers& registers) {
+    std::uint16_t offset = memory_.read16(std::uint32_t{vector} * 4);
+    std::uint16_t segment = memory_.read16(std::uint32_t{vector} * 4 + 2);
+    if (pc::stubAt(segment, offset) == vector) {
+        serve(vector, registers);
+        return;
+    }
+    pc::Registers saved = cpu_.registers();
+    cpu_.setRegisters(registers);
+    cpu_.call(vector);
+    pc::Registers left = cpu_.registers();
+    left.cs = registers.cs;
+    left.ip = registers.ip;
+    registers = left;
+    cpu_.setRegisters(saved);
+}
+
+void DosRunner::poll() {
+    process_.keepAlive();
+    bios_.refresh();
+    if (mostInstructions_ && cpu_.instructions() > *mostInstructions_) {
+        pc::Registers at = cpu_.registers();
+        fault("Program stopped: it ran too long", at.cs, at.ip);
+    }
+}
+
+void DosRunner::halted() {
+    process_.waitForInput(process_.clock().milliseconds() + HaltSleepMs);
+    process_.keepAlive();
+}
+
+void DosRunner::waitForInput(std::optional<std::int64_t> untilMs) {
+    process_.waitForInput(untilMs);
+}
+
+}  // namespace quorvex::dos

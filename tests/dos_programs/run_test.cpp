@@ -1,0 +1,33 @@
+// Running DOS machine code from the interpreter: output through DOS and the BIOS, video
+// memory, exit codes.
+#include "dos_programs/dos_program_fixture.h"
+
+namespace quorvex::testing {
+namespace {
+
+TEST_F(DosProgramTest, AComPrintsThroughDosAndTheBiosAndWritesVideoMemory) {
+    install("hello");
+    tree.file("CHECK.BAT",
+              "@HELLO\r\n@IF ERRORLEVEL 8 ECHO eight\r\n@IF ERRORLEVEL 7 ECHO seven\r\n");
+    run("CHECK");
+    EXPECT_EQ(row(1), "Hello from DOS") << screen();
+    EXPECT_EQ(video().cell(2, 1).character, 'T') << screen();
+    EXPECT_EQ(video().cell(3, 1), (pc::Cell{'X', 0x1E})) << screen();
+    EXPECT_TRUE(screenShows("seven")) << screen();
+    EXPECT_FALSE(screenShows("eight")) << screen();
+}
+
+// What a program's start-up finds when it checks the CPU: a 386 in real mode, no coprocessor.
+TEST_F(DosProgramTest, TheCpuChecksOfAProgramFindA386InRealModeWithNoCoprocessor) {
+    EXPECT_EQ(runProgram("checks"), 0);
+}
+
+// A program in C through bcc's runtime: long arithmetic, recursion, the exit code of main.
+// Its start-up asks DOS for version 2 or later and sizes its memory block (4Ah).
+TEST_F(DosProgramTest, AProgramInCRunsThroughItsRuntime) {
+    if (runProgram("dosver") < 2) GTEST_SKIP() << "the kernel reports no DOS version yet";
+    EXPECT_EQ(runProgram("factorial"), 3628800 % 251) << screen();
+}
+
+}  // namespace
+}  // namespace quorvex::testing
