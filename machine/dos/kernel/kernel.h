@@ -28,7 +28,14 @@ class Kernel {
     void load(std::string_view path, std::string_view tail, pc::Registers& registers);
     // Serves the software interrupt `vector` (0x20, 0x21, 0x27, and DOS's default handlers of
     // 0x23, 0x24 and 0x00) for the running program, changing `registers` as DOS does.
+    // The registers are the program's as the CPU goes on once the call returns: CS:IP the
+    // return address and SS:SP above the interrupt's frame (the runner's entry stub takes the
+    // frame off as IRET does). A service that starts a child or ends one sets them to where
+    // the CPU goes next. Failures come back as DOS error codes; only FrontendClosed leaves.
     void interrupt(std::uint8_t vector, pc::Registers& registers);
+    // Ctrl+C or Ctrl+Break was pressed while the CPU ran: met at the program's next console
+    // call (any call with BREAK ON), as DOS does.
+    void noteBreak();
 
   private:
     struct State;
