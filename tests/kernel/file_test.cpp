@@ -13,11 +13,6 @@ namespace {
 class FileTest : public KernelTest {
   protected:
     void SetUp() override { start(); }
-    std::uint16_t create(std::string_view name) {
-        pc::Registers made = named(0x3C00, name);
-        EXPECT_EQ(errorOf(made), 0) << name;
-        return made.ax();
-    }
     std::uint16_t open(std::string_view name, std::uint8_t mode) {
         pc::Registers opened = named(static_cast<std::uint16_t>(0x3D00 | mode), name);
         EXPECT_EQ(errorOf(opened), 0) << name;

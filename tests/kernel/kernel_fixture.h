@@ -77,6 +77,11 @@ class KeptOutput final : public OutputSink {
     std::string text_;
 };
 
+// The DOS error a call failed with (carry set), or 0 when it succeeded.
+inline int errorOf(const pc::Registers& registers) {
+    return registers.carry() ? registers.ax() : 0;
+}
+
 class KernelTest : public ::testing::Test {
   protected:
     static constexpr std::uint16_t Scratch = 0x1000;  // in the program's own segment
@@ -134,6 +139,11 @@ class KernelTest : public ::testing::Test {
             r.setCx(cx);
         });
     }
+    std::uint16_t create(std::string_view name) {
+        pc::Registers made = named(0x3C00, name);
+        EXPECT_EQ(errorOf(made), 0) << name;
+        return made.ax();
+    }
     pc::Registers write(std::uint16_t handle, std::string_view bytes) {
         std::uint16_t at = put(bytes, Scratch + 0x200, false);
         return dos(0x4000, [&](pc::Registers& r) {
@@ -167,10 +177,5 @@ class KernelTest : public ::testing::Test {
     pc::Registers entry;
     std::uint16_t psp = 0;
 };
-
-// The DOS error a call failed with (carry set), or 0 when it succeeded.
-inline int errorOf(const pc::Registers& registers) {
-    return registers.carry() ? registers.ax() : 0;
-}
 
 }  // namespace quorvex::testing
