@@ -55,6 +55,13 @@ TEST_F(ConsoleTest, KeysOneByOneAndExtendedKeysAsZeroThenTheirScanCode) {
     EXPECT_EQ(some.al(), 'z');
 }
 
+TEST_F(ConsoleTest, PollingForAKeySleepsBetweenLooks) {
+    script.key('q', 2000);
+    int polls = 0;
+    while (dos(0x0B00).al() == 0) ASSERT_LT(++polls, 1000) << "the clock never moved on";
+    EXPECT_EQ(dos(0x0800).al(), 'q');
+}
+
 TEST_F(ConsoleTest, LineInputEditsEchoesAndKeepsToTheBuffer) {
     script.type("abc\bd\r", 10).type("toolong\r", 10);
     std::uint16_t buffer = put(std::string("\x06", 1), Scratch, false);

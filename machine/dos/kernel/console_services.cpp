@@ -28,10 +28,25 @@ char rawInputCharacter(KernelState& state) {
     }
 }
 
+// A program that polls for a key in a loop sleeps a little between its looks once several in a
+// row found none, so that waiting costs no more than a few per cent of a core.
+constexpr int BusyPolls = 16;
+constexpr std::int64_t PollSleepMs = 10;
+
 bool inputWaiting(KernelState& state) {
     Process& process = state.process();
-    if (state.pendingScanCode || process.inputRedirected()) return true;
-    return !process.keyboard().empty();
+    if (state.pendingScanCode || process.inputRedirected() || !process.keyboard().empty()) {
+        state.emptyPolls = 0;
+        return true;
+    }
+    if (++state.emptyPolls >= BusyPolls) {
+        process.waitForInput(process.clock().milliseconds() + PollSleepMs);
+        if (!process.keyboard().empty()) {
+            state.emptyPolls = 0;
+            return true;
+        }
+    }
+    return false;
 }
 
 void output(KernelState& state, std::string_view text) {

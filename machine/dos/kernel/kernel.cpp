@@ -150,7 +150,11 @@ void serveOther(KernelState& state, std::uint8_t vector, pc::Registers& register
     try {
         switch (vector) {
             case 0x00:
-                state.process().writeOutput("\r\nDivide overflow\r\n");
+                try {
+                    state.process().writeOutput("\r\nDivide overflow\r\n");
+                } catch (const Failure&) {
+                    // The message could not be written (a full disk under `>`): it ends still.
+                }
                 endProgram(state, registers, 0xFF, Termination::Normal);
             case 0x20:
                 endProgram(state, registers, 0, Termination::Normal);

@@ -67,7 +67,7 @@ struct KernelState {
     std::optional<PendingEnd> pendingEnd;
     std::optional<int> accessDrive;  // the drive of the call in progress, for INT 24h
     DiskAccess access = DiskAccess::Reading;
-    bool firstProgramEnded = false;
+    int emptyPolls = 0;  // key checks in a row that found none
 
     std::int64_t dayOffset = 0;  // 2Bh's date against the host's
     double secondsOffset = 0;    // 2Dh's time against the clock's

@@ -126,7 +126,8 @@ void execute(KernelState& state, pc::Registers& registers) {
 }
 
 void terminate(KernelState& state, pc::Registers& registers) {
-    endProgram(state, registers, registers.al(), Termination::Normal);
+    std::uint8_t code = registers.ah() == 0x4C ? registers.al() : 0;
+    endProgram(state, registers, code, Termination::Normal);
 }
 
 void stayResident(KernelState& state, pc::Registers& registers) {
@@ -173,7 +174,6 @@ void endProgram(KernelState& state, pc::Registers& registers, std::uint8_t code,
                 "\r\nThe program stays resident: this machine keeps no program in memory once "
                 "it ends\r\n");
         }
-        state.firstProgramEnded = true;
         state.runner.endRun(code, how);
         throw ProgramEnded{};
     }
@@ -204,6 +204,7 @@ void endProgram(KernelState& state, pc::Registers& registers, std::uint8_t code,
 }
 
 void addProcessServices(ServiceTable& table) {
+    table[0x00] = terminate;
     table[0x31] = stayResident;
     table[0x4B] = execute;
     table[0x4C] = terminate;
