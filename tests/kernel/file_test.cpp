@@ -98,6 +98,34 @@ TEST_F(FileTest, TooManyOpenHandlesIsErrorFourAndMakesNothing) {
     EXPECT_FALSE(std::filesystem::exists(tree.root() / "NEW.TXT"));
 }
 
+TEST_F(FileTest, MoreHandlesInABlockOfTheProgramsAndTemporaryFiles) {
+    ASSERT_EQ(errorOf(dos(0x4A00,
+                          [&](pc::Registers& r) {
+                              r.es = psp;
+                              r.setBx(0x1000);
+                          })),
+              0);
+    tree.file("A.TXT", "a");
+    ASSERT_EQ(errorOf(dos(0x6700, [](pc::Registers& r) { r.setBx(40); })), 0);
+    for (int handle = 5; handle < 40; ++handle) ASSERT_EQ(open("A.TXT", 0), handle);
+    EXPECT_EQ(read(39, 5), "a");
+    EXPECT_EQ(errorOf(named(0x3D00, "A.TXT")), 4);
+
+    tree.directory("TMP");
+    std::uint16_t path = put("C:\\TMP\\", Scratch, true);
+    close(39);
+    pc::Registers made = dos(0x5A00, [&](pc::Registers& r) {
+        r.setDx(path);
+        r.setCx(0);
+    });
+    ASSERT_EQ(errorOf(made), 0);
+    std::string name = memory().readString(psp, path);
+    ASSERT_EQ(name.size(), 15u) << name;
+    write(made.ax(), "temporary");
+    close(made.ax());
+    EXPECT_EQ(hostBytes(tree.root() / "TMP" / name.substr(7)), "temporary");
+}
+
 TEST_F(FileTest, DuplicatesShareThePositionAndForcedDuplicateRedirects) {
     std::uint16_t handle = create("OUT.TXT");
     pc::Registers copy = dos(0x4500, [&](pc::Registers& r) { r.setBx(handle); });

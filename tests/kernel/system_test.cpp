@@ -122,6 +122,10 @@ TEST_F(SystemTest, DrivesAndDirectories) {
     EXPECT_EQ(space.cx(), 512);
     EXPECT_GT(space.dx(), 0);
     EXPECT_EQ(dos(0x3600, [](pc::Registers& r) { r.setDl(17); }).ax(), 0xFFFF);
+    pc::Registers allocation = dos(0x1C00, [](pc::Registers& r) { r.setDl(3); });
+    EXPECT_EQ(allocation.cx(), 512);
+    EXPECT_EQ(memory().read8(allocation.ds, allocation.bx()), 0xF8) << "a fixed disk";
+    EXPECT_EQ(dos(0x1C00, [](pc::Registers& r) { r.setDl(17); }).al(), 0xFF);
     EXPECT_EQ(dos(0x4408, [](pc::Registers& r) { r.setBl(1); }).ax(), 0) << "A: is removable";
     EXPECT_EQ(dos(0x4408, [](pc::Registers& r) { r.setBl(3); }).ax(), 1);
 }

@@ -2,6 +2,7 @@
 // removing, entering and naming directories (39h-3Bh, 47h).
 #include <algorithm>
 
+#include "machine/dos/kernel/dos_tables.h"
 #include "machine/dos/kernel/services.h"
 
 namespace quorvex::dos::kernel {
@@ -55,6 +56,36 @@ void freeSpace(KernelState& state, pc::Registers& registers) {
         static_cast<std::uint16_t>(std::min<std::uint64_t>(clusters(space.totalBytes), 0xFFFF)));
 }
 
+// 1Bh and 1Ch: AL sectors per cluster, CX bytes per sector, DX clusters, DS:BX the media byte.
+void allocationOf(KernelState& state, pc::Registers& registers, int drive) {
+    DiskSpace space = state.dos().diskSpace(drive);
+    std::uint32_t sectors = std::clamp<std::uint32_t>(space.bytesPerCluster / SectorBytes, 1, 64);
+    auto clusters = [&] { return space.totalBytes / (std::uint64_t{sectors} * SectorBytes); };
+    while (clusters() > 0xFFFF && sectors < 64) sectors *= 2;
+    registers.setAl(static_cast<std::uint8_t>(sectors));
+    registers.setCx(SectorBytes);
+    registers.setDx(static_cast<std::uint16_t>(std::min<std::uint64_t>(clusters(), 0xFFFF)));
+    registers.ds = state.dosSegment;
+    bool removable = state.dos().driveKind(drive) == DriveMapping::Kind::Removable;
+    registers.setBx(removable ? dos_tables::RemovableMedia : dos_tables::FixedMedia);
+}
+
+void defaultAllocation(KernelState& state, pc::Registers& registers) {
+    allocationOf(state, registers, driveOfNumber(state, 0));
+}
+
+void driveAllocation(KernelState& state, pc::Registers& registers) {
+    try {
+        allocationOf(state, registers, driveOfNumber(state, registers.dl()));
+    } catch (const DosFailure&) {
+        registers.setAl(0xFF);
+    }
+}
+
+void resetDisks(KernelState& state, pc::Registers&) {
+    state.dos().flush();
+}
+
 void makeDirectory(KernelState& state, pc::Registers& registers) {
     state.dos().makeDirectory(pathAt(state, registers.ds, registers.dx(), DiskAccess::Writing));
 }
@@ -98,7 +129,10 @@ void currentDirectory(KernelState& state, pc::Registers& registers) {
 }  // namespace
 
 void addDiskServices(ServiceTable& table) {
+    table[0x0D] = resetDisks;
     table[0x0E] = selectDrive;
+    table[0x1B] = defaultAllocation;
+    table[0x1C] = driveAllocation;
     table[0x19] = currentDrive;
     table[0x36] = freeSpace;
     table[0x39] = makeDirectory;

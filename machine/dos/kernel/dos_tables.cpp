@@ -65,6 +65,8 @@ void writeDosTables(pc::AddressSpace& memory, std::uint16_t segment) {
     // A block device's header: no next device, the attribute of a disk.
     memory.write32(pc::AddressSpace::linear(segment, DeviceHeader), 0xFFFFFFFF);
     memory.write16(segment, DeviceHeader + 4, 0x0000);
+    memory.write8(segment, FixedMedia, 0xF8);
+    memory.write8(segment, RemovableMedia, 0xF0);
     // JMP FAR to the old call at 0000:00C0.
     memory.write8(0xC0, 0xEA);
     memory.write16(0xC1, OldCall);

@@ -19,6 +19,8 @@ inline constexpr std::uint16_t FileCharacters = 0x144;  // 65h 05h
 inline constexpr std::uint16_t Collating = 0x170;       // 65h 06h: size, 256 bytes
 inline constexpr std::uint16_t DoubleByte = 0x272;      // 65h 07h: no ranges
 inline constexpr std::uint16_t DeviceHeader = 0x280;    // the block device of INT 24h
+inline constexpr std::uint16_t FixedMedia = 0x2A0;      // 1Bh/1Ch: the media byte F8h
+inline constexpr std::uint16_t RemovableMedia = 0x2A1;  // and F0h
 }  // namespace dos_tables
 
 void writeDosTables(pc::AddressSpace& memory, std::uint16_t segment);

@@ -1,5 +1,6 @@
 // Files by handle (3Ch-46h, 5Bh, 6Ch) and by name (41h, 43h, 56h, 57h). A program's files are
 // written in place, as a stream, through the same DOS the shell uses, on every drive kind.
+#include <cstdio>
 #include <ctime>
 
 #include "machine/dos/attribute_bits.h"
@@ -273,6 +274,58 @@ void fileTime(KernelState& state, pc::Registers& registers) {
     entry.stamp = std::timespec{std::mktime(&local), 0};
 }
 
+// 5Ah: DS:DX a directory ending in "\\", where a new file of a name of its own is made; the
+// name is put after the directory.
+void createTemporary(KernelState& state, pc::Registers& registers) {
+    std::string directory = pathAt(state, registers.ds, registers.dx(), DiskAccess::Writing);
+    if (!directory.empty() && !directory.ends_with('\\') && !directory.ends_with(':'))
+        directory += '\\';
+    auto seed =
+        static_cast<std::uint32_t>(std::time(nullptr)) ^ (std::uint32_t{registers.ds} << 16);
+    for (std::uint32_t attempt = 0; attempt < 1000; ++attempt) {
+        char name[9];
+        std::snprintf(name, sizeof name, "%08X", (seed + attempt * 2654435761u) & 0xFFFFFFFF);
+        try {
+            int handle = openEntry(state, directory + name, OpenMode::CreateNew, 2, registers.cx());
+            state.memory.writeBytes(registers.ds, registers.dx(), directory + name + '\0');
+            registers.setAx(static_cast<std::uint16_t>(handle));
+            return;
+        } catch (const Failure& failure) {
+            if (failure.code() != FailureCode::FileAlreadyExists) throw;
+        }
+    }
+    throw DosFailure{DosError::FileExists};
+}
+
+// 5Ch: one program at a time has the files; locking a region always succeeds.
+void lockRegion(KernelState& state, pc::Registers& registers) {
+    if (registers.al() > 1) throw DosFailure{DosError::InvalidFunction};
+    entryOf(state, registers.bx());
+}
+
+// 68h, 6Ah: what was written reaches the disk.
+void commit(KernelState& state, pc::Registers& registers) {
+    OpenEntry& entry = entryOf(state, registers.bx());
+    if (entry.device == Device::File && entry.writes()) entry.file.sync();
+}
+
+// 67h: a handle table of BX handles, in a block of the program's own beyond 20.
+void setHandleCount(KernelState& state, pc::Registers& registers) {
+    pc::AddressSpace& memory = state.memory;
+    std::uint16_t psp = state.currentPsp;
+    int wanted = registers.bx();
+    HandleTable handles(memory, psp);
+    if (wanted <= handles.size()) return;
+    if (wanted > 255) throw DosFailure{DosError::TooManyOpenFiles};
+    std::uint16_t block = state.arena.allocate(static_cast<std::uint16_t>((wanted + 15) / 16), psp);
+    std::string table(static_cast<std::size_t>(wanted), static_cast<char>(FileTable::Unused));
+    for (int handle = 0; handle < handles.size(); ++handle)
+        table[static_cast<std::size_t>(handle)] = static_cast<char>(handles.entry(handle));
+    memory.writeBytes(block, 0, table);
+    memory.write16(psp, psp::HandleCount, static_cast<std::uint16_t>(wanted));
+    writeFarPointer(memory, psp, psp::HandlePointer, {block, 0});
+}
+
 }  // namespace
 
 void addFileServices(ServiceTable& table) {
@@ -289,7 +342,12 @@ void addFileServices(ServiceTable& table) {
     table[0x46] = forceDuplicate;
     table[0x56] = renameFile;
     table[0x57] = fileTime;
+    table[0x5A] = createTemporary;
     table[0x5B] = createNew;
+    table[0x5C] = lockRegion;
+    table[0x67] = setHandleCount;
+    table[0x68] = commit;
+    table[0x6A] = commit;
     table[0x6C] = extendedOpen;
 }
 
