@@ -6,7 +6,6 @@ namespace quorvex::dos::kernel {
 
 namespace {
 
-constexpr std::uint16_t IsDevice = 0x0080;
 constexpr std::uint16_t Binary = 0x0020;
 constexpr std::uint16_t NotWritten = 0x0040;  // of a file; of a device: not at its end
 
@@ -26,6 +25,7 @@ std::uint16_t information(KernelState& state, const OpenEntry& entry, int handle
                 return fileInformation(process.dos().currentDrive(), handle == 0);
             [[fallthrough]];
         case Device::Console:
+            // A device (bit 7), standard input and output, fast output, not at an end.
             return static_cast<std::uint16_t>(0x80D3 | (entry.raw ? Binary : 0));
         case Device::Null:
             return 0x8084;

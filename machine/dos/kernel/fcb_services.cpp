@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "machine/dos/attribute_bits.h"
+#include "machine/dos/kernel/dos_time.h"
 #include "machine/dos/kernel/fcb_name.h"
 #include "machine/dos/kernel/services.h"
 #include "machine/dos/pattern.h"
@@ -73,15 +74,9 @@ OpenEntry& openEntryOf(KernelState& state, const Block& block) {
 }
 
 void putStamp(KernelState& state, const Block& block, std::time_t when) {
-    std::tm local{};
-    localtime_r(&when, &local);
-    if (local.tm_year < 80) local = std::tm{0, 0, 0, 1, 0, 80, 0, 0, 0, 0, nullptr};
-    state.memory.write16(block.segment, block.offset + fcb::Date,
-                         static_cast<std::uint16_t>(((local.tm_year - 80) << 9) |
-                                                    ((local.tm_mon + 1) << 5) | local.tm_mday));
-    state.memory.write16(block.segment, block.offset + fcb::Time,
-                         static_cast<std::uint16_t>((local.tm_hour << 11) | (local.tm_min << 5) |
-                                                    (local.tm_sec / 2)));
+    DosStamp stamp = dosStampOf(when);
+    state.memory.write16(block.segment, block.offset + fcb::Date, stamp.date);
+    state.memory.write16(block.segment, block.offset + fcb::Time, stamp.time);
 }
 
 // Opens (or with `mode` Write, creates) the FCB's file and fills its fields.
@@ -374,16 +369,12 @@ void findFcb(KernelState& state, pc::Registers& registers, bool first) {
             record += static_cast<char>(bits);
             record.resize(32, '\0');
             memory.writeBytes(state.dta.segment, at + 1, record);
-            Block found{state.dta.segment, at, 0, false};
-            // The directory entry's time and date stand where an FCB keeps its size.
-            putStamp(state, found, entry.modified);
-            std::uint16_t date = memory.read16(found.segment, at + fcb::Date);
-            std::uint16_t time = memory.read16(found.segment, at + fcb::Time);
-            memory.write16(found.segment, at + 1 + 0x16, time);
-            memory.write16(found.segment, at + 1 + 0x18, date);
-            memory.write16(found.segment, at + 1 + 0x1A, 0);
+            DosStamp stamp = dosStampOf(entry.modified);
+            memory.write16(state.dta.segment, at + 1 + 0x16, stamp.time);
+            memory.write16(state.dta.segment, at + 1 + 0x18, stamp.date);
+            memory.write16(state.dta.segment, at + 1 + 0x1A, 0);
             memory.write32(
-                pc::AddressSpace::linear(found.segment, at + 1 + 0x1C),
+                pc::AddressSpace::linear(state.dta.segment, at + 1 + 0x1C),
                 static_cast<std::uint32_t>(std::min<std::uint64_t>(entry.size, 0xFFFFFFFF)));
             return;
         }

@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "machine/dos/attribute_bits.h"
+#include "machine/dos/kernel/dos_time.h"
 #include "machine/dos/kernel/services.h"
 #include "machine/dos/pattern.h"
 
@@ -236,42 +237,20 @@ void renameFile(KernelState& state, pc::Registers& registers) {
     }
 }
 
-std::uint16_t dosDate(const std::tm& local) {
-    return static_cast<std::uint16_t>(((local.tm_year - 80) << 9) | ((local.tm_mon + 1) << 5) |
-                                      local.tm_mday);
-}
-
-std::uint16_t dosTime(const std::tm& local) {
-    return static_cast<std::uint16_t>((local.tm_hour << 11) | (local.tm_min << 5) |
-                                      (local.tm_sec / 2));
-}
-
 void fileTime(KernelState& state, pc::Registers& registers) {
     OpenEntry& entry = entryOf(state, registers.bx());
     if (registers.al() == 0x00) {
         std::time_t when = std::time(nullptr);
         if (entry.device == Device::File)
             when = entry.stamp ? entry.stamp->tv_sec : entry.file.modified().tv_sec;
-        std::tm local{};
-        localtime_r(&when, &local);
-        if (local.tm_year < 80) local = std::tm{0, 0, 0, 1, 0, 80, 0, 0, 0, 0, nullptr};
-        registers.setCx(dosTime(local));
-        registers.setDx(dosDate(local));
+        DosStamp stamp = dosStampOf(when);
+        registers.setCx(stamp.time);
+        registers.setDx(stamp.date);
         return;
     }
     if (registers.al() != 0x01) throw DosFailure{DosError::InvalidFunction};
     if (entry.device != Device::File) return;
-    std::uint16_t time = registers.cx();
-    std::uint16_t date = registers.dx();
-    std::tm local{};
-    local.tm_year = (date >> 9) + 80;
-    local.tm_mon = ((date >> 5) & 0x0F) - 1;
-    local.tm_mday = date & 0x1F;
-    local.tm_hour = time >> 11;
-    local.tm_min = (time >> 5) & 0x3F;
-    local.tm_sec = (time & 0x1F) * 2;
-    local.tm_isdst = -1;
-    entry.stamp = std::timespec{std::mktime(&local), 0};
+    entry.stamp = std::timespec{timeOfDosStamp({registers.dx(), registers.cx()}), 0};
 }
 
 // 5Ah: DS:DX a directory ending in "\\", where a new file of a name of its own is made; the

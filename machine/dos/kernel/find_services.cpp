@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "machine/dos/attribute_bits.h"
+#include "machine/dos/kernel/dos_time.h"
 #include "machine/dos/kernel/fcb_name.h"
 #include "machine/dos/kernel/services.h"
 
@@ -24,16 +25,10 @@ bool wanted(std::uint8_t bits, std::uint8_t asked) {
 }
 
 void putDate(KernelState& state, std::time_t when) {
-    std::tm local{};
-    localtime_r(&when, &local);
-    if (local.tm_year < 80) local = std::tm{0, 0, 0, 1, 0, 80, 0, 0, 0, 0, nullptr};
+    DosStamp stamp = dosStampOf(when);
     FarPointer at = state.dta;
-    state.memory.write16(at.segment, at.offset + dta::Time,
-                         static_cast<std::uint16_t>((local.tm_hour << 11) | (local.tm_min << 5) |
-                                                    (local.tm_sec / 2)));
-    state.memory.write16(at.segment, at.offset + dta::Date,
-                         static_cast<std::uint16_t>(((local.tm_year - 80) << 9) |
-                                                    ((local.tm_mon + 1) << 5) | local.tm_mday));
+    state.memory.write16(at.segment, at.offset + dta::Time, stamp.time);
+    state.memory.write16(at.segment, at.offset + dta::Date, stamp.date);
 }
 
 void putFound(KernelState& state, std::uint8_t bits, std::time_t modified, std::uint64_t size,

@@ -52,7 +52,7 @@ void fail(KernelState& state, pc::Registers& registers, DosError error) {
 void meetBreak(KernelState& state, pc::Registers& registers, const pc::Registers& atCall) {
     state.breakPending = false;
     state.consoleLine.clear();
-    state.process().writeOutput("^C\r\n");
+    state.process().teletype().write("^C\r\n");
     if (interruptVector(state.memory, 0x23) == state.dosVectors[1] || state.handlerDepth > 0)
         endProgram(state, registers, 0, Termination::ControlC);
     pc::Registers handler = atCall;
@@ -89,6 +89,8 @@ void serveDos(KernelState& state, pc::Registers& registers) {
             lookForBreak(state, registers, function);
             Service service = services()[function];
             registers.setCarry(false);
+            state.accessDrive.reset();
+            state.access = DiskAccess::Reading;
             if (!service) throw DosFailure{DosError::InvalidFunction};
             service(state, registers);
             return;
