@@ -108,6 +108,8 @@ TEST_F(ExecTest, FailuresOfExec) {
     dos(0x4800, [&](pc::Registers& r) { r.setBx(most); });
     EXPECT_EQ(errorOf(exec("CHILD.COM", "")), 8);
     EXPECT_EQ(errorOf(dos(0x4B05)), 1);
+    tree.file("SCRIPT.COM", "#!/bin/sh\nexit 0\n");  // a host script without the execute bit
+    EXPECT_EQ(errorOf(exec("SCRIPT.COM", "")), 0x0B);
 }
 
 TEST_F(ExecTest, InterpreterBatchFilesAndHostProgramsRunThroughTheProcess) {

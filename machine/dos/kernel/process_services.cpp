@@ -49,6 +49,11 @@ void execThroughProcess(KernelState& state, std::string_view program, std::strin
     } catch (const Interrupted&) {
         state.childCode = 0;
         state.childHow = Termination::ControlC;
+    } catch (const Failure& failure) {
+        // A file that names no program the process can start.
+        if (failure.code() == FailureCode::IllegalFunctionCall)
+            throw DosFailure{DosError::BadFormat};
+        throw;
     }
 }
 
