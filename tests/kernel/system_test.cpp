@@ -21,10 +21,15 @@ TEST_F(SystemTest, VectorsVersionAndTheLastError) {
     EXPECT_EQ(vector.bx(), 0x5678);
     EXPECT_EQ(dos(0x3000).ax(), 0x0005) << "DOS 5.0";
     EXPECT_EQ(dos(0x3306).bx(), 0x0005);
-    EXPECT_EQ(errorOf(dos(0x7700)), 1) << "a function that is none";
+    pc::Registers none = dos(0x7100);
+    EXPECT_TRUE(none.carry()) << "a function that is none";
+    EXPECT_EQ(none.ax(), 0x7100) << "as a probe for later versions' calls reads it";
+    pc::Registers list = dos(0x5200);
+    EXPECT_EQ(memory().read16(list.es, list.bx() - 2u), 0x0100) << "the first memory block";
+    EXPECT_EQ(memory().read8(0x0100, 0), 'M');
     named(0x3D00, "NONE.TXT");
     pc::Registers last = dos(0x5900);
-    EXPECT_EQ(last.ax(), 2);
+    EXPECT_EQ(last.ax(), 2) << "the last error, not the probe's";
     EXPECT_EQ(last.bh(), 8) << "class: not found";
     EXPECT_EQ(last.ch(), 2) << "locus: a block device";
 }

@@ -25,7 +25,7 @@ std::uint8_t capitalOf(std::uint8_t character) {
 
 }  // namespace
 
-void writeDosTables(pc::AddressSpace& memory, std::uint16_t segment) {
+void writeDosTables(pc::AddressSpace& memory, std::uint16_t segment, std::uint16_t firstBlock) {
     using namespace dos_tables;
     // mov ah,cl; int 21h; then the far return turned into the caller's near one:
     // push bp; mov bp,sp; push ax; mov ax,[bp+6]; mov [bp+2],ax; pop ax; pop bp; retf 2
@@ -67,6 +67,16 @@ void writeDosTables(pc::AddressSpace& memory, std::uint16_t segment) {
     memory.write16(segment, DeviceHeader + 4, 0x0000);
     memory.write8(segment, FixedMedia, 0xF8);
     memory.write8(segment, RemovableMedia, 0xF0);
+    memory.write8(segment, InDos, 0);
+    // The list of lists: the first control block's segment in the word before it; no drive
+    // parameter blocks, open file tables or device chain to follow (FFFF:FFFF); 512-byte
+    // sectors; 26 drives.
+    memory.write16(segment, ListOfLists - 2u, firstBlock);
+    memory.writeBytes(segment, ListOfLists, std::string(ListEnd - ListOfLists, '\0'));
+    for (std::uint32_t pointer : {0x00u, 0x04u, 0x08u, 0x0Cu})
+        memory.write32(pc::AddressSpace::linear(segment, ListOfLists + pointer), 0xFFFFFFFF);
+    memory.write16(segment, ListOfLists + 0x10u, 512);
+    memory.write8(segment, ListOfLists + 0x21u, 26);
     // JMP FAR to the old call at 0000:00C0.
     memory.write8(0xC0, 0xEA);
     memory.write16(0xC1, OldCall);

@@ -91,7 +91,13 @@ void serveDos(KernelState& state, pc::Registers& registers) {
             registers.setCarry(false);
             state.accessDrive.reset();
             state.access = DiskAccess::Reading;
-            if (!service) throw DosFailure{DosError::InvalidFunction};
+            if (!service) {
+                // AL 0, AH kept: a probe for later versions' calls (7100h) reads it so.
+                state.lastError = DosError::InvalidFunction;
+                registers.setAl(0);
+                registers.setCarry(true);
+                return;
+            }
             service(state, registers);
             return;
         } catch (const ProgramEnded&) {
@@ -199,7 +205,7 @@ void Kernel::boot() {
     state.arena.format(FirstDosSegment, ConventionalEnd);
     state.dosSegment = state.arena.allocate(dos_tables::Paragraphs, MemoryArena::DosOwner);
     state.arena.name(state.dosSegment, "SD");
-    writeDosTables(memory, state.dosSegment);
+    writeDosTables(memory, state.dosSegment, FirstDosSegment);
 
     // The interpreter: its environment, then its PSP, which is its own parent.
     std::string environment = environmentStrings(state.process().environment());

@@ -42,6 +42,12 @@ void breakAndVersion(KernelState& state, pc::Registers& registers) {
         case 0x01:
             state.breakChecking = registers.dl() != 0;
             return;
+        case 0x02: {
+            bool was = state.breakChecking;
+            state.breakChecking = registers.dl() != 0;
+            registers.setDl(was ? 1 : 0);
+            return;
+        }
         case 0x05:
             registers.setDl(3);
             return;  // booted from C:
@@ -263,6 +269,27 @@ void codePage(KernelState&, pc::Registers& registers) {
     throw DosFailure{DosError::InvalidFunction};
 }
 
+void inDosFlag(KernelState& state, pc::Registers& registers) {
+    registers.es = state.dosSegment;
+    registers.setBx(dos_tables::InDos);
+}
+
+void listOfLists(KernelState& state, pc::Registers& registers) {
+    registers.es = state.dosSegment;
+    registers.setBx(dos_tables::ListOfLists);
+}
+
+// 63h 00h: the lead bytes of double-byte characters: none.
+void leadBytes(KernelState& state, pc::Registers& registers) {
+    if (registers.al() != 0x00) {
+        registers.setAl(0xFF);
+        return;
+    }
+    registers.ds = state.dosSegment;
+    registers.setSi(dos_tables::DoubleByte + 2);
+    registers.setAl(0);
+}
+
 void lastError(KernelState& state, pc::Registers& registers) {
     ErrorDetail detail = errorDetailOf(state.lastError);
     registers.setAx(static_cast<std::uint16_t>(state.lastError));
@@ -283,11 +310,14 @@ void addSystemServices(ServiceTable& table) {
     table[0x2E] = setVerify;
     table[0x30] = version;
     table[0x33] = breakAndVersion;
+    table[0x34] = inDosFlag;
     table[0x35] = getVector;
     table[0x37] = switchCharacter;
     table[0x38] = country;
+    table[0x52] = listOfLists;
     table[0x54] = getVerify;
     table[0x59] = lastError;
+    table[0x63] = leadBytes;
     table[0x65] = extendedCountry;
     table[0x66] = codePage;
 }
