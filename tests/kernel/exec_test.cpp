@@ -101,6 +101,25 @@ TEST_F(ExecTest, ChildEndedByIntTwentyOrStayingResident) {
     EXPECT_LT(largestFree(), before);
 }
 
+TEST_F(ExecTest, ChildsBreakHandlerChainingToDosEndsOnlyTheChild) {
+    tree.file("CHILD.COM", "\xC3");
+    pc::Registers child = exec("CHILD.COM", "");
+    runner->hook(0x23, [&](pc::Registers& r) { kernel->interrupt(0x23, r); });
+    kernel->noteBreak();
+    child.setAx(0x0200);
+    child.setDx('x');
+    kernel->interrupt(0x21, child);
+    EXPECT_EQ(child.cs, psp) << "the parent goes on";
+    EXPECT_EQ(child.ip, 0x1234);
+    EXPECT_EQ(dos(0x4D00).ax(), 0x0100) << "ended by Ctrl+C";
+    EXPECT_FALSE(runner->ended);
+
+    // The parent's own critical error handler, later, is asked and its answer done.
+    runner->hook(0x24, [](pc::Registers& r) { r.setAl(3); });
+    EXPECT_EQ(errorOf(named(0x3D00, "A:\\X.TXT")), 0x53);
+    EXPECT_FALSE(runner->ended);
+}
+
 TEST_F(ExecTest, FailuresOfExec) {
     EXPECT_EQ(errorOf(exec("NONE.COM", "")), 2);
     tree.file("CHILD.COM", "\xC3");

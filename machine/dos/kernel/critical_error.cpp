@@ -61,7 +61,6 @@ CriticalAnswer askCriticalError(KernelState& state, const pc::Registers& registe
         throw;
     }
     --state.handlerDepth;
-    if (state.pendingEnd) return CriticalAnswer::Abort;
     std::uint8_t answer = handler.al();
     return answer <= 3 ? static_cast<CriticalAnswer>(answer) : CriticalAnswer::Fail;
 }

@@ -47,6 +47,15 @@ void fail(KernelState& state, pc::Registers& registers, DosError error) {
     registers.setCarry(true);
 }
 
+// A handler the kernel called asked for the program's end (it chained to DOS's own, or
+// called 4Ch): done now that it has returned.
+void endIfAsked(KernelState& state, pc::Registers& registers) {
+    if (!state.pendingEnd) return;
+    PendingEnd end = *state.pendingEnd;
+    state.pendingEnd.reset();
+    endProgram(state, registers, end.code, end.how);
+}
+
 // Ctrl+C: "^C", then INT 23h. DOS's handler ends the program; the program's own may return,
 // and the call is made again (or, with the carry flag set, the program ends).
 void meetBreak(KernelState& state, pc::Registers& registers, const pc::Registers& atCall) {
@@ -65,7 +74,8 @@ void meetBreak(KernelState& state, pc::Registers& registers, const pc::Registers
         throw;
     }
     --state.handlerDepth;
-    if (state.pendingEnd || handler.carry()) endProgram(state, registers, 0, Termination::ControlC);
+    endIfAsked(state, registers);
+    if (handler.carry()) endProgram(state, registers, 0, Termination::ControlC);
     registers = handler;
     throw CallAgain{};
 }
@@ -130,17 +140,16 @@ void serveDos(KernelState& state, pc::Registers& registers) {
                 state.handlerDepth == 0) {
                 CriticalAnswer answer =
                     askCriticalError(state, atCall, *state.accessDrive, state.access);
+                try {
+                    endIfAsked(state, registers);
+                    if (answer == CriticalAnswer::Abort)
+                        endProgram(state, registers, 0, Termination::CriticalError);
+                } catch (const ProgramEnded&) {
+                    return;
+                }
                 if (answer == CriticalAnswer::Retry) {
                     registers = atCall;
                     continue;
-                }
-                if (answer == CriticalAnswer::Abort) {
-                    state.pendingEnd.reset();
-                    try {
-                        endProgram(state, registers, 0, Termination::CriticalError);
-                    } catch (const ProgramEnded&) {
-                        return;
-                    }
                 }
                 registers = atCall;
                 fail(state, registers, DosError::FailedOnCriticalError);
