@@ -120,6 +120,15 @@ TEST_F(ExecTest, ChildsBreakHandlerChainingToDosEndsOnlyTheChild) {
     EXPECT_FALSE(runner->ended);
 }
 
+TEST_F(ExecTest, ParentThatGaveBackItsEnvironmentPassesAnEmptyOne) {
+    tree.file("CHILD.COM", "\xC3");
+    memory().write16(psp, 0x2C, 0);
+    pc::Registers child = exec("CHILD.COM", "");
+    ASSERT_EQ(errorOf(child), 0);
+    std::uint16_t environment = memory().read16(child.cs, 0x2C);
+    EXPECT_EQ(memory().readBytes(environment, 0, 17), std::string("\0\0\x01\0C:\\CHILD.COM\0", 17));
+}
+
 TEST_F(ExecTest, FailuresOfExec) {
     EXPECT_EQ(errorOf(exec("NONE.COM", "")), 2);
     tree.file("CHILD.COM", "\xC3");

@@ -171,6 +171,17 @@ TEST_F(LoaderTest, RefusesAComFileTooLargeForASegmentAndAMissingFile) {
     }
 }
 
+TEST_F(LoaderTest, DivideErrorSaysSoOnTheScreenAndEndsTheProgram) {
+    start();
+    KeptOutput kept;
+    dos::Process::Redirection redirection(*machine, &kept, nullptr);
+    pc::Registers registers = entry;
+    kernel->interrupt(0x00, registers);
+    EXPECT_TRUE(shows("Divide overflow"));
+    EXPECT_EQ(kept.text_, "");
+    ASSERT_TRUE(runner->ended);
+}
+
 TEST_F(LoaderTest, ProgramEndsThroughIntTwentyAnd4Ch) {
     start();
     pc::Registers registers = entry;

@@ -167,11 +167,8 @@ void serveOther(KernelState& state, std::uint8_t vector, pc::Registers& register
     try {
         switch (vector) {
             case 0x00:
-                try {
-                    state.process().writeOutput("\r\nDivide overflow\r\n");
-                } catch (const Failure&) {
-                    // The message could not be written (a full disk under `>`): it ends still.
-                }
+                // On the screen, whatever standard output was sent to.
+                state.process().teletype().write("\r\nDivide overflow\r\n");
                 endProgram(state, registers, 0xFF, Termination::Normal);
             case 0x20:
                 endProgram(state, registers, 0, Termination::Normal);

@@ -71,7 +71,9 @@ void execDosProgram(KernelState& state, pc::Registers& registers, const std::str
     setup.programPath = state.dos().parse(path).text();
     setup.tail = commandTail(memory, tail.segment, tail.offset);
     if (environment == 0) environment = memory.read16(state.currentPsp, psp::Environment);
-    setup.environment = environmentStringsAt(memory, environment);
+    // A parent that gave its environment back (PSP:2Ch 0) passes on an empty one.
+    setup.environment =
+        environment == 0 ? std::string(2, '\0') : environmentStringsAt(memory, environment);
     setup.parent = state.currentPsp;
     setup.terminate = {registers.cs, registers.ip};
     LoadedProgram child = loadProgram(state, file, setup);
