@@ -129,6 +129,25 @@ TEST_F(ExecTest, ParentThatGaveBackItsEnvironmentPassesAnEmptyOne) {
     EXPECT_EQ(memory().readBytes(environment, 0, 17), std::string("\0\0\x01\0C:\\CHILD.COM\0", 17));
 }
 
+TEST_F(ExecTest, ChildPspOfTheProgramsOwnSharesItsHandles) {
+    std::uint16_t file = create("SHARED.TXT");
+    std::uint16_t segment = psp + 0x800;
+    dos(0x5500, [&](pc::Registers& r) {
+        r.setDx(segment);
+        r.setSi(segment + 0x100);
+    });
+    EXPECT_EQ(dos(0x6200).bx(), segment);
+    EXPECT_EQ(memory().read16(segment, 0x16), psp);
+    EXPECT_EQ(memory().read16(segment, 0x02), segment + 0x100);
+    EXPECT_EQ(memory().read16(segment, 0x2C), memory().read16(psp, 0x2C)) << "the same environment";
+    write(file, "through the copy");
+    close(file);
+    dos(0x5000, [&](pc::Registers& r) { r.setBx(psp); });
+    write(file, " and the original");
+    close(file);
+    EXPECT_EQ(hostBytes(tree.root() / "SHARED.TXT"), "through the copy and the original");
+}
+
 TEST_F(ExecTest, FailuresOfExec) {
     EXPECT_EQ(errorOf(exec("NONE.COM", "")), 2);
     tree.file("CHILD.COM", "\xC3");

@@ -197,7 +197,14 @@ void attributes(KernelState& state, pc::Registers& registers) {
     change.hidden = (bits & 0x02) != 0;
     change.system = (bits & 0x04) != 0;
     change.archive = (bits & 0x20) != 0;
-    dos.setAttributes(path, change);
+    try {
+        dos.setAttributes(path, change);
+    } catch (const Failure& failure) {
+        // A host that cannot keep the attribute there refuses it as DOS refuses any access.
+        if (failure.code() == FailureCode::IllegalFunctionCall)
+            throw DosFailure{DosError::AccessDenied};
+        throw;
+    }
 }
 
 void duplicate(KernelState& state, pc::Registers& registers) {

@@ -149,6 +149,40 @@ void childReturnCode(KernelState& state, pc::Registers& registers) {
     state.childHow = Termination::Normal;
 }
 
+// A copy of the running program's PSP at DX, its handles shared (each reference counted) and
+// the vectors of INT 22h-24h as they stand; `endSegment` its memory's end.
+void copyPsp(KernelState& state, std::uint16_t segment, std::uint16_t endSegment) {
+    pc::AddressSpace& memory = state.memory;
+    std::uint16_t current = state.currentPsp;
+    memory.writeBytes(segment, 0, memory.readBytes(current, 0, 0x100));
+    memory.write16(segment, psp::EndSegment, endSegment);
+    memory.write16(segment, psp::Parent, current);
+    writeFarPointer(memory, segment, psp::TerminateVector, interruptVector(memory, 0x22));
+    writeFarPointer(memory, segment, psp::BreakVector, interruptVector(memory, 0x23));
+    writeFarPointer(memory, segment, psp::CriticalVector, interruptVector(memory, 0x24));
+    HandleTable from(memory, current);
+    memory.writeBytes(segment, psp::Handles, std::string(psp::DefaultHandles, '\xFF'));
+    memory.write16(segment, psp::HandleCount, psp::DefaultHandles);
+    writeFarPointer(memory, segment, psp::HandlePointer, {segment, psp::Handles});
+    HandleTable to(memory, segment);
+    for (int handle = 0; handle < std::min(from.size(), to.size()); ++handle) {
+        std::uint8_t index = from.entry(handle);
+        if (!state.files.find(index)) continue;
+        state.files.addReference(index);
+        to.set(handle, index);
+    }
+}
+
+// 26h: the copy alone; 55h: the copy becomes the running program's PSP.
+void newPsp(KernelState& state, pc::Registers& registers) {
+    copyPsp(state, registers.dx(), state.memory.read16(state.currentPsp, psp::EndSegment));
+}
+
+void childPsp(KernelState& state, pc::Registers& registers) {
+    copyPsp(state, registers.dx(), registers.si());
+    state.currentPsp = registers.dx();
+}
+
 void setPsp(KernelState& state, pc::Registers& registers) {
     state.currentPsp = registers.bx();
 }
@@ -212,12 +246,14 @@ void endProgram(KernelState& state, pc::Registers& registers, std::uint8_t code,
 
 void addProcessServices(ServiceTable& table) {
     table[0x00] = terminate;
+    table[0x26] = newPsp;
     table[0x31] = stayResident;
     table[0x4B] = execute;
     table[0x4C] = terminate;
     table[0x4D] = childReturnCode;
     table[0x50] = setPsp;
     table[0x51] = getPsp;
+    table[0x55] = childPsp;
     table[0x62] = getPsp;
 }
 
