@@ -137,6 +137,20 @@ TEST_F(LoaderTest, ExeImageIsRelocatedAndGetsItsStackEntryAndAllocation) {
         << "the PSP, the image and the maximum extra paragraphs";
 }
 
+TEST_F(LoaderTest, RelocationOutsideTheProgramsBlockChangesNoOneElsesMemory) {
+    ExeLayout layout;
+    layout.image = std::string(0x20, '\x90');
+    layout.maximum = 0x10;
+    // The first word of the block after the program's (its control block), and far beyond.
+    layout.relocations = {{0x0000, 0x0012}, {0x0000, 0x7000}, {0x0010, 0x0000}};
+    tree.file("BAD.EXE", exeFile(layout));
+    kernel->load("C:\\BAD.EXE", "", entry);
+    std::uint16_t base = entry.ds + 0x10;
+    EXPECT_EQ(memory().read16(base, 0x10), 0x9090 + base) << "the one inside is applied";
+    EXPECT_EQ(memory().read16(base + 0x7000u, 0), 0);
+    arena(memory());
+}
+
 TEST_F(LoaderTest, ExeHeaderThatClaimsMoreThanTheFileLoadsWhatItHolds) {
     ExeLayout layout;
     layout.image = std::string("\xB8\x00\x4C\xCD\x21", 5);

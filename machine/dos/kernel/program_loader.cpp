@@ -1,6 +1,7 @@
 #include "machine/dos/kernel/program_loader.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "machine/ascii.h"
 #include "machine/dos/kernel/dos_tables.h"
@@ -59,9 +60,14 @@ std::string programName(std::string_view path) {
     return upperCase(name.substr(0, name.find('.')));
 }
 
+// Each relocation adds `relocation` to its word. With `end`, one whose word lies outside the
+// program's own block, from `base` up to that segment, is left out: a damaged table changes
+// no one else's memory (DOS's control blocks included).
 void applyRelocations(pc::AddressSpace& memory, const ProgramFile& file, std::uint16_t base,
-                      std::uint16_t relocation) {
+                      std::uint16_t relocation, std::optional<std::uint16_t> end = {}) {
     for (auto [offset, segment] : file.relocations) {
+        std::uint32_t linear = (std::uint32_t{base} + segment) * 16 + offset;
+        if (end && (linear + 2 > std::uint32_t{*end} * 16)) continue;
         auto at = static_cast<std::uint16_t>(base + segment);
         memory.write16(at, offset,
                        static_cast<std::uint16_t>(memory.read16(at, offset) + relocation));
@@ -142,7 +148,7 @@ LoadedProgram loadProgram(KernelState& state, const ProgramFile& file, const Loa
     if (file.exe) {
         auto base = static_cast<std::uint16_t>(psp + PspParagraphs);
         memory.writeBytes(base, 0, file.image);
-        applyRelocations(memory, file, base, base);
+        applyRelocations(memory, file, base, base, pspSetup.endSegment);
         entry.cs = static_cast<std::uint16_t>(base + file.cs);
         entry.ip = file.ip;
         entry.ss = static_cast<std::uint16_t>(base + file.ss);
