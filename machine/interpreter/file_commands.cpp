@@ -449,6 +449,39 @@ void runDelete(Session& session, std::string_view arguments) {
     dos.deleteFiles(pattern);
 }
 
+// A rename by pattern: each file the first name matches takes the new name the pattern makes of
+// its short name, as DOS does; a file that cannot is reported and the others go on.
+void renameMatching(Session& session, const std::string& from, const std::string& to) {
+    dos::Dos& dos = session.process.dos();
+    std::string directory = directoryPart(from);
+    std::vector<std::string> names;
+    if (!dos::hasWildcards(from)) {
+        std::optional<dos::DirectoryEntry> entry = dos.stat(from);
+        if (!entry) throw Failure(FailureCode::FileNotFound);
+        names.push_back(entry->name);
+    } else {
+        dos::ListOptions options;
+        options.pattern = std::string(lastPart(from));
+        for (const dos::DirectoryEntry& entry :
+             dos.listDirectory(directory.empty() ? "." : directory, options)) {
+            const dos::Attributes& attributes = entry.attributes;
+            if (attributes.directory || attributes.hidden || attributes.system) continue;
+            if (dos::matchesPattern(options.pattern, entry.name)) names.push_back(entry.name);
+        }
+        if (names.empty()) throw Failure(FailureCode::FileNotFound);
+    }
+    for (const std::string& name : names) {
+        std::string renamed = dos::renamedByPattern(to, name);
+        if (renamed == name) continue;
+        try {
+            dos.rename(joinPath(directory, name), joinPath(directory, renamed));
+        } catch (const Failure& failure) {
+            complain(session, failureMessage(failure.code(), failureDriveLetter(session)) + " - " +
+                                  joinPath(directory, name));
+        }
+    }
+}
+
 void runRename(Session& session, std::string_view arguments) {
     dos::Dos& dos = session.process.dos();
     std::vector<std::string> words = pathWords(arguments);
@@ -462,6 +495,10 @@ void runRename(Session& session, std::string_view arguments) {
         return;
     }
     session.failureDrive = driveNamedIn(words[0], dos.currentDrive());
+    if (dos::hasWildcards(words[0]) || dos::hasWildcards(words[1])) {
+        renameMatching(session, words[0], words[1]);
+        return;
+    }
     dos.rename(words[0], joinPath(directoryPart(words[0]), words[1]));
 }
 
