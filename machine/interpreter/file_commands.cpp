@@ -129,10 +129,16 @@ bool mayReplace(Session& session, Overwrite& overwrite, const std::string& to,
 }
 
 // A failed copy leaves the destination as it was; the message says which file was not made and,
-// for a failed write on a disk without room, that the disk is full.
+// for a failed write on a disk without room, that the disk is full. A source that could not be
+// read is the one named, with its drive.
 void reportCopyFailure(Session& session, FailureCode code, const std::string& from,
-                       const std::string& to) {
+                       const std::string& to, bool reading) {
     dos::Dos& dos = session.process.dos();
+    if (reading) {
+        char letter = static_cast<char>('A' + driveNamedIn(from, dos.currentDrive()));
+        complain(session, failureMessage(code, letter) + " - " + shownName(from) + " not copied");
+        return;
+    }
     std::string message = failureMessage(code, failureDriveLetter(session));
     if (code == FailureCode::DeviceFault) {
         try {
@@ -274,9 +280,10 @@ class CopyRun {
             complain(session_, "File removed while it was copied - " + from + " (not copied)");
         }
     }
-    void failed(FailureCode code, const std::string& from, const std::string& to) {
-        reportCopyFailure(session_, code, from, to);
-        if (stopsTheCopy(code)) stopped_ = true;
+    void failed(const Failure& failure, const std::string& from, const std::string& to) {
+        bool reading = dynamic_cast<const SourceFailure*>(&failure) != nullptr;
+        reportCopyFailure(session_, failure.code(), from, to, reading);
+        if (stopsTheCopy(failure.code())) stopped_ = true;
     }
     void announce(const std::string& from) {
         if (!source_.named) say(session_, from);
@@ -334,7 +341,7 @@ void CopyRun::copy(const dos::DirectoryEntry& file) {
             if (stopped_) return;
             announce(from);
         }
-        failed(failure.code(), from, to);
+        failed(failure, from, to);
     }
 }
 
@@ -352,7 +359,7 @@ void CopyRun::conclude(CopyPipeline::Copy& copy) {
         }
         counted(copy.result, copy.fromPath);
     } catch (const Failure& failure) {
-        failed(failure.code(), copy.fromPath, copy.toPath);
+        failed(failure, copy.fromPath, copy.toPath);
     }
 }
 

@@ -23,5 +23,23 @@ TEST_F(ImageCommandsTest, RenWithAPatternRenamesEachFileItMatches) {
     EXPECT_TRUE(checkerFindsNothing());
 }
 
+TEST_F(ImageCommandsTest, ASourceThatCannotBeReadIsTheOneNamed) {
+    for (int others : {0, 20}) {  // one file alone, and among enough to be copied at once
+        SCOPED_TRACE(others);
+        mkfsImage();
+        putFile("/B.TXT", patterned(1000, 1));  // clusters 2 and 3
+        for (int index = 0; index < others; ++index)
+            putFile("/F" + std::to_string(index) + ".TXT", "f");
+        setFat(3, 2);
+        std::filesystem::remove_all(tree.root() / "c" / "HOST");
+        tree.directory("c/HOST");
+        run(others == 0 ? "COPY A:\\B.TXT C:\\HOST\\X.TXT" : "COPY A:\\*.* C:\\HOST");
+        EXPECT_TRUE(shows("Data error reading drive A - A:\\B.TXT not copied")) << screen();
+        EXPECT_FALSE(std::filesystem::exists(tree.root() / "c" / "HOST" / "X.TXT"));
+        EXPECT_FALSE(std::filesystem::exists(tree.root() / "c" / "HOST" / "B.TXT"));
+        EXPECT_TRUE(shows(std::to_string(others) + " file(s) copied")) << screen();
+    }
+}
+
 }  // namespace
 }  // namespace quorvex::testing
