@@ -7,6 +7,7 @@
 
 #include "fat/image_fixture.h"
 #include "machine/dos/pending_file.h"
+#include "machine/thousands.h"
 #include "support/failure_of.h"
 
 namespace quorvex::testing {
@@ -149,6 +150,28 @@ TEST_F(DamagedImageTest, ChkdskFindsWhatTheCheckerFindsAndSlashFKeepsWhatItKeeps
         EXPECT_FALSE(shows("Errors found")) << screen();
         for (const auto& [path, which] : test.intact)
             EXPECT_EQ(mtoolsBytes(path), original[which]) << path;
+    }
+}
+
+TEST_F(DamagedImageTest, AnImageCutShortIsReadAsFarAsItGoesAndNeverWritten) {
+    for (std::uint64_t length : {std::uint64_t{1000}, std::uint64_t{100 * 1024}, Data + 3 * 512}) {
+        SCOPED_TRACE(length);
+        nestedImage();  // SUB at cluster 2, its files after
+        std::filesystem::resize_file(image, length);
+        std::string before = hostBytes(image);
+        tree.file("c/BIG.DAT", patterned(1 << 20, 5));
+        run("COPY C:\\BIG.DAT A:\\");
+        EXPECT_TRUE(shows("0 file(s) copied")) << screen();
+        run("MD A:\\NEW");
+        run("CHKDSK A: /F");
+        EXPECT_TRUE(shows("The disk image is shorter than its format: " + withThousands(length) +
+                          " of 1,474,560 bytes."))
+            << screen();
+        EXPECT_EQ(hostBytes(image), before);
+        if (length > Data + 512) {  // what lies inside is read
+            startDos();
+            EXPECT_EQ(dos().listDirectory("A:\\SUB").size(), 5u);
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include "machine/dos/fat/cluster_chain.h"
 #include "machine/dos/fat/partition_table.h"
 #include "machine/failure.h"
+#include "machine/thousands.h"
 
 namespace quorvex::dos::fat {
 
@@ -57,9 +58,15 @@ FatVolume::FatVolume(DiskSectors& image, std::uint64_t start, const Geometry& ge
                      FatTable fat)
     : image_(image),
       start_(start),
+      imageBytes_(image.size()),
       geometry_(geometry),
       fat_(std::move(fat)),
       onDisk_(fat_.bytes()) {}
+
+std::string FatVolume::cutShortText() const {
+    return "the disk image is shorter than its format: " + withThousands(imageBytes_) + " of " +
+           withThousands(formatEnd()) + " bytes";
+}
 
 void FatVolume::readChain(const std::vector<std::uint32_t>& chain, std::uint64_t offset,
                           char* buffer, std::size_t count) {
@@ -83,6 +90,7 @@ void FatVolume::readChain(const std::vector<std::uint32_t>& chain, std::uint64_t
 
 void FatVolume::writeChain(const std::vector<std::uint32_t>& chain, std::uint64_t offset,
                            std::string_view bytes) {
+    refuseWhenCutShort();
     std::uint32_t unit = geometry_.clusterBytes();
     while (!bytes.empty()) {
         std::size_t index = static_cast<std::size_t>(offset / unit);
@@ -122,6 +130,7 @@ std::string FatVolume::readDirectory(std::uint32_t cluster) {
 }
 
 void FatVolume::writeSlots(std::uint32_t directory, std::size_t slot, std::string_view bytes) {
+    refuseWhenCutShort();
     std::uint64_t offset = std::uint64_t{slot} * 32;
     if (directory == RootDirectory) {
         if (offset + bytes.size() > std::uint64_t{geometry_.rootEntries} * 32)
@@ -140,7 +149,12 @@ DirectoryListing FatVolume::listing(std::uint32_t cluster) {
     return *rootListing_;
 }
 
+void FatVolume::refuseWhenCutShort() const {
+    if (cutShort()) throw Failure(FailureCode::PermissionDenied);
+}
+
 void FatVolume::writeEveryFatCopy() {
+    refuseWhenCutShort();
     std::uint64_t fatBytes = std::uint64_t{geometry_.sectorsPerFat} * geometry_.bytesPerSector;
     std::uint64_t first = sectorOffset(geometry_.reservedSectors);
     for (std::uint32_t copy = 0; copy < geometry_.fatCount; ++copy)
@@ -165,6 +179,7 @@ void FatVolume::commitFat() {
         }
     }
     if (runs.empty()) return;
+    refuseWhenCutShort();
     std::uint64_t fatBytes = std::uint64_t{geometry_.sectorsPerFat} * sector;
     std::uint64_t first = sectorOffset(geometry_.reservedSectors);
     struct Written {

@@ -40,6 +40,9 @@ class FatCheck {
     bool isVolume() const { return volume_ != nullptr; }
     const std::string& problem() const { return problem_; }
     const dos::fat::Geometry& geometry() const { return volume_->geometry(); }
+    // An image shorter than its format, which is checked but never mended.
+    bool cutShort() const { return volume_->cutShort(); }
+    std::string cutShortText() const { return volume_->cutShortText(); }
 
     bool copiesDiffer() const { return copiesDiffer_; }
     const std::vector<EntryFault>& faults() const { return faults_; }
