@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "machine/ascii.h"
+#include "machine/dos/directory_full.h"
 #include "machine/dos/pattern.h"
 #include "machine/dos/process.h"
 #include "machine/failure.h"
@@ -281,6 +282,13 @@ class CopyRun {
         }
     }
     void failed(const Failure& failure, const std::string& from, const std::string& to) {
+        // A full directory is told once: no file after this one would find room.
+        if (auto* full = dynamic_cast<const dos::DirectoryFull*>(&failure)) {
+            complain(session_, std::string(full->root() ? "Root directory" : "Directory") +
+                                   " full: " + shownName(to) + " and the rest not copied");
+            stopped_ = true;
+            return;
+        }
         bool reading = dynamic_cast<const SourceFailure*>(&failure) != nullptr;
         reportCopyFailure(session_, failure.code(), from, to, reading);
         if (stopsTheCopy(failure.code())) stopped_ = true;

@@ -41,5 +41,20 @@ TEST_F(ImageCommandsTest, ASourceThatCannotBeReadIsTheOneNamed) {
     }
 }
 
+TEST_F(ImageCommandsTest, AFullRootDirectoryIsToldOnceAndStopsTheCopy) {
+    mkfsImage();  // 224 root entries, one slot each for these names
+    for (int index = 1; index <= 230; ++index) {
+        char name[24];
+        std::snprintf(name, sizeof name, "c/MANY/f%04d.txt", index);
+        tree.file(name, "x");
+    }
+    run("COPY C:\\MANY\\*.* A:\\");
+    EXPECT_TRUE(shows("Root directory full: A:\\f0225.txt and the rest not copied")) << screen();
+    EXPECT_FALSE(shows("Access denied")) << screen();
+    EXPECT_TRUE(shows("224 file(s) copied")) << screen();
+    EXPECT_EQ(mtoolsTree().size(), 224u);
+    EXPECT_TRUE(checkerFindsNothing());
+}
+
 }  // namespace
 }  // namespace quorvex::testing

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <ctime>
 
+#include "machine/dos/directory_full.h"
 #include "machine/dos/fat/cluster_chain.h"
 #include "machine/dos/fat/image_drive.h"
 #include "machine/dos/new_name.h"
@@ -68,12 +69,12 @@ std::size_t ImageDrive::makeRoom(DirectoryListing& listing, std::size_t count) {
     for (;;) {
         if (std::optional<std::size_t> run = listing.freeRun(count)) return *run;
         // The root has the room its sectors give; a subdirectory grows by a cluster.
-        if (listing.cluster == RootDirectory) throw Failure(PathFileAccessError);
+        if (listing.cluster == RootDirectory) throw DirectoryFull(true);
         FatVolume& mounted = *volume_;
         FatTable& fat = mounted.fat();
         std::uint32_t unit = mounted.geometry().clusterBytes();
         if (listing.slotCount() + unit / EntryBytes > MostDirectorySlots)
-            throw Failure(PathFileAccessError);
+            throw DirectoryFull(false);
         takeFromLaterPending(1, naming_);
         std::optional<std::uint32_t> cluster = fat.findFree();
         if (!cluster) throw Failure(DeviceFault);
