@@ -175,6 +175,27 @@ TEST_F(DamagedImageTest, AnImageCutShortIsReadAsFarAsItGoesAndNeverWritten) {
     }
 }
 
+TEST_F(DamagedImageTest, APartitionRunningPastTheImagesEndIsNeverWritten) {
+    // A first partition from sector 2048 of 38,912 sectors, in an image cut to 10 MiB.
+    std::string path = shellWord(image.string());
+    HostRun made = hostRun(
+        tree.root(),
+        "truncate -s 20M " + path +
+            " && printf '\\200\\0\\0\\0\\6\\0\\0\\0\\0\\10\\0\\0\\0\\230\\0\\0' | dd of=" + path +
+            " bs=1 seek=446 conv=notrunc 2>/dev/null && printf '\\125\\252' | dd of=" + path +
+            " bs=1 seek=510 conv=notrunc 2>/dev/null && mformat -i " + path +
+            "@@1M -T 38912 -h 16 -s 32 -H 2048 :: && truncate -s 10M " + path);
+    ASSERT_EQ(made.status, 0) << made.output;
+    std::string before = hostBytes(image);
+    tree.file("c/ONE.TXT", "one");
+    run("COPY C:\\ONE.TXT A:\\");
+    EXPECT_TRUE(shows("0 file(s) copied")) << screen();
+    run("CHKDSK A:");
+    EXPECT_TRUE(shows("The disk image is shorter than its format: 10,485,760 of 20,971,520 bytes."))
+        << screen();
+    EXPECT_EQ(hostBytes(image), before);
+}
+
 class ImageSpaceTest : public ImageFixture {};
 
 // Files written at once fill the disk in the order they were opened: one opened later never
