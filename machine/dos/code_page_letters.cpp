@@ -30,6 +30,11 @@ std::optional<std::uint8_t> codePageCapital(char32_t character) {
     return capital;
 }
 
+bool isCodePageCapital(char32_t character) {
+    std::optional<std::uint8_t> capital = codePageCapital(character);
+    return character >= 0x80 && capital && pc::codePage437Of(character) == capital;
+}
+
 bool isWholeCapital(char32_t character) {
     std::optional<std::uint8_t> capital = codePageCapital(character);
     return capital && (character < 0x80 || *capital >= 0x80);

@@ -10,6 +10,9 @@ namespace quorvex::dos {
 // for anything else.
 std::optional<std::uint8_t> codePageCapital(char32_t character);
 
+// Whether the character is one of the page's capitals beyond ASCII (É yes, é and A no).
+bool isCodePageCapital(char32_t character);
+
 // Whether that capital keeps the letter whole: every ASCII letter, and the page's letters
 // beyond ASCII whose capital is one of the page's own.
 bool isWholeCapital(char32_t character);

@@ -35,10 +35,20 @@ bool isLegalCharacter(unsigned char character) {
     return LegalCharacters[character];
 }
 
+// Legal characters, and capitals of the code page beyond ASCII (UTF-8), at most `longest`.
 bool isLegalField(std::string_view field, std::size_t longest) {
-    if (field.size() > longest) return false;
-    return std::all_of(field.begin(), field.end(),
-                       [](char c) { return isLegalCharacter(static_cast<unsigned char>(c)); });
+    std::size_t count = 0;
+    for (std::size_t index = 0; index < field.size(); ++count) {
+        auto byte = static_cast<unsigned char>(field[index]);
+        if (byte < 0x80) {
+            if (!isLegalCharacter(byte)) return false;
+            ++index;
+            continue;
+        }
+        std::optional<char32_t> character = nextUtf8(field, index);
+        if (!character || !isCodePageCapital(*character)) return false;
+    }
+    return count <= longest;
 }
 
 // In code page 437, one byte a character: capitals, the code page's letters beyond ASCII as

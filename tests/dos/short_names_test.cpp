@@ -48,7 +48,9 @@ TEST(ShortNames, SingleNames) {
 }
 
 TEST(ShortNames, LegalNames) {
-    for (const char* name : {"README.TXT", "readme.txt", "A", "12345678.123", "~$&.{}", "X.Y"})
+    for (const char* name :
+         {"README.TXT", "readme.txt", "A", "12345678.123", "~$&.{}", "X.Y",
+          "\xc3\x84\xc3\x96\xc3\x9c\xc3\x84\xc3\x96\xc3\x9c\xc3\x84\xc3\x96.\xc3\x89"})
         EXPECT_TRUE(isLegalShortName(name)) << name;
     for (const char* name :
          {"", ".", "..", "123456789", "A.1234", "A.B.C", ".A", "A.", "A B", "A+B", "caf\xc3\xa9"})
