@@ -33,7 +33,35 @@ bool fieldMatches(std::string_view pattern, std::string_view field) {
     return position == field.size();
 }
 
+std::string renamedField(std::string_view pattern, std::string_view old, std::size_t width) {
+    std::string field;
+    for (std::size_t position = 0; position < pattern.size() && position < width; ++position) {
+        char wanted = pattern[position];
+        if (wanted == '*') {
+            for (std::size_t rest = position; rest < old.size(); ++rest)
+                field += asciiUpper(old[rest]);
+            break;
+        }
+        if (wanted != '?') {
+            field += asciiUpper(wanted);
+        } else if (position < old.size()) {
+            field += asciiUpper(old[position]);
+        }
+    }
+    return field.substr(0, width);
+}
+
 }  // namespace
+
+std::string renamedByPattern(std::string_view pattern, std::string_view name) {
+    if (pattern == "*") pattern = "*.*";
+    Fields wanted = splitAtLastDot(pattern);
+    Fields actual = splitAtLastDot(name);
+    std::string renamed = renamedField(wanted.base, actual.base, 8);
+    std::string extension = renamedField(wanted.extension, actual.extension, 3);
+    if (!extension.empty()) renamed += "." + extension;
+    return renamed;
+}
 
 bool hasWildcards(std::string_view name) {
     return name.find_first_of("*?") != std::string_view::npos;

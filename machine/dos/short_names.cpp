@@ -8,6 +8,9 @@
 #include <unordered_set>
 
 #include "machine/ascii.h"
+#include "machine/dos/code_page_letters.h"
+#include "machine/pc/code_page_437.h"
+#include "machine/utf8.h"
 
 namespace quorvex::dos {
 
@@ -32,38 +35,35 @@ bool isLegalCharacter(unsigned char character) {
     return LegalCharacters[character];
 }
 
+// Legal characters, and capitals of the code page beyond ASCII (UTF-8), at most `longest`.
 bool isLegalField(std::string_view field, std::size_t longest) {
-    if (field.size() > longest) return false;
-    return std::all_of(field.begin(), field.end(),
-                       [](char c) { return isLegalCharacter(static_cast<unsigned char>(c)); });
+    std::size_t count = 0;
+    for (std::size_t index = 0; index < field.size(); ++count) {
+        auto byte = static_cast<unsigned char>(field[index]);
+        if (byte < 0x80) {
+            if (!isLegalCharacter(byte)) return false;
+            ++index;
+            continue;
+        }
+        std::optional<char32_t> character = nextUtf8(field, index);
+        if (!character || !isCodePageCapital(*character)) return false;
+    }
+    return count <= longest;
 }
 
-// The length of the UTF-8 sequence that starts with `lead`, 1 for a stray byte.
-std::size_t sequenceLength(unsigned char lead) {
-    if (lead >= 0xF0 && lead <= 0xF4) return 4;
-    if (lead >= 0xE0) return lead <= 0xEF ? 3 : 1;
-    if (lead >= 0xC2) return 2;
-    return 1;
-}
-
-bool isContinuation(unsigned char byte) {
-    return (byte & 0xC0) == 0x80;
-}
-
-// Capitals; blanks and dots dropped; every character DOS forbids, and each character outside
-// ASCII (a whole UTF-8 sequence, or a stray byte), becomes "_".
+// In code page 437, one byte a character: capitals, the code page's letters beyond ASCII as
+// DOS capitalises them; blanks and dots dropped; every character DOS forbids, and each other
+// character outside ASCII (a whole UTF-8 sequence, or a stray byte), becomes "_".
 std::string cleanField(std::string_view field) {
     std::string result;
     for (std::size_t index = 0; index < field.size();) {
         auto byte = static_cast<unsigned char>(field[index]);
         if (byte >= 0x80) {
-            std::size_t length = sequenceLength(byte);
-            std::size_t taken = 1;
-            while (taken < length && index + taken < field.size() &&
-                   isContinuation(static_cast<unsigned char>(field[index + taken])))
-                ++taken;
-            index += taken == length ? length : 1;
-            result.push_back('_');
+            std::optional<char32_t> character = nextUtf8(field, index);
+            if (!character) ++index;
+            std::optional<std::uint8_t> capital =
+                character ? codePageCapital(*character) : std::nullopt;
+            result.push_back(capital ? static_cast<char>(*capital) : '_');
             continue;
         }
         ++index;
@@ -71,6 +71,43 @@ std::string cleanField(std::string_view field) {
         result.push_back(isLegalCharacter(byte) ? asciiUpper(static_cast<char>(byte)) : '_');
     }
     return result;
+}
+
+// A name that is a legal 8.3 name but for letters of the code page beyond ASCII, each of which
+// has a capital of the page's own ("café.txt"): its capitals ("CAFÉ.TXT"), taken as the short
+// name where free. None for any other name.
+std::optional<std::string> codePageCapitals(std::string_view hostName) {
+    std::size_t dot = hostName.find('.');
+    if (dot == 0 ||
+        (dot != std::string_view::npos && hostName.find('.', dot + 1) != std::string_view::npos))
+        return std::nullopt;
+    bool beyondAscii = false;
+    std::size_t count = 0, base = 0;
+    for (std::size_t index = 0; index < hostName.size();) {
+        auto byte = static_cast<unsigned char>(hostName[index]);
+        if (byte == '.') {
+            if (count == 0 || count > BaseLength) return std::nullopt;
+            base = count;
+            count = 0;
+            ++index;
+            continue;
+        }
+        if (byte < 0x80) {
+            if (!isLegalCharacter(byte)) return std::nullopt;
+            ++index;
+        } else {
+            std::optional<char32_t> character = nextUtf8(hostName, index);
+            if (!character || *character < 0x80 || !isWholeCapital(*character)) return std::nullopt;
+            beyondAscii = true;
+        }
+        ++count;
+    }
+    bool fits = dot == std::string_view::npos ? count >= 1 && count <= BaseLength
+                                              : count >= 1 && count <= ExtensionLength && base;
+    if (!fits || !beyondAscii) return std::nullopt;
+    std::string capitals = cleanField(hostName.substr(0, dot));
+    if (dot != std::string_view::npos) capitals += "." + cleanField(hostName.substr(dot + 1));
+    return pc::utf8OfCodePage437(capitals);
 }
 
 struct SplitName {
@@ -109,7 +146,7 @@ std::string numberedName(const Stem& stem, unsigned number) {
         name.push_back('.');
         name.append(stem.extension);
     }
-    return name;
+    return pc::utf8OfCodePage437(name);
 }
 
 }  // namespace
@@ -256,6 +293,13 @@ ShortNames ShortNameTable::assign(const SortedHostNames& hostNames,
         return found != order.end() && shortNames.compare(*found, hostNames[*found], name) == 0;
     };
     for (std::size_t index : generated) {
+        std::optional<std::string> capitals = codePageCapitals(hostNames[index]);
+        if (capitals && !claimed(*capitals)) {
+            taken_.insert(*capitals);
+            given_.emplace(std::string(hostNames[index]), *capitals);
+            shortNames.give(index, std::move(*capitals));
+            continue;
+        }
         Stem stem = stemOf(hostNames[index]);
         std::string key(stem.base, 0, GeneratedBaseLength);
         key.push_back('.');
@@ -280,6 +324,12 @@ std::string ShortNameTable::giveOne(const std::string& hostName,
     if (isLegalShortName(hostName)) {
         std::string name = upperCase(hostName);
         if (!inUse(name) && taken_.count(name) == 0) return name;
+    }
+    if (std::optional<std::string> capitals = codePageCapitals(hostName);
+        capitals && !inUse(*capitals) && taken_.count(*capitals) == 0) {
+        taken_.insert(*capitals);
+        given_.emplace(hostName, *capitals);
+        return *capitals;
     }
     Stem stem = stemOf(hostName);
     std::string key(stem.base, 0, GeneratedBaseLength);

@@ -12,7 +12,8 @@
 
 namespace quorvex::dos {
 
-// A legal 8.3 name apart from case ("readme.txt" yes, "my file.txt" no).
+// A legal 8.3 name apart from case ("readme.txt" yes, "my file.txt" no); beyond ASCII only the
+// code page's capitals, whose case a short name keeps ("CAFÉ.TXT" yes, "café.txt" no).
 bool isLegalShortName(std::string_view hostName);
 
 // The short name of each host name, in the same order. Names are assigned in sorted order of

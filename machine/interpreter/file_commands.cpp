@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "machine/ascii.h"
+#include "machine/dos/directory_full.h"
 #include "machine/dos/pattern.h"
 #include "machine/dos/process.h"
 #include "machine/failure.h"
@@ -102,10 +103,16 @@ CopyCommand parseCopyCommand(std::string_view arguments) {
 }
 
 // A failed copy leaves the destination as it was; the message says which file was not made and,
-// for a failed write on a disk without room, that the disk is full.
+// for a failed write on a disk without room, that the disk is full. A source that could not be
+// read is the one named, with its drive.
 void reportCopyFailure(Session& session, FailureCode code, const std::string& from,
-                       const std::string& to) {
+                       const std::string& to, bool reading) {
     dos::Dos& dos = session.process.dos();
+    if (reading) {
+        char letter = static_cast<char>('A' + driveNamedIn(from, dos.currentDrive()));
+        complain(session, failureMessage(code, letter) + " - " + shownName(from) + " not copied");
+        return;
+    }
     std::string message = failureMessage(code, failureDriveLetter(session));
     if (code == FailureCode::DeviceFault) {
         try {
@@ -260,9 +267,17 @@ class CopyRun {
             complain(session_, "File removed while it was copied - " + from + " (not copied)");
         }
     }
-    void failed(FailureCode code, const std::string& from, const std::string& to) {
-        reportCopyFailure(session_, code, from, to);
-        if (stopsTheCopy(code)) stopped_ = true;
+    void failed(const Failure& failure, const std::string& from, const std::string& to) {
+        // A full directory is told once: no file after this one would find room.
+        if (auto* full = dynamic_cast<const dos::DirectoryFull*>(&failure)) {
+            complain(session_, std::string(full->root() ? "Root directory" : "Directory") +
+                                   " full: " + shownName(to) + " and the rest not copied");
+            stopped_ = true;
+            return;
+        }
+        bool reading = dynamic_cast<const SourceFailure*>(&failure) != nullptr;
+        reportCopyFailure(session_, failure.code(), from, to, reading);
+        if (stopsTheCopy(failure.code())) stopped_ = true;
     }
     void announce(const std::string& from) {
         if (!source_.named) say(session_, from);
@@ -324,7 +339,7 @@ void CopyRun::copy(const dos::DirectoryEntry& file) {
             if (stopped_) return;
             announce(from);
         }
-        failed(failure.code(), from, to);
+        failed(failure, from, to);
     }
 }
 
@@ -342,7 +357,7 @@ void CopyRun::conclude(CopyPipeline::Copy& copy) {
         }
         counted(copy.result, copy.fromPath);
     } catch (const Failure& failure) {
-        failed(failure.code(), copy.fromPath, copy.toPath);
+        failed(failure, copy.fromPath, copy.toPath);
     }
 }
 
@@ -485,6 +500,39 @@ void runDelete(Session& session, std::string_view arguments) {
     dos.deleteFiles(pattern);
 }
 
+// A rename by pattern: each file the first name matches takes the new name the pattern makes of
+// its short name, as DOS does; a file that cannot is reported and the others go on.
+void renameMatching(Session& session, const std::string& from, const std::string& to) {
+    dos::Dos& dos = session.process.dos();
+    std::string directory = directoryPart(from);
+    std::vector<std::string> names;
+    if (!dos::hasWildcards(from)) {
+        std::optional<dos::DirectoryEntry> entry = dos.stat(from);
+        if (!entry) throw Failure(FailureCode::FileNotFound);
+        names.push_back(entry->name);
+    } else {
+        dos::ListOptions options;
+        options.pattern = std::string(lastPart(from));
+        for (const dos::DirectoryEntry& entry :
+             dos.listDirectory(directory.empty() ? "." : directory, options)) {
+            const dos::Attributes& attributes = entry.attributes;
+            if (attributes.directory || attributes.hidden || attributes.system) continue;
+            if (dos::matchesPattern(options.pattern, entry.name)) names.push_back(entry.name);
+        }
+        if (names.empty()) throw Failure(FailureCode::FileNotFound);
+    }
+    for (const std::string& name : names) {
+        std::string renamed = dos::renamedByPattern(to, name);
+        if (renamed == name) continue;
+        try {
+            dos.rename(joinPath(directory, name), joinPath(directory, renamed));
+        } catch (const Failure& failure) {
+            complain(session, failureMessage(failure.code(), failureDriveLetter(session)) + " - " +
+                                  joinPath(directory, name));
+        }
+    }
+}
+
 void runRename(Session& session, std::string_view arguments) {
     dos::Dos& dos = session.process.dos();
     std::vector<std::string> words = pathWords(arguments);
@@ -498,6 +546,10 @@ void runRename(Session& session, std::string_view arguments) {
         return;
     }
     session.failureDrive = driveNamedIn(words[0], dos.currentDrive());
+    if (dos::hasWildcards(words[0]) || dos::hasWildcards(words[1])) {
+        renameMatching(session, words[0], words[1]);
+        return;
+    }
     dos.rename(words[0], joinPath(directoryPart(words[0]), words[1]));
 }
 

@@ -32,8 +32,15 @@ void copyBytes(dos::File& source, dos::File& target, std::uint64_t size, CopyPro
     bool toTheEnd = size == 0;
     std::uint64_t done = 0;
     while (toTheEnd || done < size) {
-        std::uint64_t step =
-            source.copyTo(target, toTheEnd ? CopyStepBytes : std::min(CopyStepBytes, size - done));
+        std::uint64_t most = toTheEnd ? CopyStepBytes : std::min(CopyStepBytes, size - done);
+        std::uint64_t step = 0;
+        try {
+            step = source.copyTo(target, most);
+        } catch (const Failure& failure) {
+            // A disk's data error is met only in reading.
+            if (failure.code() == FailureCode::DiskMediaError) throw SourceFailure(failure.code());
+            throw;
+        }
         if (step == 0) break;  // the end, or a file that shrank
         done += step;
         if (progress) progress->advance(done);
@@ -92,11 +99,21 @@ bool copyContent(dos::File& source, dos::File& target, CopyProgress* progress, C
     return source.named();
 }
 
+dos::File openSource(dos::HeldDirectory& from, const dos::DirectoryEntry& file) {
+    try {
+        return from.openListed(file);
+    } catch (const Failure& failure) {
+        // A data error is met only in reading (an image's file whose chain is damaged).
+        if (failure.code() == FailureCode::DiskMediaError) throw SourceFailure(failure.code());
+        throw;
+    }
+}
+
 }  // namespace
 
 CopyResult copyContentOf(dos::HeldDirectory& from, const dos::DirectoryEntry& file,
                          dos::File& target, CopyProgress* progress, CopyWays& ways) {
-    dos::File source = from.openListed(file);
+    dos::File source = openSource(from, file);
     bool named = copyContent(source, target, progress, ways);
     source.close();
     return named ? CopyResult::Copied : CopyResult::SourceRemoved;
@@ -104,7 +121,7 @@ CopyResult copyContentOf(dos::HeldDirectory& from, const dos::DirectoryEntry& fi
 
 CopyResult copyOneFile(const CopyEnds& ends, DestinationFile destination, CopyProgress& progress,
                        CopyWays& ways) {
-    dos::File source = ends.from.openListed(ends.file);
+    dos::File source = openSource(ends.from, ends.file);
     // A new file never replaces one that appeared under its name meanwhile.
     std::unique_ptr<dos::PendingFile> target = ends.into.openPendingFile(
         ends.name, destination == DestinationFile::New ? dos::ExistingFile::Refuse

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "machine/failure.h"
+
 namespace quorvex::dos {
 class Process;
 }
@@ -47,6 +49,12 @@ class CopyProgress {
     std::int64_t lastDrawMs_ = 0;  // when the line was drawn last
     std::uint64_t total_ = 0;
     bool shown_ = false;
+};
+
+// A failure of the source, not of the destination: a data error in reading it.
+class SourceFailure : public Failure {
+  public:
+    using Failure::Failure;
 };
 
 enum class CopyResult {

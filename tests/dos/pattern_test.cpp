@@ -53,3 +53,31 @@ TEST(Pattern, Wildcards) {
 
 }  // namespace
 }  // namespace quorvex::dos
+
+namespace quorvex::dos {
+namespace {
+
+TEST(Pattern, RenamesEachFieldByThePattern) {
+    struct Case {
+        const char* pattern;
+        const char* name;
+        const char* renamed;
+    };
+    const Case cases[] = {
+        {"*.BAK", "T001.DAT", "T001.BAK"},
+        {"*.old", "T001.BAK", "T001.OLD"},
+        {"*", "README.TXT", "README.TXT"},
+        {"*.*", "DOCS", "DOCS"},
+        {"??X*", "REPORT.TXT", "REXORT"},
+        {"??X*.*", "REPORT.TXT", "REXORT.TXT"},
+        {"A?????????.T", "BCDEFGHIJ.XYZ", "ACDEFGHI.T"},
+        {"*.", "README.TXT", "README"},
+        {"NEW?.*", "AB.C", "NEW.C"},
+        {"X*.T?T", "FILE.DOC", "XILE.TOT"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(renamedByPattern(c.pattern, c.name), c.renamed) << c.pattern << " " << c.name;
+}
+
+}  // namespace
+}  // namespace quorvex::dos

@@ -30,7 +30,14 @@ TEST(ShortNames, SingleNames) {
         {".profile", "PROFIL~1"},
         {".config.json", "CONFIG~1.JSO"},
         {"a,b;c=d[e]", "A_B_C_~1"},
-        {"caf\xc3\xa9.txt", "CAF_~1.TXT"},     // one "_" for one character
+        // Letters of code page 437 take their capitals there; a name they fit stays itself.
+        {"caf\xc3\xa9.txt", "CAF\xc3\x89.TXT"},                    // café.txt: CAFÉ.TXT
+        {"M\xc3\xa4rz", "M\xc3\x84RZ"},                            // März: MÄRZ
+        {"R\xc3\xa9sum\xc3\xa9.txt", "R\xc3\x89SUM\xc3\x89.TXT"},  // RÉSUMÉ.TXT
+        {"cr\xc3\xa8me.txt", "CREME~1.TXT"},  // è has no capital there: a plain E, numbered
+        {"\xc3\xa4\xc3\xb6\xc3\xbc\xc3\xa4\xc3\xb6\xc3\xbc\xc3\xa4\xc3\xb6\xc3\xbc.txt",
+         "\xc3\x84\xc3\x96\xc3\x9c\xc3\x84\xc3\x96\xc3\x9c~1.TXT"},  // cut by characters
+        {"\xe2\x82\xac.txt", "_~1.TXT"},       // the euro sign is not in the code page
         {"\xe6\x97\xa5\xe6\x9c\xac", "__~1"},  // two three-byte characters
         {"bad\xff.txt", "BAD_~1.TXT"},         // a stray byte
         {"name.", "NAME~1"},
@@ -41,7 +48,9 @@ TEST(ShortNames, SingleNames) {
 }
 
 TEST(ShortNames, LegalNames) {
-    for (const char* name : {"README.TXT", "readme.txt", "A", "12345678.123", "~$&.{}", "X.Y"})
+    for (const char* name :
+         {"README.TXT", "readme.txt", "A", "12345678.123", "~$&.{}", "X.Y",
+          "\xc3\x84\xc3\x96\xc3\x9c\xc3\x84\xc3\x96\xc3\x9c\xc3\x84\xc3\x96.\xc3\x89"})
         EXPECT_TRUE(isLegalShortName(name)) << name;
     for (const char* name :
          {"", ".", "..", "123456789", "A.1234", "A.B.C", ".A", "A.", "A B", "A+B", "caf\xc3\xa9"})

@@ -43,7 +43,10 @@ TEST(EntryNames, ShortWhereTheShortNameSaysItAllLongElse) {
         {"report for april.txt", "REPORT~2.TXT", 0, true},
         {"a.b.c", "AB~1.C", 0, true},
         {"hot+cold", "HOT_CO~1", 0, true},
-        {"caf\xC3\xA9.txt", "CAF_~1.TXT", 0, true},
+        // Code page 437's letters as its capitals: byte 12 cannot tell é from É.
+        {"caf\xC3\xA9.txt", "CAF\xC3\x89.TXT", 0, true},
+        {"CAF\x90.TXT", "CAF\xC3\x89.TXT", 0, false},  // CAFÉ.TXT typed in the code page
+        {"cr\xC3\xA8me.txt", "CREME~1.TXT", 0, true},  // è has no capital there
     };
     DirectoryListing listing = occupied();
     for (const Case& c : cases) {

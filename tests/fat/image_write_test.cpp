@@ -126,6 +126,12 @@ TEST_F(ImageWriteTest, NamesBeyondAsciiAsTypedInTheCodePage) {
     EXPECT_TRUE(shows("M\x8ERZ.TXT")) << screen();
     run("TYPE A:\\M\x8ERZ.TXT");
     EXPECT_EQ(trimmedRow(machine->video(), 1), "short") << screen();
+    // A new name's short name holds the code page's capitals, as mtools reads them.
+    run("COPY A:\\M\x8ERZ.TXT A:\\caf\x82.txt");
+    EXPECT_NE(hostBytes(image).find("CAF\x90    TXT"), std::string::npos);
+    EXPECT_NE(mtools("mdir").output.find("CAF\xC3\x89 "), std::string::npos)
+        << mtools("mdir").output;
+    EXPECT_EQ(mtoolsBytes("/caf\xC3\xA9.txt"), "short");
     EXPECT_TRUE(checkerFindsNothing());
 }
 

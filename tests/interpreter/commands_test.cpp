@@ -244,6 +244,18 @@ TEST_F(CommandsTest, CopyDeleteRenameMakeAndRemove) {
 
     run("REN A.TXT Z.TXT");
     EXPECT_TRUE(std::filesystem::exists(tree.root() / "Z.TXT"));
+    // A pattern renames each file it matches; one that cannot is named and the rest go on.
+    tree.file("BACK/ONE.DAT", "1");
+    tree.file("BACK/TWO.DAT", "2");
+    tree.file("BACK/TWO.BAK", "kept");
+    run("REN BACK\\*.DAT *.BAK");
+    EXPECT_EQ(row(1), "Duplicate file name or file not found - BACK\\TWO.DAT") << screen();
+    EXPECT_EQ(hostBytes(tree.root() / "BACK" / "ONE.BAK"), "1");
+    EXPECT_EQ(hostBytes(tree.root() / "BACK" / "TWO.BAK"), "kept");
+    run("REN BACK\\ONE.BAK ?X*.OLD");
+    EXPECT_EQ(hostBytes(tree.root() / "BACK" / "OXE.OLD"), "1") << screen();
+    run("REN BACK\\*.NONE *.OLD");
+    EXPECT_EQ(row(1), "File not found") << screen();
     run("DEL Z.TXT");
     EXPECT_FALSE(std::filesystem::exists(tree.root() / "Z.TXT"));
     run("DEL Z.TXT");

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "machine/ascii.h"
+#include "machine/dos/code_page_letters.h"
 #include "machine/dos/fat/little_endian.h"
 #include "machine/pc/code_page_437.h"
 #include "machine/utf8.h"
@@ -97,21 +98,33 @@ std::optional<RawName> rawShortName(std::string_view name) {
     std::string_view base = name.substr(0, dot);
     std::string_view extension =
         dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
-    if (base.empty() || base.size() > 8 || extension.size() > 3) return std::nullopt;
     if (extension.find('.') != std::string_view::npos) return std::nullopt;
     if (dot != std::string_view::npos && extension.empty()) return std::nullopt;
-    auto legal = [](std::string_view field) {
-        return std::all_of(field.begin(), field.end(), [](char c) {
-            auto byte = static_cast<unsigned char>(c);
-            return byte < 0x80 && allowedInName(byte);
-        });
+    // Each character as its capital's code: ASCII's, and the code page's letters beyond it
+    // whose capital is one of the page's own.
+    auto capitals = [](std::string_view field) -> std::optional<std::string> {
+        std::string codes;
+        for (std::size_t index = 0; index < field.size();) {
+            auto byte = static_cast<unsigned char>(field[index]);
+            if (byte < 0x80) {
+                if (!allowedInName(byte)) return std::nullopt;
+                codes += asciiUpper(field[index++]);
+                continue;
+            }
+            std::optional<char32_t> character = nextUtf8(field, index);
+            if (!character || !isWholeCapital(*character)) return std::nullopt;
+            codes += static_cast<char>(*codePageCapital(*character));
+        }
+        return codes;
     };
-    if (!legal(base) || !legal(extension)) return std::nullopt;
+    std::optional<std::string> baseCodes = capitals(base), extensionCodes = capitals(extension);
+    if (!baseCodes || !extensionCodes || baseCodes->empty() || baseCodes->size() > 8 ||
+        extensionCodes->size() > 3)
+        return std::nullopt;
     RawName raw;
     raw.fill(' ');
-    for (std::size_t index = 0; index < base.size(); ++index) raw[index] = asciiUpper(base[index]);
-    for (std::size_t index = 0; index < extension.size(); ++index)
-        raw[8 + index] = asciiUpper(extension[index]);
+    std::copy(baseCodes->begin(), baseCodes->end(), raw.begin());
+    std::copy(extensionCodes->begin(), extensionCodes->end(), raw.begin() + 8);
     // A first byte of E5 is written as 05, as E5 marks a deleted entry.
     if (static_cast<unsigned char>(raw[0]) == DeletedMarker) raw[0] = static_cast<char>(KanjiE5);
     return raw;

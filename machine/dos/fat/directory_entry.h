@@ -48,7 +48,8 @@ std::string encodeEntry(const ShortEntry& entry);
 std::string shownShortName(const RawName& name);
 // The same with the small letters of byte 12 ("readme.txt"), as long-name systems show it.
 std::string casedShortName(const RawName& name, std::uint8_t caseBits);
-// The raw name of a legal 8.3 name of ASCII characters (any case; blanks refused).
+// The raw name of a legal 8.3 name (any case; blanks refused), its letters of the code page
+// beyond ASCII as their capitals there ("CAFÉ.TXT"; none for "crème", whose è has none).
 std::optional<RawName> rawShortName(std::string_view name);
 // The volume label of a raw name: its eleven characters without the blanks at the end.
 std::string labelText(const RawName& name);

@@ -4,10 +4,13 @@
 #include <optional>
 
 #include "machine/ascii.h"
+#include "machine/dos/code_page_letters.h"
 #include "machine/dos/fat/long_names.h"
 #include "machine/dos/new_name.h"
 #include "machine/dos/short_names.h"
 #include "machine/failure.h"
+#include "machine/pc/code_page_437.h"
+#include "machine/utf8.h"
 
 namespace quorvex::dos::fat {
 
@@ -25,8 +28,23 @@ FieldCase caseOf(std::string_view field) {
     return upper ? FieldCase::Upper : FieldCase::NoLetters;
 }
 
+// Whether each letter beyond ASCII is a capital already: byte 12 tells only ASCII's case.
+bool capitalsBeyondAscii(std::string_view name) {
+    for (std::size_t index = 0; index < name.size();) {
+        if (static_cast<unsigned char>(name[index]) < 0x80) {
+            ++index;
+            continue;
+        }
+        std::optional<char32_t> character = nextUtf8(name, index);
+        if (!character || pc::codePage437Of(*character) != codePageCapital(*character))
+            return false;
+    }
+    return true;
+}
+
 // Byte 12 for a legal 8.3 name, or none when its case needs a long name.
 std::optional<std::uint8_t> caseBitsOf(std::string_view name) {
+    if (!capitalsBeyondAscii(name)) return std::nullopt;
     std::size_t dot = name.find('.');
     FieldCase base = caseOf(name.substr(0, dot));
     FieldCase extension =

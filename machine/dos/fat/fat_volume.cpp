@@ -6,6 +6,7 @@
 #include "machine/dos/fat/little_endian.h"
 #include "machine/dos/fat/partition_table.h"
 #include "machine/failure.h"
+#include "machine/thousands.h"
 
 namespace quorvex::dos::fat {
 
@@ -94,9 +95,15 @@ FatVolume::FatVolume(DiskSectors& image, std::uint64_t start, const Geometry& ge
                      FatTable fat)
     : image_(image),
       start_(start),
+      imageBytes_(image.size()),
       geometry_(geometry),
       fat_(std::move(fat)),
       onDisk_(fat_.bytes()) {}
+
+std::string FatVolume::cutShortText() const {
+    return "the disk image is shorter than its format: " + withThousands(imageBytes_) + " of " +
+           withThousands(formatEnd()) + " bytes";
+}
 
 void FatVolume::readChain(const std::vector<std::uint32_t>& chain, std::uint64_t offset,
                           char* buffer, std::size_t count) {
@@ -120,6 +127,7 @@ void FatVolume::readChain(const std::vector<std::uint32_t>& chain, std::uint64_t
 
 void FatVolume::writeChain(const std::vector<std::uint32_t>& chain, std::uint64_t offset,
                            std::string_view bytes) {
+    refuseWhenCutShort();
     std::uint32_t unit = geometry_.clusterBytes();
     while (!bytes.empty()) {
         std::size_t index = static_cast<std::size_t>(offset / unit);
@@ -165,6 +173,7 @@ std::string FatVolume::readDirectory(std::uint32_t cluster) {
 }
 
 void FatVolume::writeSlots(std::uint32_t directory, std::size_t slot, std::string_view bytes) {
+    refuseWhenCutShort();
     std::uint64_t offset = std::uint64_t{slot} * 32;
     if (directory == RootDirectory && !rootIsFixed()) {
         writeChain(directoryChain(RootDirectory), offset, bytes);
@@ -217,7 +226,12 @@ void FatVolume::writeFreeInformation() {
     if (sector.compare(FsInfoFreeAt, 8, numbers) != 0) image_.write(at + FsInfoFreeAt, numbers);
 }
 
+void FatVolume::refuseWhenCutShort() const {
+    if (cutShort()) throw Failure(FailureCode::PermissionDenied);
+}
+
 void FatVolume::writeEveryFatCopy() {
+    refuseWhenCutShort();
     for (std::uint32_t copy : writtenCopies()) image_.write(fatCopyOffset(copy), fat_.bytes());
     onDisk_ = fat_.bytes();
     writeFreeInformation();
@@ -246,6 +260,7 @@ void FatVolume::commitFat() {
         }
     }
     if (runs.empty()) return;
+    refuseWhenCutShort();
     struct Written {
         std::uint64_t offset;
         Run run;

@@ -41,6 +41,12 @@ class FatVolume {
     DiskSectors& image() { return image_; }
     // Where the volume starts in the image, in bytes.
     std::uint64_t start() const { return start_; }
+    // An image shorter than its parameter block says is read as far as it goes, never written.
+    std::uint64_t formatEnd() const { return start_ + geometry_.volumeBytes(); }
+    bool cutShort() const { return imageBytes_ < formatEnd(); }
+    // "the disk image is shorter than its format: 102,400 of 1,474,560 bytes"
+    std::string cutShortText() const;
+    bool writable() { return !cutShort() && image_.writable(); }
     std::uint64_t sectorOffset(std::uint64_t sector) const {
         return start_ + sector * geometry_.bytesPerSector;
     }
@@ -86,9 +92,11 @@ class FatVolume {
     std::vector<std::uint32_t> writtenCopies() const;
     // FAT32's free count and next free cluster, where the volume keeps them.
     void writeFreeInformation();
+    void refuseWhenCutShort() const;  // 70, as a disk that may only be read
 
     DiskSectors& image_;
     std::uint64_t start_;
+    std::uint64_t imageBytes_;  // as long as the image was when mounted
     Geometry geometry_;
     FatTable fat_;        // as the volume stands now
     std::string onDisk_;  // the first copy as the disk holds it

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <ctime>
 
+#include "machine/dos/directory_full.h"
 #include "machine/dos/fat/cluster_chain.h"
 #include "machine/dos/fat/image_drive.h"
 #include "machine/dos/new_name.h"
@@ -69,12 +70,11 @@ std::size_t ImageDrive::makeRoom(DirectoryListing& listing, std::size_t count) {
         if (std::optional<std::size_t> run = listing.freeRun(count)) return *run;
         // A fixed root has the room its sectors give; any other directory grows by a cluster.
         FatVolume& mounted = *volume_;
-        if (listing.cluster == RootDirectory && mounted.rootIsFixed())
-            throw Failure(PathFileAccessError);
+        if (listing.cluster == RootDirectory && mounted.rootIsFixed()) throw DirectoryFull(true);
         FatTable& fat = mounted.fat();
         std::uint32_t unit = mounted.geometry().clusterBytes();
         if (listing.slotCount() + unit / EntryBytes > MostDirectorySlots)
-            throw Failure(PathFileAccessError);
+            throw DirectoryFull(false);
         takeFromLaterPending(1, naming_);
         std::optional<std::uint32_t> cluster = fat.findFree();
         if (!cluster) throw Failure(DeviceFault);
@@ -159,7 +159,7 @@ void ImageDrive::makeDirectory(const Components& path) {
     const std::string& name = path.back();
     if (here.nameInUse(name)) throw Failure(PathFileAccessError);
     if (!isValidNewName(name) || hasWildcards(name)) throw Failure(PathNotFound);
-    if (!mounted.image().writable()) throw Failure(PermissionDenied);
+    if (!mounted.writable()) throw Failure(PermissionDenied);
     EntryNames names;
     try {
         names = entryNames(name, here);
@@ -208,7 +208,7 @@ void ImageDrive::removeDirectory(const Components& path) {
     DirectoryListing inside = listing(entry.firstCluster);
     for (const FoundEntry& found : inside.entries)
         if (!isDotName(found.name)) throw Failure(PathFileAccessError);
-    if (!mounted.image().writable()) throw Failure(PermissionDenied);
+    if (!mounted.writable()) throw Failure(PermissionDenied);
     DirectoryListing here = listing(located.directory);
     eraseSlots(here, *located.entry);
     freeChain(entry.firstCluster);
@@ -236,7 +236,7 @@ void ImageDrive::deleteFiles(const Components& directoryPath, std::string_view p
     // Refuse before touching anything, so a refusal never leaves half the files deleted.
     for (const FoundEntry& match : matches)
         if (match.entry.attributes & dos_bits::ReadOnly) throw Failure(PathFileAccessError);
-    if (!mounted.image().writable()) throw Failure(PermissionDenied);
+    if (!mounted.writable()) throw Failure(PermissionDenied);
     try {
         for (const FoundEntry& match : matches) {
             eraseSlots(here, match);
@@ -317,7 +317,7 @@ std::optional<RemovalStop> ImageDrive::removeTree(const Components& path, TreeTo
     bool currentGoes = isBelowOrAtCurrent(target.shortNames) &&
                        (top == TreeTop::Removed || currentDirectory.size() > path.size());
     if (directory && currentGoes) throw Failure(PathFileAccessError);
-    if (!mounted.image().writable()) throw Failure(PermissionDenied);
+    if (!mounted.writable()) throw Failure(PermissionDenied);
     TreeRemoval removal{onEach, std::nullopt, pathClusters(path)};
     try {
         if (!target.entry) {
@@ -381,7 +381,7 @@ void ImageDrive::rename(const Components& from, Components to, ExistingName exis
     if (isDirectory && isBelowOrAt(newDirectoryNames, old->shortNames))
         throw Failure(IllegalFunctionCall);
     if (itself && (newName == source.name || newName == source.longName)) return;
-    if (!mounted.image().writable()) throw Failure(PermissionDenied);
+    if (!mounted.writable()) throw Failure(PermissionDenied);
     std::shared_ptr<OpenEntry> held = findOpen(old->directory, source.slot);
 
     if (there && !itself) {
@@ -461,7 +461,7 @@ void ImageDrive::setAttributes(const Components& path, const AttributeChange& ch
     ShortEntry entry = located.entry->entry;
     entry.attributes = static_cast<std::uint8_t>(changedBits(entry.attributes, change));
     if (entry.attributes == located.entry->entry.attributes) return;
-    if (!mounted.image().writable()) throw Failure(PermissionDenied);
+    if (!mounted.writable()) throw Failure(PermissionDenied);
     writeEntry(located.directory, located.entry->slot, entry);
     if (std::shared_ptr<OpenEntry> held = findOpen(located.directory, located.entry->slot))
         held->entry.attributes = entry.attributes;
@@ -473,7 +473,7 @@ void ImageDrive::setModified(const Components& path, std::timespec time) {
     FatVolume& mounted = volume();
     Located located = locateExisting(path, FileNotFound);
     if (!located.entry) throw Failure(PathFileAccessError);
-    if (!mounted.image().writable()) throw Failure(PermissionDenied);
+    if (!mounted.writable()) throw Failure(PermissionDenied);
     ShortEntry entry = located.entry->entry;
     DosStamp stamp = dosOfTime(time.tv_sec);
     entry.modifiedDate = stamp.date;

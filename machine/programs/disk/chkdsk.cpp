@@ -167,7 +167,14 @@ int checkImage(dos::Process& process, int drive, dos::DiskSectors& disk, bool fi
         return 1;
     }
     volumeLines(process, drive);
-    bool errors = check.anyError();
+    if (check.cutShort()) {
+        std::string text = check.cutShortText();
+        text[0] = asciiUpper(text[0]);
+        sayLine(process, text + ".");
+        if (fix) sayLine(process, "Corrections will not be written to disk");
+        fix = false;
+    }
+    bool errors = check.anyError() || check.cutShort();
     reportFaults(process, check, fix);
     if (errors && fix) {
         // The figures as the mended disk now has them.

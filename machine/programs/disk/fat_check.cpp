@@ -1,8 +1,10 @@
 #include "machine/programs/disk/fat_check.h"
 
 #include <algorithm>
+#include <cstring>
 #include <ctime>
 #include <optional>
+#include <set>
 
 #include "machine/dos/fat/cluster_chain.h"
 #include "machine/dos/fat/directory_entry.h"
@@ -19,6 +21,26 @@ constexpr int MostDepth = 64;
 
 std::string crossLinkLine(std::uint32_t cluster) {
     return "Is cross linked on allocation unit " + std::to_string(cluster);
+}
+
+// A short name no DOS call can make: a control character, a character DOS keeps for paths and
+// wildcards, a dot inside the name, or a blank first.
+bool isForbiddenShortName(const RawName& name) {
+    if (name[0] == ' ') return true;
+    for (std::size_t index = 0; index < name.size(); ++index) {
+        auto character = static_cast<unsigned char>(name[index]);
+        if (index == 0 && character == KanjiE5) continue;
+        if (character < 0x20 || character == 0x7F || std::strchr("*?<>|\"\\/:.", character))
+            return true;
+    }
+    return false;
+}
+
+RawName dotsName(std::string_view dots) {
+    RawName name;
+    name.fill(' ');
+    std::copy(dots.begin(), dots.end(), name.begin());
+    return name;
 }
 
 }  // namespace
@@ -81,12 +103,93 @@ void FatCheck::checkDirectory(std::uint32_t cluster, const std::string& path, in
         volume_->readChain(chain.clusters, 0, slots.data(), slots.size());
     }
     DirectoryListing listing = readListing(cluster, std::move(slots));
+    std::vector<FoundEntry> entries = entriesToCheck(listing, path);
     entered_.push_back(cluster);
-    for (const FoundEntry& found : listing.entries) {
-        if (dos::isDotName(found.name)) continue;
+    for (const FoundEntry& found : entries)
         checkEntry(cluster, found, path + "\\" + found.name, depth);
-    }
     entered_.pop_back();
+}
+
+bool FatCheck::holdsDots(std::uint32_t cluster) {
+    if (!volume_->fat().isCluster(cluster)) return false;
+    try {
+        std::string dots = volume_->image().read(volume_->clusterOffset(cluster), 2 * EntryBytes,
+                                                 dos::DiskSectors::PastEnd::Refuse);
+        return shownShortName(decodeEntry(dots).name) == "." ||
+               shownShortName(decodeEntry(std::string_view(dots).substr(EntryBytes)).name) == "..";
+    } catch (const Failure&) {
+        return false;
+    }
+}
+
+std::vector<FoundEntry> FatCheck::entriesToCheck(const DirectoryListing& listing,
+                                                 const std::string& path) {
+    std::uint32_t directory = listing.cluster;
+    std::vector<bool> owned(listing.slotCount());
+    auto own = [&](const FoundEntry& found) {
+        for (std::size_t slot = found.firstSlot; slot <= found.slot; ++slot) owned[slot] = true;
+    };
+    std::vector<FoundEntry> entries;
+    for (const FoundEntry& found : listing.entries) {
+        own(found);
+        // A subdirectory's own "." and ".." are checked with its entry.
+        if (directory == RootDirectory || found.slot >= 2 || !dos::isDotName(found.name))
+            entries.push_back(found);
+    }
+    if (listing.label && !listing.label->entry.isDirectory()) own(*listing.label);
+    for (std::size_t slot = 0; slot < listing.slotCount(); ++slot) {
+        std::string_view bytes(listing.slots.data() + slot * EntryBytes, EntryBytes);
+        auto first = static_cast<unsigned char>(bytes[0]);
+        if (first == EndMarker) break;
+        if (first == DeletedMarker || owned[slot]) continue;
+        ShortEntry entry = decodeEntry(bytes);
+        if (entry.isLongNamePart()) {
+            fault(path, "Long name part of no entry, removed.");
+            patches_.push_back({directory, slot, slot, std::nullopt, std::nullopt, false, true});
+            continue;
+        }
+        // What the listing passes over: "." or ".." out of their place, a label bit on a file
+        // or directory. A label of a subdirectory is left as it is.
+        if (entry.isVolumeLabel() && !entry.isDirectory()) continue;
+        FoundEntry found;
+        found.entry = entry;
+        found.name = shownShortName(entry.name);
+        found.slot = found.firstSlot = slot;
+        entries.push_back(std::move(found));
+    }
+    std::set<std::string> names;
+    for (FoundEntry& found : entries) {
+        SlotPatch patch{directory,    found.firstSlot, found.slot, std::nullopt,
+                        std::nullopt, false,           false};
+        ShortEntry& entry = found.entry;
+        // A directory bit on what holds no directory, or a label bit beside a directory's.
+        using namespace dos::dos_bits;
+        if (entry.isDirectory() && (entry.isVolumeLabel() || entry.size != 0)) {
+            std::uint8_t bits = holdsDots(entry.firstCluster)
+                                    ? entry.attributes & ~VolumeLabel
+                                    : entry.attributes & ~(Directory | VolumeLabel);
+            if (bits != entry.attributes) {
+                fault(path + "\\" + found.name, "Invalid attributes, corrected.");
+                entry.attributes = bits;
+                patch.attributes = bits;
+            }
+        }
+        if (isForbiddenShortName(entry.name) || names.count(found.name)) {
+            for (;;) {
+                char text[16];
+                std::snprintf(text, sizeof text, "FILE%04u.CHK", renamed_++ % 10000);
+                if (listing.nameInUse(text) || names.count(text)) continue;
+                fault(path + "\\" + found.name, std::string("Invalid name, renamed ") + text + ".");
+                found.name = text;
+                entry.name = *rawShortName(text);
+                patch.name = entry.name;
+                break;
+            }
+        }
+        names.insert(found.name);
+        if (patch.name || patch.attributes) patches_.push_back(patch);
+    }
+    return entries;
 }
 
 std::size_t FatCheck::claim(const std::vector<std::uint32_t>& chain, const std::string& path) {
@@ -162,16 +265,12 @@ bool FatCheck::checkSubdirectory(std::uint32_t directory, const FoundEntry& foun
     Chain chain = followChain(fat, cluster);
     for (std::uint32_t each : chain.clusters)
         if (!owners_[each].empty()) return invalid();
-    std::string dots;
-    try {
-        dots = volume_->image().read(volume_->clusterOffset(cluster), 2 * EntryBytes,
-                                     dos::DiskSectors::PastEnd::Refuse);
-    } catch (const Failure&) {
-        return invalid();
+    if (!checkDots(directory, cluster, path)) return invalid();
+    if (found.entry.size != 0) {
+        fault(path, "Invalid sub-directory entry size, corrected.");
+        patches_.push_back(
+            {directory, found.slot, found.slot, std::nullopt, std::nullopt, true, false});
     }
-    if (shownShortName(decodeEntry(dots).name) != "." ||
-        shownShortName(decodeEntry(std::string_view(dots).substr(EntryBytes)).name) != "..")
-        return invalid();
     claim(chain.clusters, path);
     if (chain.end != ChainEnd::EndMark) {
         fault(path, "Has invalid allocation unit, file truncated.");
@@ -191,6 +290,32 @@ bool FatCheck::checkSubdirectory(std::uint32_t directory, const FoundEntry& foun
         checkDirectory(cluster, path, depth + 1);
     } catch (const Failure&) {
         fault(path, "Invalid sub-directory entry.");
+    }
+    return true;
+}
+
+bool FatCheck::checkDots(std::uint32_t parent, std::uint32_t cluster, const std::string& path) {
+    if (!holdsDots(cluster)) return false;
+    std::string dots = volume_->image().read(volume_->clusterOffset(cluster), 2 * EntryBytes);
+    const ShortEntry entries[2] = {decodeEntry(dots),
+                                   decodeEntry(std::string_view(dots).substr(EntryBytes))};
+    const char* const names[2] = {".", ".."};
+    const std::uint32_t leads[2] = {cluster, parent};
+    for (std::size_t slot = 0; slot < 2; ++slot) {
+        const ShortEntry& entry = entries[slot];
+        bool named = shownShortName(entry.name) == names[slot];
+        if (named && !entry.isLongNamePart() && entry.isDirectory() &&
+            entry.firstCluster == leads[slot])
+            continue;
+        fault(path, slot == 0 ? "Invalid current directory entry, corrected."
+                              : "Invalid parent directory entry, corrected.");
+        DotRepair repair{cluster, slot, named ? entry : entries[1 - slot]};
+        repair.entry.name = dotsName(names[slot]);
+        repair.entry.attributes = dos::dos_bits::Directory;
+        repair.entry.caseBits = 0;
+        repair.entry.firstCluster = leads[slot];
+        repair.entry.size = 0;
+        dotRepairs_.push_back(repair);
     }
     return true;
 }
@@ -262,6 +387,42 @@ std::size_t FatCheck::convertLost() {
     return recovered;
 }
 
+void FatCheck::applyPatches() {
+    for (const SlotPatch& patch : patches_) {
+        std::string slots = volume_->readDirectory(patch.directory);
+        std::string bytes = slots.substr(patch.firstSlot * EntryBytes,
+                                         (patch.slot - patch.firstSlot + 1) * EntryBytes);
+        std::size_t last = bytes.size() - EntryBytes;
+        if (static_cast<unsigned char>(bytes[last]) == DeletedMarker) continue;  // erased already
+        // A new name leaves its long name, whose check sum no longer fits it, behind.
+        for (std::size_t at = 0; at < last; at += EntryBytes)
+            if (patch.name || patch.erase) bytes[at] = static_cast<char>(DeletedMarker);
+        if (patch.erase) bytes[last] = static_cast<char>(DeletedMarker);
+        if (patch.name) std::copy(patch.name->begin(), patch.name->end(), bytes.begin() + last);
+        if (patch.attributes) bytes[last + 11] = static_cast<char>(*patch.attributes);
+        if (patch.zeroSize) std::fill_n(bytes.begin() + last + 28, 4, '\0');
+        volume_->writeSlots(patch.directory, patch.firstSlot, bytes);
+    }
+}
+
+void FatCheck::applyDotRepairs() {
+    for (const DotRepair& repair : dotRepairs_) {
+        DirectoryListing listing =
+            readListing(repair.directory, volume_->readDirectory(repair.directory));
+        std::string held = listing.slots.substr(repair.slot * EntryBytes, EntryBytes);
+        auto first = static_cast<unsigned char>(held[0]);
+        ShortEntry entry = decodeEntry(held);
+        // An entry of its own in the slot goes down to a free one first.
+        if (first != EndMarker && first != DeletedMarker && !entry.isLongNamePart() &&
+            !dos::isDotName(shownShortName(entry.name))) {
+            std::optional<std::size_t> free = listing.freeRun(1);
+            if (!free || *free < 2) continue;
+            volume_->writeSlots(repair.directory, *free, held);
+        }
+        volume_->writeSlots(repair.directory, repair.slot, encodeEntry(repair.entry));
+    }
+}
+
 std::size_t FatCheck::repair(bool convertLostChains) {
     FatTable& fat = volume_->fat();
     std::uint32_t unit = volume_->geometry().clusterBytes();
@@ -295,6 +456,8 @@ std::size_t FatCheck::repair(bool convertLostChains) {
                 std::min<std::uint64_t>(repair.entry->size, std::uint64_t{chain.size()} * unit));
         volume_->writeSlots(repair.directory, repair.slot, encodeEntry(*repair.entry));
     }
+    applyPatches();
+    applyDotRepairs();
     std::size_t recovered = 0;
     if (convertLostChains) {
         for (const std::vector<std::uint32_t>& chain : lost_) {

@@ -1,10 +1,13 @@
 #pragma once
 // CHKDSK's check of a FAT volume through its disk's sectors: the FAT copies, every chain the
 // directory tree holds, lost chains, cross-links, sizes that do not fit their chains, chains
-// that leave the volume or run into free clusters, and damaged subdirectory entries; and the
-// mending /F makes of each.
+// that leave the volume or run into free clusters, damaged subdirectory entries and their "."
+// and "..", names DOS forbids or that a directory holds twice, impossible attributes and long
+// names no entry owns; and the mending /F makes of each, which keeps every file and directory
+// it can.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +40,9 @@ class FatCheck {
     bool isVolume() const { return volume_ != nullptr; }
     const std::string& problem() const { return problem_; }
     const dos::fat::Geometry& geometry() const { return volume_->geometry(); }
+    // An image shorter than its format, which is checked but never mended.
+    bool cutShort() const { return volume_->cutShort(); }
+    std::string cutShortText() const { return volume_->cutShortText(); }
 
     bool copiesDiffer() const { return copiesDiffer_; }
     const std::vector<EntryFault>& faults() const { return faults_; }
@@ -52,7 +58,31 @@ class FatCheck {
 
   private:
     struct EntryRepair;
+    // A slot mended in place: a new name (its long name dropped), attributes or a size of 0.
+    struct SlotPatch {
+        std::uint32_t directory = 0;
+        std::size_t firstSlot = 0, slot = 0;
+        std::optional<dos::fat::RawName> name;
+        std::optional<std::uint8_t> attributes;
+        bool zeroSize = false;
+        bool erase = false;  // the slots are deleted
+    };
+    // A subdirectory's "." or ".." written anew, what held its slot moved down first.
+    struct DotRepair {
+        std::uint32_t directory = 0;
+        std::size_t slot = 0;
+        dos::fat::ShortEntry entry;
+    };
     void checkDirectory(std::uint32_t cluster, const std::string& path, int depth);
+    // The entries of a directory to check, its damaged names and slots noted for mending.
+    std::vector<dos::fat::FoundEntry> entriesToCheck(const dos::fat::DirectoryListing& listing,
+                                                     const std::string& path);
+    // Whether the subdirectory's "." and ".." lead where they must, noting the mending of one;
+    // false when neither is there: the clusters hold no directory.
+    bool checkDots(std::uint32_t parent, std::uint32_t cluster, const std::string& path);
+    bool holdsDots(std::uint32_t cluster);
+    void applyPatches();
+    void applyDotRepairs();
     void checkEntry(std::uint32_t directory, const dos::fat::FoundEntry& found,
                     const std::string& path, int depth);
     bool checkSubdirectory(std::uint32_t directory, const dos::fat::FoundEntry& found,
@@ -74,6 +104,9 @@ class FatCheck {
     std::vector<std::uint32_t> entered_;            // directories being checked, outermost first
     std::vector<std::vector<std::uint32_t>> lost_;  // chains no entry owns
     std::vector<EntryRepair> entryRepairs_;
+    std::vector<SlotPatch> patches_;
+    std::vector<DotRepair> dotRepairs_;
+    unsigned renamed_ = 0;  // names given to entries whose own could not stay
     VolumeUsage usage_;
 };
 
