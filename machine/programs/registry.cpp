@@ -17,6 +17,7 @@ const dos::ProgramTable& standInPrograms() {
         {"DELTREE.EXE", programs::deltreeMain},
         {"EDIT.COM", programs::editProgramMain},
         {"FORMAT.COM", programs::formatMain},
+        {"LABEL.EXE", programs::labelMain},
         {"LIST.COM", programs::listProgramMain},
         {"PKUNZIP.EXE", pkunzipMain},
         {"PKZIP.EXE", pkzipMain},

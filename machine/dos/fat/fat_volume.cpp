@@ -185,6 +185,19 @@ DirectoryListing FatVolume::listing(std::uint32_t cluster) {
     return *rootListing_;
 }
 
+void FatVolume::writeBootLabel(const std::string& label) {
+    std::vector<std::uint64_t> sectors = {0};
+    if (geometry_.backupBootSector != 0 && geometry_.backupBootSector < geometry_.reservedSectors)
+        sectors.push_back(geometry_.backupBootSector);
+    for (std::uint64_t sector : sectors) {
+        std::string boot = image_.read(sectorOffset(sector), SectorBytes);
+        // An old parameter block has no field for it: the root's entry alone names the volume.
+        if (std::optional<std::size_t> at = bootLabelOffset(boot))
+            image_.write(sectorOffset(sector) + *at, label);
+    }
+    if (geometry_.serial) geometry_.label = label;
+}
+
 std::vector<std::uint32_t> FatVolume::writtenCopies() const {
     if (!geometry_.mirrored()) return {geometry_.activeFat()};
     std::vector<std::uint32_t> copies;

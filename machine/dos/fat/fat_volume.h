@@ -69,6 +69,9 @@ class FatVolume {
     // The root as its writer has it now, after its last writeSlots.
     void keepRootListing(const DirectoryListing& root) { rootListing_ = root; }
 
+    // The label field of the boot sector, and of its FAT32 backup, as `label` (11 bytes).
+    void writeBootLabel(const std::string& label);
+
     // Writes each sector of the FAT in memory that differs from the disk's, to every copy.
     // A failure puts back what it had written already, so the copies stay equal.
     void commitFat();
