@@ -83,11 +83,7 @@ std::unique_ptr<FatVolume> FatVolume::mount(DiskSectors& image, int partition,
 
 FatVolume::FatVolume(DiskSectors& image, std::uint64_t start, const Geometry& geometry,
                      FatTable fat)
-    : image_(image),
-      start_(start),
-      geometry_(geometry),
-      fat_(std::move(fat)),
-      onDisk_(fat_.bytes()) {}
+    : image_(image), start_(start), geometry_(geometry), fat_(std::move(fat)) {}
 
 void FatVolume::readChain(const std::vector<std::uint32_t>& chain, std::uint64_t offset,
                           char* buffer, std::size_t count) {
@@ -223,54 +219,57 @@ void FatVolume::writeFreeInformation() {
 
 void FatVolume::writeEveryFatCopy() {
     for (std::uint32_t copy : writtenCopies()) image_.write(fatCopyOffset(copy), fat_.bytes());
-    onDisk_ = fat_.bytes();
+    fat_.settled();
     writeFreeInformation();
 }
 
 void FatVolume::commitFat() {
     const std::string& now = fat_.bytes();
-    std::size_t sector = geometry_.bytesPerSector;
     struct Run {
         std::size_t at, length;
     };
+    // The pieces that differ from the disk's, joined where they follow one another.
     std::vector<Run> runs;
-    for (std::size_t at = 0; at < now.size(); at += sector) {
-        std::size_t length = std::min(sector, now.size() - at);
-        if (now.compare(at, length, onDisk_, at, length) == 0) continue;
+    for (const auto& [at, before] : fat_.changedPieces()) {
+        if (now.compare(at, before.size(), before) == 0) continue;
         if (!runs.empty() && runs.back().at + runs.back().length == at) {
-            runs.back().length += length;
+            runs.back().length += before.size();
         } else {
-            runs.push_back({at, length});
+            runs.push_back({at, before.size()});
         }
     }
-    if (runs.empty()) return;
-    struct Written {
-        std::uint64_t offset;
-        Run run;
-    };
-    std::vector<Written> written;
+    if (runs.empty()) {
+        fat_.settled();
+        return;
+    }
+    std::vector<std::uint64_t> written;  // the copies' offsets of each run reached so far
     try {
         for (std::uint32_t copy : writtenCopies()) {
             for (const Run& run : runs) {
                 std::uint64_t offset = fatCopyOffset(copy) + run.at;
-                written.push_back({offset, run});
+                written.push_back(offset);
                 image_.write(offset, std::string_view(now).substr(run.at, run.length));
             }
         }
     } catch (...) {
         // The copies stay equal: what reached some of them goes back, as far as the disk
         // lets it. The FAT in memory keeps the change, for the next commit.
-        for (const Written& undo : written) {
-            try {
-                image_.write(undo.offset,
-                             std::string_view(onDisk_).substr(undo.run.at, undo.run.length));
-            } catch (...) {
-                break;
+        const auto& pieces = fat_.changedPieces();
+        try {
+            for (std::size_t index = 0; index < written.size(); ++index) {
+                const Run& run = runs[index % runs.size()];
+                std::string before;
+                for (auto piece = pieces.find(run.at);
+                     piece != pieces.end() && piece->first < run.at + run.length; ++piece)
+                    before += piece->second;
+                image_.write(written[index], before);
             }
+        } catch (...) {
+            // The first failure is the one reported.
         }
         throw;
     }
-    onDisk_ = now;
+    fat_.settled();
     writeFreeInformation();
 }
 

@@ -75,7 +75,7 @@ class FatVolume {
     // Writes each sector of the FAT in memory that differs from the disk's, to every copy.
     // A failure puts back what it had written already, so the copies stay equal.
     void commitFat();
-    bool fatCommitted() const { return fat_.bytes() == onDisk_; }
+    bool fatCommitted() const { return fat_.unchanged(); }
     // Writes the whole FAT in memory to every copy (CHKDSK /F, whose copies may differ).
     void writeEveryFatCopy();
 
@@ -92,8 +92,7 @@ class FatVolume {
     DiskSectors& image_;
     std::uint64_t start_;
     Geometry geometry_;
-    FatTable fat_;        // as the volume stands now
-    std::string onDisk_;  // the first copy as the disk holds it
+    FatTable fat_;  // as the volume stands now
     // The root directory as the disk holds it, once read: no file's data ever lies there, so
     // only slots written here change it.
     std::optional<std::string> root_;
