@@ -32,7 +32,10 @@ void writeFiles(const std::filesystem::path& directory) {
             byte = static_cast<char>(state >> 16);
         }
         char name[32];
-        std::snprintf(name, sizeof name, "file%05d.dat", index);
+        // Names that fit 8.3, as the 1.44 MB rows' do: mcopy makes up a numbered short name for
+        // a longer one by trying each number in turn, which with 10,000 of one stem takes it
+        // minutes; that is a cost of its own, not the image's.
+        std::snprintf(name, sizeof name, "f%05d.dat", index);
         std::ofstream(directory / name, std::ios::binary) << bytes;
     }
 }

@@ -145,7 +145,14 @@ void rereadListing(DirectoryListing& listing, std::size_t first, std::size_t cou
         from = std::min(from, found.firstSlot);
         through = std::max(through, found.slot);
     };
-    for (const FoundEntry& found : listing.entries) touch(found);
+    // Entries stand in slot order: only those from the first at or after `first` on can be
+    // touched, and none past the first that starts after `last`.
+    auto firstTouched = std::lower_bound(
+        listing.entries.begin(), listing.entries.end(), first,
+        [](const FoundEntry& found, std::size_t slot) { return found.slot < slot; });
+    for (auto found = firstTouched; found != listing.entries.end() && found->firstSlot <= last;
+         ++found)
+        touch(*found);
     if (listing.label) touch(*listing.label);
     while (from > 0 &&
            isLiveLongNamePart(
@@ -164,8 +171,9 @@ void rereadListing(DirectoryListing& listing, std::size_t first, std::size_t cou
         listing = readListing(listing.cluster, std::move(listing.slots));
         return;
     }
-    auto firstAfter = std::find_if(listing.entries.begin(), listing.entries.end(),
-                                   [&](const FoundEntry& found) { return found.slot >= from; });
+    auto firstAfter = std::lower_bound(
+        listing.entries.begin(), listing.entries.end(), from,
+        [](const FoundEntry& found, std::size_t slot) { return found.slot < slot; });
     auto pastRead = std::find_if(firstAfter, listing.entries.end(),
                                  [&](const FoundEntry& found) { return !inRead(found); });
     auto at = listing.entries.erase(firstAfter, pastRead);

@@ -181,6 +181,17 @@ DirectoryListing FatVolume::listing(std::uint32_t cluster) {
     return *rootListing_;
 }
 
+std::optional<FoundEntry> FatVolume::find(std::uint32_t cluster, std::string_view typed) {
+    if (cluster != RootDirectory) {
+        DirectoryListing here = listing(cluster);
+        const FoundEntry* found = here.find(typed);
+        return found ? std::optional<FoundEntry>(*found) : std::nullopt;
+    }
+    if (!rootListing_) rootListing_ = readListing(RootDirectory, readDirectory(RootDirectory));
+    const FoundEntry* found = rootListing_->find(typed);
+    return found ? std::optional<FoundEntry>(*found) : std::nullopt;
+}
+
 void FatVolume::writeBootLabel(const std::string& label) {
     std::vector<std::uint64_t> sectors = {0};
     if (geometry_.backupBootSector != 0 && geometry_.backupBootSector < geometry_.reservedSectors)
