@@ -76,7 +76,15 @@ std::unique_ptr<FatVolume> FatVolume::mount(DiskSectors& image, int partition,
         problem = "the image ends before its FAT";
         return nullptr;
     }
-    std::string table = image.read(fatAt, usedFatBytes(geometry));
+    // A FAT is held whole in memory: one larger than any FAT16's that the image does not
+    // even hold is a parameter block to be refused, not hundreds of megabytes to take.
+    constexpr std::uint64_t MostAbsentFatBytes = 1 << 20;
+    std::size_t fatBytes = usedFatBytes(geometry);
+    if (fatBytes > MostAbsentFatBytes && fatAt + fatBytes > image.size()) {
+        problem = "the image ends before the end of its FAT";
+        return nullptr;
+    }
+    std::string table = image.read(fatAt, fatBytes);
     FatTable fat(geometry.type(), geometry.clusterCount(), std::move(table));
     return std::make_unique<FatVolume>(image, start, geometry, std::move(fat));
 }
