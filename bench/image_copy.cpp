@@ -3,7 +3,8 @@
 // side a process of its own; each ratio's median and spread over the rounds (the goal is at
 // most 1) and the peak memory of both. Then the same two lines inside this process, to tell
 // what the drive costs from what starting a process costs. COPY syncs the image at its end,
-// as every command that wrote does; mcopy leaves it to the host.
+// as every command that wrote does; mcopy leaves it to the host, so a sync of the image
+// follows it.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -56,10 +57,11 @@ int main() {
                     bench::compare([&] { return bench::runOurs(root, "COPY C:\\SRC\\*.* A:\\"); },
                                    [&] {
                                        return bench::runShell("mcopy -i " + quoted(image) + " " +
-                                                              quoted(root / "src") + "/* ::");
+                                                              quoted(root / "src") +
+                                                              "/* :: && sync " + quoted(image));
                                    },
                                    freshImage),
-                    "COPY", "mcopy -i", 1);
+                    "COPY", "mcopy -i + sync", 1);
     // The image as the last COPY left it: full.
     bench::runShell("mcopy -o -i " + quoted(image) + " " + quoted(root / "src") + "/* ::");
     bench::printRow(

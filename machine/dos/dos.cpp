@@ -174,6 +174,10 @@ std::string Dos::volumeLabel(int index) const {
     return drive(index).label();
 }
 
+void Dos::setVolumeLabel(int index, const std::string& label) {
+    drive(index).setLabel(label);
+}
+
 std::uint32_t Dos::volumeSerial(int index) const {
     return drive(index).serial();
 }

@@ -230,6 +230,9 @@ class Dos {
     static constexpr std::size_t MostCurrentDirectory = 64;
     std::string currentDirectory(int drive) const;
     std::string volumeLabel(int drive) const;  // empty: no label
+    // A label of at most 11 characters DOS allows in one, or none (empty); 5 for a drive
+    // whose disk keeps no label.
+    void setVolumeLabel(int drive, const std::string& label);
     std::uint32_t volumeSerial(int drive) const;
     DiskSpace diskSpace(int drive) const;  // 71 when not ready
     // What every drive was given to write reaches its disk: at the end of each command.

@@ -221,4 +221,8 @@ void SystemDrive::setModified(const Components& path, std::timespec) {
     throw Failure(stat(path) ? PathFileAccessError : FileNotFound);
 }
 
+void Drive::setLabel(const std::string&) {
+    throw Failure(FailureCode::PathFileAccessError);
+}
+
 }  // namespace quorvex::dos

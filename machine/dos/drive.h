@@ -31,6 +31,9 @@ class Drive {
     virtual DriveMapping::Kind kind() const = 0;
     virtual bool ready() const = 0;
     virtual std::string label() const = 0;  // empty: no label
+    // Gives the disk the label (as volumeLabelOf makes it), or takes it away when empty; a
+    // drive whose disk keeps no label refuses (5).
+    virtual void setLabel(const std::string& label);
     virtual std::uint32_t serial() const = 0;
     virtual DiskSpace space() const = 0;  // 71 when not ready
 

@@ -102,6 +102,8 @@ std::string detailLine(const dos::DirectoryEntry& entry, const std::tm& modified
     line += " " + twoDigits(modified.tm_mon + 1) + "-" + twoDigits(modified.tm_mday) + "-" +
             twoDigits(modified.tm_year);
     line += "  " + rightAligned(clockTime(modified), 6);
+    // The name as long-name systems show it, at the right, as DOS 7 lists it.
+    line += " " + pc::codePage437Text(entry.longName.empty() ? entry.name : entry.longName);
     line += LineEnd;
     return line;
 }

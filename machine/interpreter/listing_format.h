@@ -37,7 +37,8 @@ class WideRows {
     int count_ = 0;    // how many names it holds
 };
 
-// "README   TXT         1,234 03-14-95  9:05p" and "DOCS         <DIR>     ...".
+// "README   TXT         1,234 03-14-95  9:05p readme.txt" and "DOCS         <DIR>     ...",
+// the long name (or the short one) at the right.
 std::string detailLine(const dos::DirectoryEntry& entry, const std::tm& modified);
 
 // The wide listing's one summary line: count, " file(s)", bytes, " bytes", free, " bytes free".

@@ -24,6 +24,7 @@ const dos::ProgramTable& standInPrograms() {
         {"FC.EXE", programs::fcMain},
         {"FIND.EXE", programs::findMain},
         {"FORMAT.COM", programs::formatMain},
+        {"LABEL.EXE", programs::labelMain},
         {"LIST.COM", programs::listProgramMain},
         {"MORE.COM", programs::moreMain},
         {"MOVE.EXE", programs::moveMain},

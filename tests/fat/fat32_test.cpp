@@ -8,6 +8,7 @@
 #include "machine/dos/fat/boot_sector.h"
 #include "machine/dos/fat/little_endian.h"
 #include "machine/thousands.h"
+#include "support/failure_of.h"
 
 namespace quorvex::testing {
 namespace {
@@ -155,6 +156,13 @@ TEST_F(Fat32Test, AVolumeOfTwoTebibytesIsReadAndWritten) {
     EXPECT_GT(space.totalBytes, std::uint64_t{2047} << 30);
     EXPECT_EQ(space.freeBytes, space.totalBytes - 3 * 32768);
     EXPECT_EQ(std::uint64_t{informationFreeCount()} * 32768, space.freeBytes);
+}
+
+TEST_F(Fat32Test, AParameterBlockOfAHugeVolumeOnASmallFileIsRefused) {
+    // The 2 TiB volume's first 4 KiB alone: its FAT of 256 MiB is not there to be read.
+    writeLargestVolume(image);
+    std::filesystem::resize_file(image, 4096);
+    EXPECT_EQ(failureOf([&] { dos().diskSpace(dos::DriveA); }), 72);
 }
 
 }  // namespace

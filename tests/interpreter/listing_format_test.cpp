@@ -55,11 +55,17 @@ TEST(DetailLine, NameExtensionSizeDateTime) {
     dos::DirectoryEntry file;
     file.name = "README.TXT";
     file.size = 1234;
-    EXPECT_EQ(detailLine(file, morning), "README   TXT         1,234 03-14-95  12:05a\r\n");
+    EXPECT_EQ(detailLine(file, morning),
+              "README   TXT         1,234 03-14-95  12:05a README.TXT\r\n");
+    // The long name at the right, as long as it is: the screen wraps it.
+    file.longName = "Read me first, before anything else at all.txt";
+    EXPECT_EQ(detailLine(file, morning),
+              "README   TXT         1,234 03-14-95  12:05a " + file.longName + "\r\n");
+    file.longName.clear();
     dos::DirectoryEntry directory;
     directory.name = "..";
     directory.attributes.directory = true;
-    EXPECT_EQ(detailLine(directory, evening), "..              <DIR>      03-14-24   9:05p\r\n");
+    EXPECT_EQ(detailLine(directory, evening), "..              <DIR>      03-14-24   9:05p ..\r\n");
     file.name = "MAKEFILE";
     EXPECT_EQ(detailLine(file, evening).substr(0, 13), "MAKEFILE     ");
 }

@@ -145,15 +145,25 @@ std::string labelText(const RawName& name) {
 }
 
 std::time_t timeOfDos(std::uint16_t date, std::uint16_t time) {
-    std::tm local{};
-    local.tm_year = 80 + (date >> 9);
-    local.tm_mon = std::clamp((date >> 5 & 0x0F) - 1, 0, 11);
-    local.tm_mday = std::clamp(date & 0x1F, 1, 31);
-    local.tm_hour = std::min(time >> 11, 23);
-    local.tm_min = std::min(time >> 5 & 0x3F, 59);
-    local.tm_sec = std::min((time & 0x1F) * 2, 59);
-    local.tm_isdst = -1;
-    return std::mktime(&local);
+    int hour = std::min(time >> 11, 23);
+    // mktime looks at the time zone's file each time; the files of a directory mostly share
+    // their hour, and within an hour local time runs on evenly.
+    thread_local std::uint32_t lastHour = 0xFFFFFFFF;
+    thread_local std::time_t lastStart = 0;
+    std::uint32_t key = std::uint32_t{date} << 5 | static_cast<std::uint32_t>(hour);
+    if (key != lastHour) {
+        std::tm local{};
+        local.tm_year = 80 + (date >> 9);
+        local.tm_mon = std::clamp((date >> 5 & 0x0F) - 1, 0, 11);
+        local.tm_mday = std::clamp(date & 0x1F, 1, 31);
+        local.tm_hour = hour;
+        local.tm_isdst = -1;
+        lastStart = std::mktime(&local);
+        lastHour = key;
+    }
+    int minutes = std::min(time >> 5 & 0x3F, 59);
+    int seconds = std::min((time & 0x1F) * 2, 59);
+    return lastStart + minutes * 60 + seconds;
 }
 
 DosStamp dosOfTime(std::time_t time) {

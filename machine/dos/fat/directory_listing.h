@@ -27,6 +27,7 @@ struct DirectoryListing {
     std::string slots;                // every slot, as read
     std::vector<FoundEntry> entries;  // in disk order, "." and ".." included
     std::optional<FoundEntry> label;  // the root's volume label entry
+    std::size_t end = 0;              // the end marker's slot, or the slot count without one
 
     std::size_t slotCount() const { return slots.size() / EntryBytes; }
     // A file or directory by a typed name, short or long, case-insensitively; never "." or
@@ -39,5 +40,8 @@ struct DirectoryListing {
 };
 
 DirectoryListing readListing(std::uint32_t cluster, std::string slots);
+// After `count` slots from `first` were changed in `listing.slots`: its entries as readListing
+// would give them, only the slots around the change read again.
+void rereadListing(DirectoryListing& listing, std::size_t first, std::size_t count);
 
 }  // namespace quorvex::dos::fat

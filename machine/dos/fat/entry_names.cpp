@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
+#include <unordered_set>
 
 #include "machine/ascii.h"
 #include "machine/dos/code_page_letters.h"
@@ -62,6 +64,17 @@ bool shortNameTaken(const DirectoryListing& listing, const RawName& raw) {
                        [&](const FoundEntry& found) { return found.entry.name == raw; });
 }
 
+// The short names of the directory, looked up at once: a stem many names share tries one
+// number after another.
+std::unordered_set<std::string> takenShortNames(const DirectoryListing& listing) {
+    std::unordered_set<std::string> taken;
+    taken.reserve(listing.entries.size() + 1);
+    if (listing.label) taken.emplace(listing.label->entry.name.data(), RawName().size());
+    for (const FoundEntry& found : listing.entries)
+        taken.emplace(found.entry.name.data(), found.entry.name.size());
+    return taken;
+}
+
 }  // namespace
 
 EntryNames entryNames(std::string_view typed, const DirectoryListing& listing) {
@@ -84,9 +97,11 @@ EntryNames entryNames(std::string_view typed, const DirectoryListing& listing) {
         }
     }
     ShortNameTable table;
+    std::unordered_set<std::string> taken = takenShortNames(listing);
     std::string made = table.giveOne(name, [&](const std::string& candidate) {
         std::optional<RawName> candidateRaw = rawShortName(candidate);
-        return !candidateRaw || shortNameTaken(listing, *candidateRaw);
+        return !candidateRaw ||
+               taken.count(std::string(candidateRaw->data(), candidateRaw->size())) > 0;
     });
     raw = rawShortName(made);
     if (!raw || shortNameTaken(listing, *raw)) throw Failure(FailureCode::BadFileName);

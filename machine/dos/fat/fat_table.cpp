@@ -38,15 +38,30 @@ std::uint32_t FatTable::get(std::uint32_t cluster) const {
     return widened(type_, raw(cluster));
 }
 
+void FatTable::remember(std::size_t at) {
+    std::size_t piece = at / PieceBytes * PieceBytes;
+    if (piece >= bytes_.size() || before_.count(piece)) return;
+    before_.emplace(piece, bytes_.substr(piece, PieceBytes));
+}
+
+bool FatTable::unchanged() const {
+    for (const auto& [at, piece] : before_)
+        if (bytes_.compare(at, piece.size(), piece) != 0) return false;
+    return true;
+}
+
 void FatTable::set(std::uint32_t cluster, std::uint32_t value) {
     bool wasFree = get(cluster) == FreeCluster;
+    std::size_t at = type_ == FatType::Fat32   ? std::size_t{cluster} * 4
+                     : type_ == FatType::Fat16 ? std::size_t{cluster} * 2
+                                               : cluster + cluster / 2;
+    remember(at);
+    remember(at + (type_ == FatType::Fat32 ? 3 : 1));
     if (type_ == FatType::Fat32) {
-        std::size_t at = std::size_t{cluster} * 4;
         put32(bytes_, at, (get32(bytes_, at) & 0xF0000000) | (value & 0x0FFFFFFF));
     } else if (type_ == FatType::Fat16) {
-        put16(bytes_, std::size_t{cluster} * 2, value & 0xFFFF);
+        put16(bytes_, at, value & 0xFFFF);
     } else {
-        std::size_t at = cluster + cluster / 2;
         std::uint32_t pair = get16(bytes_, at);
         std::uint32_t twelve = value & 0xFFF;
         pair = cluster % 2 == 0 ? (pair & 0xF000) | twelve : (pair & 0x000F) | twelve << 4;

@@ -3,6 +3,7 @@
 // Values are given in FAT32's terms whatever the type, so callers need not know it: 0 free,
 // 0x0FFFFFF7 bad, 0x0FFFFFF8 and above the end of a chain.
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -40,12 +41,24 @@ class FatTable {
 
     const std::string& bytes() const { return bytes_; }
 
+    // The pieces of the table changed since the last `settled`, by their offset, as they
+    // were before: what a commit writes, and what it puts back should it fail part way.
+    static constexpr std::size_t PieceBytes = 512;
+    const std::map<std::size_t, std::string>& changedPieces() const { return before_; }
+    // Whether the table is as it was at the last `settled`.
+    bool unchanged() const;
+    // The table as it is now is the disk's.
+    void settled() { before_.clear(); }
+
   private:
+    // Keeps the piece holding byte `at` as it was, before its first change.
+    void remember(std::size_t at);
     std::uint32_t raw(std::uint32_t cluster) const;
 
     FatType type_;
     std::uint32_t clusterCount_;
     std::string bytes_;                                // the table as written to the disk
+    std::map<std::size_t, std::string> before_;        // see changedPieces
     std::uint32_t freeCount_ = 0;                      // free clusters now
     mutable std::uint32_t searchFrom_ = FirstCluster;  // where the next free one may be
 };

@@ -77,7 +77,15 @@ std::unique_ptr<FatVolume> FatVolume::mount(DiskSectors& image, int partition,
         problem = "the image ends before its FAT";
         return nullptr;
     }
-    std::string table = image.read(fatAt, usedFatBytes(geometry));
+    // A FAT is held whole in memory: one larger than any FAT16's that the image does not
+    // even hold is a parameter block to be refused, not hundreds of megabytes to take.
+    constexpr std::uint64_t MostAbsentFatBytes = 1 << 20;
+    std::size_t fatBytes = usedFatBytes(geometry);
+    if (fatBytes > MostAbsentFatBytes && fatAt + fatBytes > image.size()) {
+        problem = "the image ends before the end of its FAT";
+        return nullptr;
+    }
+    std::string table = image.read(fatAt, fatBytes);
     // A write cut short between the copies leaves the first one newest: it is written first.
     bool copiesDiffer = false;
     for (std::uint32_t copy = 1; copy < geometry.fatCount && !copiesDiffer; ++copy) {
@@ -97,8 +105,7 @@ FatVolume::FatVolume(DiskSectors& image, std::uint64_t start, const Geometry& ge
       start_(start),
       imageBytes_(image.size()),
       geometry_(geometry),
-      fat_(std::move(fat)),
-      onDisk_(fat_.bytes()) {}
+      fat_(std::move(fat)) {}
 
 std::string FatVolume::cutShortText() const {
     return "the disk image is shorter than its format: " + withThousands(imageBytes_) + " of " +
@@ -203,6 +210,30 @@ DirectoryListing FatVolume::listing(std::uint32_t cluster) {
     return *rootListing_;
 }
 
+std::optional<FoundEntry> FatVolume::find(std::uint32_t cluster, std::string_view typed) {
+    if (cluster != RootDirectory) {
+        DirectoryListing here = listing(cluster);
+        const FoundEntry* found = here.find(typed);
+        return found ? std::optional<FoundEntry>(*found) : std::nullopt;
+    }
+    if (!rootListing_) rootListing_ = readListing(RootDirectory, readDirectory(RootDirectory));
+    const FoundEntry* found = rootListing_->find(typed);
+    return found ? std::optional<FoundEntry>(*found) : std::nullopt;
+}
+
+void FatVolume::writeBootLabel(const std::string& label) {
+    std::vector<std::uint64_t> sectors = {0};
+    if (geometry_.backupBootSector != 0 && geometry_.backupBootSector < geometry_.reservedSectors)
+        sectors.push_back(geometry_.backupBootSector);
+    for (std::uint64_t sector : sectors) {
+        std::string boot = image_.read(sectorOffset(sector), SectorBytes);
+        // An old parameter block has no field for it: the root's entry alone names the volume.
+        if (std::optional<std::size_t> at = bootLabelOffset(boot))
+            image_.write(sectorOffset(sector) + *at, label);
+    }
+    if (geometry_.serial) geometry_.label = label;
+}
+
 std::vector<std::uint32_t> FatVolume::writtenCopies() const {
     if (!geometry_.mirrored()) return {geometry_.activeFat()};
     std::vector<std::uint32_t> copies;
@@ -233,7 +264,7 @@ void FatVolume::refuseWhenCutShort() const {
 void FatVolume::writeEveryFatCopy() {
     refuseWhenCutShort();
     for (std::uint32_t copy : writtenCopies()) image_.write(fatCopyOffset(copy), fat_.bytes());
-    onDisk_ = fat_.bytes();
+    fat_.settled();
     writeFreeInformation();
 }
 
@@ -245,49 +276,52 @@ void FatVolume::commitFat() {
         return;
     }
     const std::string& now = fat_.bytes();
-    std::size_t sector = geometry_.bytesPerSector;
     struct Run {
         std::size_t at, length;
     };
+    // The pieces that differ from the disk's, joined where they follow one another.
     std::vector<Run> runs;
-    for (std::size_t at = 0; at < now.size(); at += sector) {
-        std::size_t length = std::min(sector, now.size() - at);
-        if (now.compare(at, length, onDisk_, at, length) == 0) continue;
+    for (const auto& [at, before] : fat_.changedPieces()) {
+        if (now.compare(at, before.size(), before) == 0) continue;
         if (!runs.empty() && runs.back().at + runs.back().length == at) {
-            runs.back().length += length;
+            runs.back().length += before.size();
         } else {
-            runs.push_back({at, length});
+            runs.push_back({at, before.size()});
         }
     }
-    if (runs.empty()) return;
+    if (runs.empty()) {
+        fat_.settled();
+        return;
+    }
     refuseWhenCutShort();
-    struct Written {
-        std::uint64_t offset;
-        Run run;
-    };
-    std::vector<Written> written;
+    std::vector<std::uint64_t> written;  // the copies' offsets of each run reached so far
     try {
         for (std::uint32_t copy : writtenCopies()) {
             for (const Run& run : runs) {
                 std::uint64_t offset = fatCopyOffset(copy) + run.at;
-                written.push_back({offset, run});
+                written.push_back(offset);
                 image_.write(offset, std::string_view(now).substr(run.at, run.length));
             }
         }
     } catch (...) {
         // The copies stay equal: what reached some of them goes back, as far as the disk
         // lets it. The FAT in memory keeps the change, for the next commit.
-        for (const Written& undo : written) {
-            try {
-                image_.write(undo.offset,
-                             std::string_view(onDisk_).substr(undo.run.at, undo.run.length));
-            } catch (...) {
-                break;
+        const auto& pieces = fat_.changedPieces();
+        try {
+            for (std::size_t index = 0; index < written.size(); ++index) {
+                const Run& run = runs[index % runs.size()];
+                std::string before;
+                for (auto piece = pieces.find(run.at);
+                     piece != pieces.end() && piece->first < run.at + run.length; ++piece)
+                    before += piece->second;
+                image_.write(written[index], before);
             }
+        } catch (...) {
+            // The first failure is the one reported.
         }
         throw;
     }
-    onDisk_ = now;
+    fat_.settled();
     writeFreeInformation();
 }
 

@@ -72,14 +72,20 @@ class FatVolume {
     void writeSlots(std::uint32_t directory, std::size_t slot, std::string_view bytes);
     // A directory as DOS reads it; the root's is kept from one look to the next.
     DirectoryListing listing(std::uint32_t cluster);
+    // A file or directory of a directory by a typed name, as DirectoryListing::find; the
+    // root's looked up where it is kept, without a copy of it.
+    std::optional<FoundEntry> find(std::uint32_t cluster, std::string_view typed);
     // The root as its writer has it now, after its last writeSlots.
     void keepRootListing(const DirectoryListing& root) { rootListing_ = root; }
+
+    // The label field of the boot sector, and of its FAT32 backup, as `label` (11 bytes).
+    void writeBootLabel(const std::string& label);
 
     // Writes each sector of the FAT in memory that differs from the disk's, to every copy.
     // A failure puts back what it had written already, so the copies stay equal. Copies found
     // unequal at the mount are all written whole, from the first.
     void commitFat();
-    bool fatCommitted() const { return fat_.bytes() == onDisk_; }
+    bool fatCommitted() const { return fat_.unchanged(); }
     // Writes the whole FAT in memory to every copy (CHKDSK /F, whose copies may differ).
     void writeEveryFatCopy();
 
@@ -98,8 +104,7 @@ class FatVolume {
     std::uint64_t start_;
     std::uint64_t imageBytes_;  // as long as the image was when mounted
     Geometry geometry_;
-    FatTable fat_;        // as the volume stands now
-    std::string onDisk_;  // the first copy as the disk holds it
+    FatTable fat_;  // as the volume stands now
     // The root directory as the disk holds it, once read: no file's data ever lies there, so
     // only slots written here change it.
     std::optional<std::string> root_;

@@ -170,8 +170,7 @@ std::optional<ImageDrive::Located> ImageDrive::locate(const Components& path) co
             located.directory = located.entry->entry.firstCluster;
             if (located.directory == RootDirectory) throw Failure(DiskMediaError);
         }
-        DirectoryListing here = listing(located.directory);
-        const FoundEntry* found = here.find(path[index]);
+        std::optional<FoundEntry> found = volume_->find(located.directory, path[index]);
         if (!found) {
             if (index + 1 < path.size()) throw Failure(PathNotFound);
             return std::nullopt;

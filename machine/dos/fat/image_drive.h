@@ -30,6 +30,7 @@ class ImageDrive final : public Drive, private FileKeeper {
     DriveMapping::Kind kind() const override { return kind_; }
     bool ready() const override;
     std::string label() const override;
+    void setLabel(const std::string& label) override;
     std::uint32_t serial() const override;
     DiskSpace space() const override;
 

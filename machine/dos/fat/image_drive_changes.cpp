@@ -61,7 +61,7 @@ void ImageDrive::writeListingSlots(DirectoryListing& listing, std::size_t first,
                                    const std::string& bytes) {
     volume_->writeSlots(listing.cluster, first, bytes);
     listing.slots.replace(first * EntryBytes, bytes.size(), bytes);
-    listing = readListing(listing.cluster, std::move(listing.slots));
+    rereadListing(listing, first, bytes.size() / EntryBytes);
     if (listing.cluster == RootDirectory) volume_->keepRootListing(listing);
 }
 

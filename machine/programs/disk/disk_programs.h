@@ -1,5 +1,5 @@
 #pragma once
-// The disk programs of the system drive: DELTREE, FORMAT and CHKDSK.
+// The disk programs of the system drive: DELTREE, FORMAT, CHKDSK and LABEL.
 #include <string_view>
 
 namespace quorvex::dos {
@@ -16,5 +16,8 @@ int formatMain(dos::Process& process, std::string_view commandTail);
 // CHKDSK [drive:] [/F]: the drive's space and what its files take; an image's FAT and chains
 // checked, and with /F mended.
 int chkdskMain(dos::Process& process, std::string_view commandTail);
+// LABEL [drive:][label]: shows, sets or (asked with no label typed) takes away an image's
+// volume label.
+int labelMain(dos::Process& process, std::string_view commandTail);
 
 }  // namespace quorvex::programs
