@@ -62,14 +62,6 @@ std::optional<MoveCommand> parseMove(dos::Process& process, std::string_view tai
     return command;
 }
 
-// MOVE tells its paths in small letters.
-std::string lowerCase(std::string text) {
-    for (char& character : text)
-        if (character >= 'A' && character <= 'Z')
-            character = static_cast<char>(character - 'A' + 'a');
-    return text;
-}
-
 class Mover {
   public:
     Mover(dos::Process& process, Overwrite overwrite)
