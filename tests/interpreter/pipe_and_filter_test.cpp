@@ -122,6 +122,16 @@ TEST_F(PipeAndFilterTest, MoreWaitsForAKeyAfterEachScreen) {
     run("MORE LONG.TXT");
     EXPECT_EQ(row(59), "line 59") << screen();
     EXPECT_FALSE(screenShows("line 60"));
+    // In an interpreter started by exec, Ctrl+C at the pause ends the line with ^C, and the
+    // file between the two sides is gone with it.
+    std::set<std::string> before = files();
+    video().clear();
+    video().setCursor(1, 1);
+    script.key('\x03', 200);
+    machine().exec("Z:\\COMMAND.COM", "/C TYPE LONG.TXT | MORE");
+    EXPECT_TRUE(screenShows("-- More --^C")) << screen();
+    EXPECT_FALSE(screenShows("line 60"));
+    EXPECT_EQ(files(), before);
     run("MORE < NOTES.TXT");
     EXPECT_EQ(rows(1, 3), (std::vector<std::string>{"an apple a day", "keeps", "the doctor away"}));
 }
