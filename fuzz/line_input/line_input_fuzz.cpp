@@ -25,7 +25,7 @@ using namespace quorvex;
 using fuzz::FuzzInput;
 using fuzz::require;
 
-constexpr char Enter = 13, Backspace = 8, Escape = 27, ControlC = 3;
+constexpr char Enter = 13, Backspace = 8, Escape = 27, ControlC = 3, Tab = 9;
 constexpr std::size_t ShellLineLength = 255;
 
 const testing::TempTree& tree() {
@@ -65,6 +65,16 @@ std::vector<std::string> shellLines(const std::vector<std::string>& keys) {
     }
     lines.pop_back();
     return lines;
+}
+
+// Whether Tab comes before the first Enter: the line then holds names of the tree's files, which
+// only the property of its length is checked against.
+bool completesNames(const std::vector<std::string>& keys) {
+    for (const std::string& key : keys) {
+        if (key == std::string(1, Enter)) return false;
+        if (key == std::string(1, Tab)) return true;
+    }
+    return false;
 }
 
 // The prompt's editing, with no lines typed before: insert at the cursor (Insert switches to
@@ -144,7 +154,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             require(std::isfinite(answer), "a number is finite");
         } else {
             std::string answer = interpreter::readCommandLine(machine);
-            require(answer == promptLine(keys), "the prompt's line is what the keys built");
+            if (completesNames(keys)) {
+                require(answer.size() <= interpreter::CommandLineLength, "the line fits");
+            } else {
+                require(answer == promptLine(keys), "the prompt's line is what the keys built");
+            }
         }
     } catch (const ScriptExhausted&) {
         // Every line was refused: the input asks again.

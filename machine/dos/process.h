@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "machine/dos/command_history.h"
 #include "machine/dos/dos.h"
 #include "machine/dos/environment.h"
 #include "machine/pc/clock.h"
@@ -66,6 +67,9 @@ class Process {
     // its exit code; a path that names no program that can be started fails with 5.
     virtual int exec(std::string_view program, std::string_view tail) = 0;
 
+    // The lines typed at the interpreter's prompts since the machine started.
+    CommandHistory& commandHistory() { return commandHistory_; }
+
     // Standard output: the redirection's sink, else the teletype.
     void writeOutput(std::string_view text);
     bool outputRedirected() const { return outputSink_ != nullptr; }
@@ -109,8 +113,9 @@ class Process {
   private:
     OutputSink* outputSink_ = nullptr;    // redirected standard output, if any
     InputSource* inputSource_ = nullptr;  // redirected standard input, if any
-    bool seriesOpen_ = false;             // a Series lives
-    bool replaceAll_ = false;             // "All" answered in it
+    CommandHistory commandHistory_;
+    bool seriesOpen_ = false;  // a Series lives
+    bool replaceAll_ = false;  // "All" answered in it
 };
 
 // A built-in program: a file of the system drive and the code it runs.

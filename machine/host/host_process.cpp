@@ -76,7 +76,9 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
 
 // In the child, between fork and exec: only calls that are safe there.
 [[noreturn]] void startChild(const char* program, char* const* argv, char* const* envp,
-                             const char* directory) {
+                             const char* directory, int input, int output) {
+    if (input >= 0 && ::dup2(input, 0) < 0) _exit(126);
+    if (output >= 0 && ::dup2(output, 1) < 0) _exit(126);
     for (int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGTSTP, SIGTTIN, SIGTTOU,
                        SIGWINCH, SIGCHLD, SIGALRM})
         ::signal(signal, SIG_DFL);
@@ -105,9 +107,23 @@ HostProcess::HostProcess(const HostCommand& command, int rows, int columns) {
     winsize size{};
     size.ws_row = static_cast<unsigned short>(rows);
     size.ws_col = static_cast<unsigned short>(columns);
+    int output[2] = {-1, -1};
+    if (command.captureOutput && ::pipe2(output, O_CLOEXEC) != 0)
+        throw std::system_error(errno, std::generic_category(), "pipe");
     pid_ = ::forkpty(&master_, nullptr, nullptr, &size);
-    if (pid_ < 0) throw std::system_error(errno, std::generic_category(), "forkpty");
-    if (pid_ == 0) startChild(program.c_str(), argv.data(), envp.data(), directory.c_str());
+    if (pid_ < 0) {
+        int error = errno;
+        if (output[0] >= 0) ::close(output[0]), ::close(output[1]);
+        throw std::system_error(error, std::generic_category(), "forkpty");
+    }
+    if (pid_ == 0)
+        startChild(program.c_str(), argv.data(), envp.data(), directory.c_str(), command.input,
+                   output[1]);
+    if (output[1] >= 0) {
+        ::close(output[1]);
+        captured_ = output[0];
+        ::fcntl(captured_, F_SETFL, ::fcntl(captured_, F_GETFL) | O_NONBLOCK);
+    }
     ::fcntl(master_, F_SETFD, FD_CLOEXEC);
     ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
 }
@@ -128,6 +144,27 @@ HostProcess::~HostProcess() {
         }
     }
     if (master_ >= 0) ::close(master_);
+    if (captured_ >= 0) ::close(captured_);
+}
+
+std::string HostProcess::readCaptured() {
+    std::string bytes;
+    char buffer[16384];
+    while (captured_ >= 0) {
+        ssize_t count = ::read(captured_, buffer, sizeof buffer);
+        if (count > 0) {
+            bytes.append(buffer, static_cast<std::size_t>(count));
+            if (bytes.size() >= 1 << 20) break;
+            continue;
+        }
+        if (count < 0 && errno == EINTR) continue;
+        if (count == 0) {  // the program and all it started closed it
+            ::close(captured_);
+            captured_ = -1;
+        }
+        break;
+    }
+    return bytes;
 }
 
 std::string HostProcess::readAvailable() {
@@ -162,8 +199,8 @@ void HostProcess::write(std::string_view bytes) {
 }
 
 void HostProcess::waitForOutput(std::chrono::milliseconds limit) {
-    pollfd master{master_, POLLIN, 0};
-    ::poll(&master, 1, static_cast<int>(limit.count()));
+    pollfd ends[2] = {{master_, POLLIN, 0}, {captured_, POLLIN, 0}};
+    ::poll(ends, captured_ >= 0 ? 2 : 1, static_cast<int>(limit.count()));
 }
 
 std::optional<int> HostProcess::exited() {

@@ -15,6 +15,8 @@ struct HostCommand {
     std::filesystem::path program;       // the host file to run
     std::vector<std::string> arguments;  // after the program's own name
     std::filesystem::path directory;     // current for the program
+    int input = -1;                      // standard input from this descriptor; -1: the terminal
+    bool captureOutput = false;  // standard output kept apart from the terminal (readCaptured)
 };
 
 // Whether the host lets this process run the file (its execute permission).
@@ -31,6 +33,9 @@ class HostProcess {
 
     // What the program wrote and nobody read yet; empty when nothing is waiting.
     std::string readAvailable();
+    // What the program wrote to its standard output, when that is kept apart: what is waiting
+    // now, without blocking.
+    std::string readCaptured();
     // Writes every byte (input the program has not read waits in the terminal).
     void write(std::string_view bytes);
     // Sleeps until the program writes or `limit` passes.
@@ -43,6 +48,7 @@ class HostProcess {
 
     int pid_ = -1;
     int master_ = -1;
+    int captured_ = -1;  // the read end of the program's standard output, when kept apart
     std::optional<int> status_;
 };
 

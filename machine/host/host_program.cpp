@@ -1,6 +1,11 @@
 #include "machine/host/host_program.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <optional>
 #include <string>
+#include <system_error>
 #include <utility>
 
 #include "machine/dos/dos.h"
@@ -65,22 +70,83 @@ std::vector<std::string> hostArguments(std::string_view tail) {
     return words;
 }
 
+namespace {
+// Redirected standard input, read to its end into a host file with no name for the program.
+class InputFile {
+  public:
+    explicit InputFile(dos::Process& process) : file_(std::tmpfile()) {
+        if (!file_) throw std::system_error(errno, std::generic_category(), "tmpfile");
+        std::string bytes;
+        for (std::string piece = process.readInput(); !piece.empty(); piece = process.readInput()) {
+            bytes += piece;
+            if (bytes.size() >= 1 << 16) flush(bytes);
+        }
+        flush(bytes);
+        std::rewind(file_.get());
+    }
+    int descriptor() const { return ::fileno(file_.get()); }
+
+  private:
+    void flush(std::string& bytes) {
+        if (std::fwrite(bytes.data(), 1, bytes.size(), file_.get()) != bytes.size() ||
+            std::fflush(file_.get()) != 0)
+            throw std::system_error(errno, std::generic_category(), "tmpfile");
+        bytes.clear();
+    }
+    struct Closer {
+        void operator()(std::FILE* file) const { std::fclose(file); }
+    };
+    std::unique_ptr<std::FILE, Closer> file_;
+};
+
+// What the program's terminal shows while its standard output goes elsewhere (what it writes
+// to its standard error), written on the screen as it stands.
+void writeOnScreen(dos::Process& process, std::string_view bytes) {
+    std::string text;
+    for (char character : bytes) {
+        if (character == '\n' && (text.empty() || text.back() != '\r')) text.push_back('\r');
+        text.push_back(character);
+    }
+    process.teletype().write(text);
+}
+}  // namespace
+
 int runHostProgram(dos::Process& process, const HostCommand& command) {
     pc::VideoMemory& video = process.video();
-    if (video.mode() != pc::VideoMode::Text80x25) video.setMode(pc::VideoMode::Text80x25);
+    // A program whose standard output is redirected draws nothing of its own on the screen.
+    bool outputAside = process.outputRedirected();
+    if (!outputAside && video.mode() != pc::VideoMode::Text80x25)
+        video.setMode(pc::VideoMode::Text80x25);
     HostTerminal terminal(video);
-    HostProcess child(command, terminal.rows(), terminal.columns());
+    std::optional<InputFile> input;
+    HostCommand streams = command;
+    if (process.inputRedirected()) {
+        input.emplace(process);
+        streams.input = input->descriptor();
+    }
+    streams.captureOutput = outputAside;
+    HostProcess child(streams, terminal.rows(), terminal.columns());
+    auto show = [&](const std::string& output) {
+        if (output.empty()) return;
+        if (outputAside) {
+            writeOnScreen(process, output);
+            return;
+        }
+        terminal.write(output);
+        child.write(terminal.takeReplies());
+        terminal.drawInto(video);
+    };
     for (;;) {
         std::string output = child.readAvailable();
-        if (!output.empty()) {
-            terminal.write(output);
-            child.write(terminal.takeReplies());
-            terminal.drawInto(video);
-        }
+        show(output);
+        std::string captured = child.readCaptured();
+        if (!captured.empty()) process.writeOutput(captured);
         if (auto status = child.exited()) {
             // What it wrote just before it ended.
-            terminal.write(child.readAvailable());
-            terminal.drawInto(video);
+            show(child.readAvailable());
+            for (captured = child.readCaptured(); !captured.empty();
+                 captured = child.readCaptured())
+                process.writeOutput(captured);
             return *status & 255;
         }
         while (auto key = process.keyboard().pop()) child.write(terminal.keyBytes(*key));
@@ -89,7 +155,7 @@ int runHostProgram(dos::Process& process, const HostCommand& command) {
         } catch (const Interrupted&) {
             child.write(ControlC);  // the terminal turns it into the program's interrupt
         }
-        if (output.empty()) {
+        if (output.empty() && captured.empty()) {
             child.waitForOutput(OutputWait);
             process.waitForInput(process.clock().milliseconds() + InputWaitMs);
         }

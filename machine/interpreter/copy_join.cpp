@@ -7,6 +7,7 @@
 #include "machine/dos/pending_file.h"
 #include "machine/dos/process.h"
 #include "machine/failure.h"
+#include "machine/failure_text.h"
 #include "machine/interpreter/command_line.h"
 #include "machine/interpreter/execute.h"
 #include "machine/interpreter/listing_format.h"
@@ -57,13 +58,22 @@ class JoinTarget {
 
     void write(std::string_view bytes) {
         session_.process.keepAlive();
+        failedWriting_ = true;
         pending_->file().write(bytes);
+        failedWriting_ = false;
     }
-    void commit() { pending_->commit(); }
+    void commit() {
+        failedWriting_ = true;
+        pending_->commit();
+        failedWriting_ = false;
+    }
+    // Whether the failure thrown came from writing the destination, not reading a source.
+    bool failedWriting() const { return failedWriting_; }
 
   private:
     Session& session_;
     std::unique_ptr<dos::PendingFile> pending_;
+    bool failedWriting_ = false;
 };
 
 void appendFile(Session& session, JoinTarget& target, const std::string& path, bool binary) {
@@ -160,17 +170,29 @@ void runJoin(Session& session, const JoinCommand& command) {
         return;
     }
     JoinTarget target(session, destination, existing.has_value());
-    for (const std::string& file : files) {
-        if (isConsole(file)) {
-            appendTyped(session, target);
-            continue;
+    try {
+        for (const std::string& file : files) {
+            if (isConsole(file)) {
+                appendTyped(session, target);
+                continue;
+            }
+            say(session, upperCase(shownName(file)));
+            session.failureDrive = driveNamedIn(file, dos.currentDrive());
+            appendFile(session, target, file, command.binary);
         }
-        say(session, upperCase(shownName(file)));
-        session.failureDrive = driveNamedIn(file, dos.currentDrive());
-        appendFile(session, target, file, command.binary);
+        session.failureDrive = driveNamedIn(destination, dos.currentDrive());
+        target.commit();
+    } catch (const Failure& failure) {
+        // The destination stays as it was: its pending file goes with the target.
+        bool writing = target.failedWriting();
+        if (writing) session.failureDrive = driveNamedIn(destination, dos.currentDrive());
+        std::string message = failureMessage(failure.code(), failureDriveLetter(session));
+        if (writing && failure.code() == FailureCode::DeviceFault)
+            message = "Insufficient disk space";
+        complain(session, message + " - " + shownName(destination) + " not copied");
+        say(session, rightAligned("0", 9) + " file(s) copied");
+        return;
     }
-    session.failureDrive = driveNamedIn(destination, dos.currentDrive());
-    target.commit();
     say(session, rightAligned("1", 9) + " file(s) copied");
     session.errorLevel = 0;
 }

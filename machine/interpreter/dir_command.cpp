@@ -154,7 +154,14 @@ class NameWriter {
     NameWriter(Listing& listing, std::string_view displayPath)
         : listing_(listing), displayPath_(displayPath) {}
 
-    void write(const dos::DirectoryEntry& entry) {
+    void write(const dos::DirectoryEntry& shown) {
+        dos::DirectoryEntry lowered;
+        if (listing_.options.lowerCase) {
+            lowered = shown;
+            lowered.name = lowerCase(shown.name);
+            lowered.longName = lowerCase(shown.longName);
+        }
+        const dos::DirectoryEntry& entry = listing_.options.lowerCase ? lowered : shown;
         switch (listing_.options.style) {
             case ListingStyle::Wide:
                 if (rows_.add(wideName(entry))) listing_.writer.write(rows_.takeRow());
@@ -165,7 +172,9 @@ class NameWriter {
             case ListingStyle::Bare: {
                 bool withPath = listing_.options.recursion == Recursion::Subdirectories;
                 std::string name = pc::codePage437Text(entry.longName);
-                listing_.writer.write((withPath ? joinPath(displayPath_, name) : name) + "\r\n");
+                std::string line = withPath ? joinPath(displayPath_, name) : name;
+                if (listing_.options.lowerCase) line = lowerCase(line);
+                listing_.writer.write(line + "\r\n");
                 return;
             }
         }

@@ -107,6 +107,10 @@ bool applySwitch(std::string_view word, DirOptions& options) {
             if (word.size() != 2) return false;
             options.paging = Paging::PauseEachScreen;
             return true;
+        case 'L':
+            if (word.size() != 2) return false;
+            options.lowerCase = true;
+            return true;
         case 'A':
             return parseAttributes(switchLetters(word), options.attributes);
         case 'O':

@@ -34,6 +34,7 @@ struct DirOptions {
     Paging paging = Paging::Continuous;              // /P
     AttributeFilter attributes;                      // /A
     std::vector<SortKey> order;                      // /O; empty keeps the directory's own order
+    bool lowerCase = false;                          // /L: names in small letters
     std::string target;  // the path or pattern; empty: the current directory
 };
 

@@ -14,6 +14,7 @@
 #include "machine/interpreter/dir_target.h"
 #include "machine/interpreter/execute.h"
 #include "machine/interpreter/file_copy.h"
+#include "machine/interpreter/file_transfer.h"
 #include "machine/interpreter/internal_commands.h"
 #include "machine/interpreter/listing_format.h"
 #include "machine/interpreter/matching_files.h"
@@ -113,16 +114,7 @@ void reportCopyFailure(Session& session, FailureCode code, const std::string& fr
         complain(session, failureMessage(code, letter) + " - " + shownName(from) + " not copied");
         return;
     }
-    std::string message = failureMessage(code, failureDriveLetter(session));
-    if (code == FailureCode::DeviceFault) {
-        try {
-            std::optional<dos::DirectoryEntry> source = dos.stat(from);
-            if (source && dos.diskSpace(dos.parse(to).drive).freeBytes < source->size)
-                message = "Insufficient disk space";
-        } catch (const Failure&) {
-            // The plain message, then.
-        }
-    }
+    std::string message = copyFailureMessage(dos, code, failureDriveLetter(session), from, to);
     complain(session, message + " - " + shownName(to) + " not copied");
 }
 

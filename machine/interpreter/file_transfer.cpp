@@ -4,6 +4,7 @@
 
 #include "machine/dos/dos.h"
 #include "machine/failure.h"
+#include "machine/failure_text.h"
 
 namespace quorvex::interpreter {
 
@@ -34,6 +35,20 @@ CopyResult copyFileByPath(dos::Dos& dos, const std::string& from, const std::str
     std::unique_ptr<dos::HeldDirectory> targetDirectory = dos.holdDirectory(target.directory);
     CopyEnds ends{*sourceDirectory, *file, *targetDirectory, target.name};
     return copyOneFile(ends, destination, progress, ways);
+}
+
+std::string copyFailureMessage(const dos::Dos& dos, FailureCode code, char driveLetter,
+                               const std::string& from, const std::string& to) {
+    if (code == FailureCode::DeviceFault) {
+        try {
+            std::optional<dos::DirectoryEntry> source = dos.stat(from);
+            if (source && dos.diskSpace(dos.parse(to).drive).freeBytes < source->size)
+                return "Insufficient disk space";
+        } catch (const Failure&) {
+            // The plain message, then.
+        }
+    }
+    return failureMessage(code, driveLetter);
 }
 
 }  // namespace quorvex::interpreter

@@ -25,7 +25,7 @@ void workAtPrompt(Session& session) {
         }
         std::string line;
         try {
-            line = interpreter::readCommandLine(session.process, session.history);
+            line = interpreter::readCommandLine(session.process, session.process.commandHistory());
         } catch (const Interrupted&) {
             interpreter::writeToScreen(session, "^C\r\n");  // the line typed so far is dropped
             continue;

@@ -33,7 +33,6 @@ struct Session {
     // ERRORLEVEL: the exit code of the last program run, NotRun after a line that could not be
     // carried out (a program not found or not startable, a failure reported).
     int errorLevel = 0;
-    CommandHistory history;  // the lines typed at the prompt, for Up and Down
 };
 
 // Writes `text` and a line end where the running command's output goes.

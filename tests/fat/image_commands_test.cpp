@@ -79,5 +79,19 @@ TEST_F(ImageCommandsTest, FileCommandsLeaveTheImageWhole) {
     EXPECT_TRUE(checkerFindsNothing());
 }
 
+// A copy that does not fit leaves no name behind on the image, and MOVE keeps its source.
+TEST_F(ImageCommandsTest, ACopyThatDoesNotFitLeavesNothingAndMoveKeepsTheSource) {
+    tree.file("c/BIG.BIN", patterned(1600 * 1024, 7));
+    std::set<std::string> before = mtoolsTree();
+    for (const char* line : {"XCOPY C:\\BIG.BIN A:\\", "MOVE C:\\BIG.BIN A:\\",
+                             "COPY /B C:\\BIG.BIN+A:\\B.TXT A:\\JOINED.BIN"}) {
+        run(line);
+        EXPECT_EQ(mtoolsTree(), before) << line << "\n" << screen();
+        EXPECT_TRUE(shows("nsufficient disk space")) << line << "\n" << screen();
+        EXPECT_TRUE(std::filesystem::exists(tree.root() / "c/BIG.BIN")) << line;
+        EXPECT_TRUE(checkerFindsNothing()) << line;
+    }
+}
+
 }  // namespace
 }  // namespace quorvex::testing

@@ -135,6 +135,52 @@ TEST_F(SessionTest, UpAndDownStepThroughTheLinesTypedBefore) {
         << screen();
 }
 
+// The history outlives the interpreter that took it: the next one started recalls its lines,
+// and F1 and F3 copy from the last line typed.
+TEST_F(SessionTest, TheLastLineAndTheHistoryOutliveTheInterpreter) {
+    const std::string up = pc::extendedKey(pc::scan::Up), f1 = pc::extendedKey(59),
+                      f3 = pc::extendedKey(61), left = pc::extendedKey(pc::scan::Left);
+    tree.file("REPORT.TXT", "r");
+    tree.file("README.TXT", "r");
+    tree.directory("My Documents");
+    script.type("ECHO alpha\rEXIT\r");
+    commandInterpreterMain(machine(), "");
+    video().clear();
+    video().setCursor(1, 1);
+    script.key(up).key(up).type("\rEXIT\r");
+    commandInterpreterMain(machine(), "");
+    EXPECT_EQ(rows(1, 2), (std::vector<std::string>{"C:\\>ECHO alpha", "alpha"})) << screen();
+    struct Case {
+        std::vector<std::string> keys;  // before Enter
+        const char* shown;              // the line as it stands on the screen after the prompt
+    };
+    const Case cases[] = {
+        {{f3}, "ECHO alpha"},
+        {{f1, f1, f1}, "ECH"},
+        {{"ECHO be", f3}, "ECHO bepha"},
+        {{"ECHO ", f3, left, left, "X"}, "ECHO alpXha"},
+        {{"TYPE re", "\t"}, "TYPE README.TXT"},
+        {{"TYPE re", "\t", "\t"}, "TYPE REPORT.TXT"},
+        {{"TYPE re", "\t", "\t", "\t"}, "TYPE README.TXT"},
+        {{"CD my", "\t"}, "CD \"My Documents\""},
+        {{"ECHO zz", "\t"}, "ECHO zz"},
+    };
+    for (const Case& test : cases) {
+        video().clear();
+        video().setCursor(1, 1);
+        script.type("ECHO alpha\r");
+        for (const std::string& key : test.keys) {
+            if (key.size() == 2 && key.front() == '\0')
+                script.key(key);
+            else
+                script.type(key);
+        }
+        script.key('\x1b').type("EXIT\r");
+        commandInterpreterMain(machine(), "");
+        EXPECT_EQ(row(4), std::string("C:\\>") + test.shown + "\\") << screen();
+    }
+}
+
 TEST_F(SessionTest, ALineWrappedAtTheBottomIsEditedWhereItScrolledTo) {
     const std::string as(70, 'a'), bs(10, 'b');
     video().setCursor(60, 1);

@@ -112,6 +112,22 @@ TEST_F(HostProgramTest, AFifoNamedLikeAProgramIsRefused) {
     EXPECT_EQ(row(1), "Cannot run C:\\PIPE.COM: not a program for this machine") << screen();
 }
 
+// A host program on either side of a pipe, or redirected, reads and writes the files between,
+// its standard error still on the screen.
+TEST_F(HostProgramTest, AHostProgramTakesPipesAndRedirection) {
+    hostScript("UPPER.COM", "tr a-z A-Z\necho 'said on the side' >&2\n");
+    hostScript("HELLO.COM", "printf 'hello\\nworld\\n'\n");
+    tree.file("WORDS.TXT", "pear\r\napple\r\n");
+    run("TYPE WORDS.TXT | UPPER | SORT");
+    EXPECT_EQ(video().mode(), pc::VideoMode::Grid80x60);
+    EXPECT_EQ(rows(1, 3), (std::vector<std::string>{"said on the side", "APPLE", "PEAR"}))
+        << screen();
+    run("HELLO | FIND \"wor\"");
+    EXPECT_EQ(row(1), "world") << screen();
+    run("UPPER < WORDS.TXT > OUT.TXT");
+    EXPECT_EQ(hostBytes(tree.root() / "OUT.TXT"), "PEAR\r\nAPPLE\r\n");
+}
+
 TEST_F(HostProgramTest, CtrlCInterruptsTheProgram) {
     hostScript("WAIT.COM", "echo waiting\nsleep 30\necho never\n");
     script.key('\x03', 500);

@@ -14,6 +14,7 @@ class PipeAndFilterTest : public InterpreterTest {
         InterpreterTest::SetUp();
         tree.file("FRUIT.TXT", "pear\r\nApple\r\nbanana\r\ncherry\r\n");
         tree.file("NOTES.TXT", "an apple a day\nkeeps\nthe doctor away\n");
+        tree.file("TWO.BAT", "@ECHO zulu\r\n@ECHO alpha\r\n");
     }
     // The line's ERRORLEVEL.
     int runCode(std::string_view line) {
@@ -41,6 +42,9 @@ TEST_F(PipeAndFilterTest, EachSideOfAPipeFeedsTheNext) {
         {"ECHO hello world | MORE", {"hello world", ""}},
         {"ECHO \"a | b\"", {"\"a | b\"", ""}},
         {"FIND \"a\" NOTES.TXT | FIND /N \"away\"", {"[4]the doctor away", ""}},
+        // A batch file's output, and a second interpreter reading the pipe.
+        {"TWO | SORT", {"alpha", "zulu", ""}},
+        {"TYPE FRUIT.TXT | COMMAND /C FIND \"ch\"", {"cherry", ""}},
         {"NOSUCH | SORT", {"Bad command or file name", ""}},
         {"TYPE NOWHERE.TXT | SORT", {"File not found", ""}},
         // An explicit redirection of one side wins over the pipe.
@@ -122,6 +126,16 @@ TEST_F(PipeAndFilterTest, MoreWaitsForAKeyAfterEachScreen) {
     run("MORE LONG.TXT");
     EXPECT_EQ(row(59), "line 59") << screen();
     EXPECT_FALSE(screenShows("line 60"));
+    // In an interpreter started by exec, Ctrl+C at the pause ends the line with ^C, and the
+    // file between the two sides is gone with it.
+    std::set<std::string> before = files();
+    video().clear();
+    video().setCursor(1, 1);
+    script.key('\x03', 200);
+    machine().exec("Z:\\COMMAND.COM", "/C TYPE LONG.TXT | MORE");
+    EXPECT_TRUE(screenShows("-- More --^C")) << screen();
+    EXPECT_FALSE(screenShows("line 60"));
+    EXPECT_EQ(files(), before);
     run("MORE < NOTES.TXT");
     EXPECT_EQ(rows(1, 3), (std::vector<std::string>{"an apple a day", "keeps", "the doctor away"}));
 }

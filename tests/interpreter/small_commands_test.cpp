@@ -115,5 +115,30 @@ TEST_F(SmallCommandsTest, TreeDrawsTheDirectoriesAndFiles) {
     EXPECT_EQ(row(1), "Invalid path - NOWHERE");
 }
 
+TEST_F(SmallCommandsTest, DirSwitchesCombine) {
+    tree.file("BETA.TXT", "bb");
+    tree.file("ALPHA.TXT", "a");
+    tree.file("SUB/GAMMA.LOG", "ccc");
+    struct Case {
+        const char* line;
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        {"DIR /B /L /O:-N *.TXT", {"beta.txt", "alpha.txt", ""}},
+        {"DIR /B /O:S /A:-D", {"ALPHA.TXT", "BETA.TXT", ""}},
+        {"DIR /S /B /L *.LOG", {"c:\\sub\\gamma.log", ""}},
+        {"DIR /B /A:D /L", {"sub", ""}},
+        {"DIR /L /X", {"Invalid switch - /X"}},
+    };
+    for (const Case& test : cases) {
+        run(test.line);
+        EXPECT_EQ(rows(1, static_cast<int>(test.rows.size())), test.rows) << test.line << "\n"
+                                                                          << screen();
+    }
+    run("DIR /W /L");
+    EXPECT_TRUE(screenShows("[sub]")) << screen();
+    EXPECT_TRUE(screenShows("alpha.txt")) << screen();
+}
+
 }  // namespace
 }  // namespace quorvex::testing

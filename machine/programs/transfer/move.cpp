@@ -62,14 +62,6 @@ std::optional<MoveCommand> parseMove(dos::Process& process, std::string_view tai
     return command;
 }
 
-// MOVE tells its paths in small letters.
-std::string lowerCase(std::string text) {
-    for (char& character : text)
-        if (character >= 'A' && character <= 'Z')
-            character = static_cast<char>(character - 'A' + 'a');
-    return text;
-}
-
 class Mover {
   public:
     Mover(dos::Process& process, Overwrite overwrite)
@@ -83,18 +75,22 @@ class Mover {
     bool moveFile(const std::string& from, const std::string& to) {
         std::string shownFrom = lowerCase(dos_.parse(from).text());
         std::string shownTo = lowerCase(dos_.parse(to).text());
+        bool told = false;
         try {
             std::optional<dos::DirectoryEntry> existing = dos_.stat(to);
             if (existing && dos_.parse(from).text() == dos_.parse(to).text()) existing.reset();
             if (existing && !interpreter::mayReplace(process_, overwrite_, to, *existing))
                 return true;
             process_.writeOutput(shownFrom + " => " + shownTo);
+            told = true;
             carry(from, to, existing.has_value());
             process_.writeOutput(" [ok]\r\n");
             return true;
         } catch (const Failure& failure) {
-            process_.writeOutput(" [" + lowerCase(failureMessage(failure.code(), letterOf(to))) +
-                                 "]\r\n");
+            if (!told) process_.writeOutput(shownFrom + " => " + shownTo);
+            std::string message =
+                interpreter::copyFailureMessage(dos_, failure.code(), letterOf(to), from, to);
+            process_.writeOutput(" [" + lowerCase(message) + "]\r\n");
             return false;
         }
     }

@@ -241,8 +241,9 @@ class Xcopy {
         } catch (const Failure& failure) {
             char letter =
                 static_cast<char>('A' + interpreter::driveNamedIn(to, dos_.currentDrive()));
-            process_.writeOutput(failureMessage(failure.code(), letter) + " - " + upperCase(shown) +
-                                 "\r\n");
+            std::string message =
+                interpreter::copyFailureMessage(dos_, failure.code(), letter, event.path, to);
+            process_.writeOutput(message + " - " + upperCase(shown) + "\r\n");
             // A full disk or a drive gone stops it; a file's own trouble does not.
             FailureCode code = failure.code();
             stopped_ = code == FailureCode::DeviceFault || code == FailureCode::DiskNotReady ||
