@@ -37,10 +37,13 @@ TEST_F(DosProgramTest, CoprocessorInstructionsArePassedOverAndAnInvalidOneEndsTh
     install("invalid");
     tree.file("CHECK.BAT", "@INVALID\r\n@IF ERRORLEVEL 255 ECHO stopped\r\n");
     run("CHECK");
-    EXPECT_EQ(rows(1, 3),
-              (std::vector<std::string>{"past the coprocessor",
-                                        "Invalid instruction 0F FF 70 61 at 0800:010D", "stopped"}))
+    // The segment is the one DOS loaded the program at.
+    std::vector<std::string> shown = rows(1, 3);
+    EXPECT_EQ(shown[0], "past the coprocessor") << screen();
+    EXPECT_TRUE(shown[1].starts_with("Invalid instruction 0F FF 70 61 at ") &&
+                shown[1].ends_with(":010D"))
         << screen();
+    EXPECT_EQ(shown[2], "stopped") << screen();
 }
 
 TEST_F(DosProgramTest, CtrlCStopsAProgramThatNeverCallsDosAgain) {

@@ -89,8 +89,8 @@ std::unique_ptr<FatVolume> FatVolume::mount(DiskSectors& image, int partition,
     // A write cut short between the copies leaves the first one newest: it is written first.
     bool copiesDiffer = false;
     for (std::uint32_t copy = 1; copy < geometry.fatCount && !copiesDiffer; ++copy) {
-        std::uint64_t at = fatAt + std::uint64_t{copy} * geometry.sectorsPerFat *
-                                       geometry.bytesPerSector;
+        std::uint64_t at =
+            fatAt + std::uint64_t{copy} * geometry.sectorsPerFat * geometry.bytesPerSector;
         copiesDiffer = image.read(at, table.size()) != table;
     }
     FatTable fat(geometry.type(), geometry.clusterCount(), std::move(table));

@@ -109,7 +109,7 @@ class FatVolume {
     // only slots written here change it.
     std::optional<std::string> root_;
     std::optional<DirectoryListing> rootListing_;  // root_, read
-    bool copiesDiffer_ = false;  // a FAT copy differs from the first, as mounted
+    bool copiesDiffer_ = false;                    // a FAT copy differs from the first, as mounted
 };
 
 }  // namespace quorvex::dos::fat

@@ -34,6 +34,8 @@ DosError dosErrorOf(FailureCode code) {
             return DosError::InvalidFunction;
         case FailureCode::SubscriptOutOfRange:
             return DosError::GeneralFailure;
+        case FailureCode::DriveInUse:  // another program holds the image
+            return DosError::SharingViolation;
     }
     return DosError::GeneralFailure;
 }
