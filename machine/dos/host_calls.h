@@ -131,6 +131,9 @@ class HostCalls {
   protected:
     // Asked before every call (each retry too); the real host's answer is "no fault".
     virtual HostFault fault(HostCall call);
+    // From now on directories are opened beneath another one name at a time, as on a
+    // kernel without openat2.
+    void openBeneathByNames() { opensBeneath_ = false; }
 
   private:
     // Makes `call` (given the most bytes it may move) until it is not interrupted.

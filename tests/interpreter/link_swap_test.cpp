@@ -79,6 +79,7 @@ class SwappedTree {
 class SwappingHostCalls final : public dos::HostCalls {
   public:
     SwappedTree* tree = nullptr;
+    void withoutOpenat2() { openBeneathByNames(); }
 
   protected:
     dos::HostFault fault(HostCall call) override {
@@ -180,14 +181,20 @@ void expectNothingOutsideChanges(const Writer& writer,
     EXPECT_EQ(hostSnapshot(swapped.outside.root()), before);
 }
 
+// Both ways of opening a directory beneath the drive's root: openat2, and one name at a time
+// as on a kernel without it.
 TEST(LinkSwap, NoWriterChangesAnythingOutsideAtTheWorstMoments) {
-    for (const Writer& writer : Writers)
-        expectNothingOutsideChanges(writer, [](SwappedTree& tree, SwappingHostCalls& host,
-                                               const std::function<void()>& act) {
-            host.tree = &tree;
-            act();
-            host.tree = nullptr;
-        });
+    for (bool openat2 : {true, false}) {
+        SCOPED_TRACE(openat2 ? "openat2" : "one name at a time");
+        for (const Writer& writer : Writers)
+            expectNothingOutsideChanges(writer, [&](SwappedTree& tree, SwappingHostCalls& host,
+                                                    const std::function<void()>& act) {
+                if (!openat2) host.withoutOpenat2();
+                host.tree = &tree;
+                act();
+                host.tree = nullptr;
+            });
+    }
 }
 
 TEST(LinkSwap, NoWriterChangesAnythingOutsideWhileAThreadSwaps) {
