@@ -125,6 +125,30 @@ TEST(ListingFaults, EveryTooManyListingAsksAgainUntilAFilterFitsOrTheUserGoesBac
         {"a right click", [](Scenario& s) { s.script.click(30, 30, 2); }},
         {"Esc at the second prompt", [](Scenario& s) { s.script.type("*\r").key(27); }},
     };
+    // In the chooser too: a filter still too many asks again; Esc there leaves the chooser for
+    // the drive screen.
+    auto choose = [](Scenario& chooser) {
+        chooser.c.file("A.TXT");
+        for (int number = 1; number <= 300; ++number)
+            chooser.d.directory("D" + std::to_string(number));
+        chooser.clickDrive('C');
+        chooser.clickCell(3, 1);
+        chooser.clickCommand(1, 5);  // COPY
+        chooser.clickDrive('D');
+        chooser.script.type("D*\r");
+    };
+    Scenario again;
+    choose(again);
+    ASSERT_EQ(again.run(), Scenario::Outcome::WaitingForInput);
+    EXPECT_EQ(again.row(again.machine().video().cursorRow()), prompt) << again.dump();
+    Scenario chooser;
+    choose(chooser);
+    chooser.script.key(27);
+    ASSERT_EQ(chooser.run(), Scenario::Outcome::WaitingForInput);
+    EXPECT_EQ(chooser.findRow(prompt), 0) << chooser.dump();
+    EXPECT_NE(chooser.findRow("CURRENT WORKING DIRECTORY"), 0) << chooser.dump();
+    EXPECT_FALSE(chooser.state().targetMode);
+
     for (const Back& back : backs) {
         Scenario scenario;
         fill(scenario);
