@@ -161,6 +161,10 @@ TEST_F(DamagedImageTest, AnImageCutShortIsReadAsFarAsItGoesAndNeverWritten) {
         std::string before = hostBytes(image);
         tree.file("c/BIG.DAT", patterned(1 << 20, 5));
         run("COPY C:\\BIG.DAT A:\\");
+        EXPECT_TRUE(shows("The disk image is shorter than its format: " + withThousands(length) +
+                          " of 1,474,560 bytes"))
+            << screen();
+        EXPECT_TRUE(shows("A:\\BIG.DAT not copied")) << screen();
         EXPECT_TRUE(shows("0 file(s) copied")) << screen();
         run("MD A:\\NEW");
         run("CHKDSK A: /F");
@@ -173,6 +177,12 @@ TEST_F(DamagedImageTest, AnImageCutShortIsReadAsFarAsItGoesAndNeverWritten) {
             EXPECT_EQ(dos().listDirectory("A:\\SUB").size(), 5u);
         }
     }
+    // FORMAT makes it whole again.
+    script.type("\rCUT\rn");
+    run("FORMAT A:/U");
+    EXPECT_TRUE(shows("Format complete.")) << screen();
+    EXPECT_EQ(std::filesystem::file_size(image), 1474560u);
+    EXPECT_TRUE(checkerFindsNothing());
 }
 
 TEST_F(DamagedImageTest, APartitionRunningPastTheImagesEndIsNeverWritten) {
