@@ -123,6 +123,13 @@ TEST_F(DamagedImageTest, ChkdskFindsWhatTheCheckerFindsAndSlashFKeepsWhatItKeeps
         {"a directory at cluster 0", numberAt(Root + 26, 0, 2), {{"/B.TXT", 'B'}}},
         {"a directory on a file's clusters", numberAt(Root + 26, 6, 2), {}},
         {"a deleted directory", bytesAt(Root, "\xE5"), {{"/B.TXT", 'B'}}},
+        {"long names, one of them deleted",
+         [](DamagedImageTest& t) {
+             t.putFile("/a rather long file name.text", "x");
+             t.putFile("/another long name.txt", "y");
+             EXPECT_EQ(t.mtools("mdel", "::/another\\ long\\ name.txt").status, 0);
+         },
+         all, false},
         {"small letters in a short name", bytesAt(BTxt, "bbbb    TXT"), sub, false},
         {"a plus in a short name", bytesAt(BTxt, "B+B     TXT"), sub, false},
         {"a code page letter in a short name", bytesAt(BTxt, "CAF\x90    TXT"), sub, false},
