@@ -37,8 +37,18 @@ TEST_F(DamagedImageTest, DeltreeNeverLeavesTheTreeThroughALoop) {
     struct Case {
         const char* name;
         const char* loopsTo;  // the directory UP leads back to
+        const char* removed;
+        std::set<std::string> left;
     };
-    for (const Case& test : {Case{"to the parent", "SUB"}, Case{"to itself", "DEEP"}}) {
+    const std::set<std::string> outside = {"::/SUB/", "::/SUB/C.TXT", "::/SUB/D.TXT"};
+    std::set<std::string> withDeep = outside;
+    withDeep.insert({"::/SUB/DEEP/", "::/SUB/DEEP/E.TXT"});
+    const Case cases[] = {
+        {"to the parent", "SUB", "A:\\SUB\\DEEP", outside},
+        {"to itself", "DEEP", "A:\\SUB\\DEEP", outside},
+        {"the loop itself removed", "SUB", "A:\\SUB\\DEEP\\UP", withDeep},
+    };
+    for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
         nestedImage();
         std::uint32_t sub = clusterAt(at({"SUB        "}));
@@ -47,9 +57,9 @@ TEST_F(DamagedImageTest, DeltreeNeverLeavesTheTreeThroughALoop) {
         std::uint64_t up = at({"SUB        ", "DEEP       ", "UP         "});
         setFat(clusterAt(up), 0);  // UP's own cluster, which nothing names now
         setClusterAt(up, target);
-        run("DELTREE /Y A:\\SUB\\DEEP");
+        run(std::string("DELTREE /Y ") + test.removed);
         EXPECT_FALSE(shows("Cannot delete")) << screen();
-        EXPECT_EQ(mtoolsTree(), (std::set<std::string>{"::/SUB/", "::/SUB/C.TXT", "::/SUB/D.TXT"}));
+        EXPECT_EQ(mtoolsTree(), test.left);
         EXPECT_EQ(mtoolsBytes("/SUB/C.TXT"), patterned(700, 1));
         EXPECT_TRUE(checkerFindsNothing());
     }
