@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "machine/ascii.h"
+#include "machine/dos/cut_short_image.h"
 #include "machine/dos/directory_full.h"
 #include "machine/dos/pattern.h"
 #include "machine/dos/process.h"
@@ -260,6 +261,15 @@ class CopyRun {
         }
     }
     void failed(const Failure& failure, const std::string& from, const std::string& to) {
+        // An image cut short is told once: no file after this one could be written.
+        if (auto* cut = dynamic_cast<const dos::CutShortImage*>(&failure)) {
+            std::string text = cut->text();
+            text[0] = asciiUpper(text[0]);
+            complain(session_, text);
+            complain(session_, shownName(to) + " not copied");
+            stopped_ = true;
+            return;
+        }
         // A full directory is told once: no file after this one would find room.
         if (auto* full = dynamic_cast<const dos::DirectoryFull*>(&failure)) {
             complain(session_, std::string(full->root() ? "Root directory" : "Directory") +

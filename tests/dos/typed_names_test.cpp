@@ -45,6 +45,16 @@ TEST_F(TypedNamesTest, HostNamesFoundAndRenamedByTyping) {
     EXPECT_TRUE(dos().stat("caf\xE9.txt"));
 }
 
+TEST_F(TypedNamesTest, ShortNamesHoldTheCodePagesCapitalsAndAreFoundByThem) {
+    tree.file(HostCafe, "c");
+    std::vector<dos::DirectoryEntry> entries = dos().listDirectory("C:\\");
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].name, "CAF\xC3\x89.TXT");  // CAFÉ.TXT
+    std::optional<dos::DirectoryEntry> typed = dos().stat("CAF\x90.TXT");
+    ASSERT_TRUE(typed);
+    EXPECT_EQ(typed->longName, HostCafe);
+}
+
 TEST_F(TypedNamesTest, UnicodeNamesPassAsTheyAre) {
     // A long name copied from the host or an archive is UTF-8 already, letters the code page
     // lacks included.

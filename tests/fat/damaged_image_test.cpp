@@ -37,8 +37,18 @@ TEST_F(DamagedImageTest, DeltreeNeverLeavesTheTreeThroughALoop) {
     struct Case {
         const char* name;
         const char* loopsTo;  // the directory UP leads back to
+        const char* removed;
+        std::set<std::string> left;
     };
-    for (const Case& test : {Case{"to the parent", "SUB"}, Case{"to itself", "DEEP"}}) {
+    const std::set<std::string> outside = {"::/SUB/", "::/SUB/C.TXT", "::/SUB/D.TXT"};
+    std::set<std::string> withDeep = outside;
+    withDeep.insert({"::/SUB/DEEP/", "::/SUB/DEEP/E.TXT"});
+    const Case cases[] = {
+        {"to the parent", "SUB", "A:\\SUB\\DEEP", outside},
+        {"to itself", "DEEP", "A:\\SUB\\DEEP", outside},
+        {"the loop itself removed", "SUB", "A:\\SUB\\DEEP\\UP", withDeep},
+    };
+    for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
         nestedImage();
         std::uint32_t sub = clusterAt(at({"SUB        "}));
@@ -47,9 +57,9 @@ TEST_F(DamagedImageTest, DeltreeNeverLeavesTheTreeThroughALoop) {
         std::uint64_t up = at({"SUB        ", "DEEP       ", "UP         "});
         setFat(clusterAt(up), 0);  // UP's own cluster, which nothing names now
         setClusterAt(up, target);
-        run("DELTREE /Y A:\\SUB\\DEEP");
+        run(std::string("DELTREE /Y ") + test.removed);
         EXPECT_FALSE(shows("Cannot delete")) << screen();
-        EXPECT_EQ(mtoolsTree(), (std::set<std::string>{"::/SUB/", "::/SUB/C.TXT", "::/SUB/D.TXT"}));
+        EXPECT_EQ(mtoolsTree(), test.left);
         EXPECT_EQ(mtoolsBytes("/SUB/C.TXT"), patterned(700, 1));
         EXPECT_TRUE(checkerFindsNothing());
     }
@@ -123,6 +133,13 @@ TEST_F(DamagedImageTest, ChkdskFindsWhatTheCheckerFindsAndSlashFKeepsWhatItKeeps
         {"a directory at cluster 0", numberAt(Root + 26, 0, 2), {{"/B.TXT", 'B'}}},
         {"a directory on a file's clusters", numberAt(Root + 26, 6, 2), {}},
         {"a deleted directory", bytesAt(Root, "\xE5"), {{"/B.TXT", 'B'}}},
+        {"long names, one of them deleted",
+         [](DamagedImageTest& t) {
+             t.putFile("/a rather long file name.text", "x");
+             t.putFile("/another long name.txt", "y");
+             EXPECT_EQ(t.mtools("mdel", "::/another\\ long\\ name.txt").status, 0);
+         },
+         all, false},
         {"small letters in a short name", bytesAt(BTxt, "bbbb    TXT"), sub, false},
         {"a plus in a short name", bytesAt(BTxt, "B+B     TXT"), sub, false},
         {"a code page letter in a short name", bytesAt(BTxt, "CAF\x90    TXT"), sub, false},
@@ -161,6 +178,10 @@ TEST_F(DamagedImageTest, AnImageCutShortIsReadAsFarAsItGoesAndNeverWritten) {
         std::string before = hostBytes(image);
         tree.file("c/BIG.DAT", patterned(1 << 20, 5));
         run("COPY C:\\BIG.DAT A:\\");
+        EXPECT_TRUE(shows("The disk image is shorter than its format: " + withThousands(length) +
+                          " of 1,474,560 bytes"))
+            << screen();
+        EXPECT_TRUE(shows("A:\\BIG.DAT not copied")) << screen();
         EXPECT_TRUE(shows("0 file(s) copied")) << screen();
         run("MD A:\\NEW");
         run("CHKDSK A: /F");
@@ -173,6 +194,12 @@ TEST_F(DamagedImageTest, AnImageCutShortIsReadAsFarAsItGoesAndNeverWritten) {
             EXPECT_EQ(dos().listDirectory("A:\\SUB").size(), 5u);
         }
     }
+    // FORMAT makes it whole again.
+    script.type("\rCUT\rn");
+    run("FORMAT A:/U");
+    EXPECT_TRUE(shows("Format complete.")) << screen();
+    EXPECT_EQ(std::filesystem::file_size(image), 1474560u);
+    EXPECT_TRUE(checkerFindsNothing());
 }
 
 TEST_F(DamagedImageTest, APartitionRunningPastTheImagesEndIsNeverWritten) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "machine/dos/cut_short_image.h"
 #include "machine/dos/fat/cluster_chain.h"
 #include "machine/dos/fat/little_endian.h"
 #include "machine/dos/fat/partition_table.h"
@@ -258,7 +259,12 @@ void FatVolume::writeFreeInformation() {
 }
 
 void FatVolume::refuseWhenCutShort() const {
-    if (cutShort()) throw Failure(FailureCode::PermissionDenied);
+    if (cutShort()) throw dos::CutShortImage(cutShortText());
+}
+
+void FatVolume::refuseUnlessWritable() {
+    refuseWhenCutShort();
+    if (!image_.writable()) throw Failure(FailureCode::PermissionDenied);
 }
 
 void FatVolume::writeEveryFatCopy() {

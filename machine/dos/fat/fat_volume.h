@@ -46,7 +46,8 @@ class FatVolume {
     bool cutShort() const { return imageBytes_ < formatEnd(); }
     // "the disk image is shorter than its format: 102,400 of 1,474,560 bytes"
     std::string cutShortText() const;
-    bool writable() { return !cutShort() && image_.writable(); }
+    // 70 for an image that may only be read, or one cut short (a CutShortImage).
+    void refuseUnlessWritable();
     std::uint64_t sectorOffset(std::uint64_t sector) const {
         return start_ + sector * geometry_.bytesPerSector;
     }
@@ -98,7 +99,7 @@ class FatVolume {
     std::vector<std::uint32_t> writtenCopies() const;
     // FAT32's free count and next free cluster, where the volume keeps them.
     void writeFreeInformation();
-    void refuseWhenCutShort() const;  // 70, as a disk that may only be read
+    void refuseWhenCutShort() const;  // a CutShortImage
 
     DiskSectors& image_;
     std::uint64_t start_;

@@ -159,7 +159,7 @@ void ImageDrive::makeDirectory(const Components& path) {
     const std::string& name = path.back();
     if (here.nameInUse(name)) throw Failure(PathFileAccessError);
     if (!isValidNewName(name) || hasWildcards(name)) throw Failure(PathNotFound);
-    if (!mounted.writable()) throw Failure(PermissionDenied);
+    mounted.refuseUnlessWritable();
     EntryNames names;
     try {
         names = entryNames(name, here);
@@ -208,7 +208,7 @@ void ImageDrive::removeDirectory(const Components& path) {
     DirectoryListing inside = listing(entry.firstCluster);
     for (const FoundEntry& found : inside.entries)
         if (!isDotName(found.name)) throw Failure(PathFileAccessError);
-    if (!mounted.writable()) throw Failure(PermissionDenied);
+    mounted.refuseUnlessWritable();
     DirectoryListing here = listing(located.directory);
     eraseSlots(here, *located.entry);
     freeChain(entry.firstCluster);
@@ -236,7 +236,7 @@ void ImageDrive::deleteFiles(const Components& directoryPath, std::string_view p
     // Refuse before touching anything, so a refusal never leaves half the files deleted.
     for (const FoundEntry& match : matches)
         if (match.entry.attributes & dos_bits::ReadOnly) throw Failure(PathFileAccessError);
-    if (!mounted.writable()) throw Failure(PermissionDenied);
+    mounted.refuseUnlessWritable();
     try {
         for (const FoundEntry& match : matches) {
             eraseSlots(here, match);
@@ -317,7 +317,7 @@ std::optional<RemovalStop> ImageDrive::removeTree(const Components& path, TreeTo
     bool currentGoes = isBelowOrAtCurrent(target.shortNames) &&
                        (top == TreeTop::Removed || currentDirectory.size() > path.size());
     if (directory && currentGoes) throw Failure(PathFileAccessError);
-    if (!mounted.writable()) throw Failure(PermissionDenied);
+    mounted.refuseUnlessWritable();
     TreeRemoval removal{onEach, std::nullopt, pathClusters(path)};
     try {
         if (!target.entry) {
@@ -381,7 +381,7 @@ void ImageDrive::rename(const Components& from, Components to, ExistingName exis
     if (isDirectory && isBelowOrAt(newDirectoryNames, old->shortNames))
         throw Failure(IllegalFunctionCall);
     if (itself && (newName == source.name || newName == source.longName)) return;
-    if (!mounted.writable()) throw Failure(PermissionDenied);
+    mounted.refuseUnlessWritable();
     std::shared_ptr<OpenEntry> held = findOpen(old->directory, source.slot);
 
     if (there && !itself) {
@@ -461,7 +461,7 @@ void ImageDrive::setAttributes(const Components& path, const AttributeChange& ch
     ShortEntry entry = located.entry->entry;
     entry.attributes = static_cast<std::uint8_t>(changedBits(entry.attributes, change));
     if (entry.attributes == located.entry->entry.attributes) return;
-    if (!mounted.writable()) throw Failure(PermissionDenied);
+    mounted.refuseUnlessWritable();
     writeEntry(located.directory, located.entry->slot, entry);
     if (std::shared_ptr<OpenEntry> held = findOpen(located.directory, located.entry->slot))
         held->entry.attributes = entry.attributes;
@@ -473,7 +473,7 @@ void ImageDrive::setModified(const Components& path, std::timespec time) {
     FatVolume& mounted = volume();
     Located located = locateExisting(path, FileNotFound);
     if (!located.entry) throw Failure(PathFileAccessError);
-    if (!mounted.writable()) throw Failure(PermissionDenied);
+    mounted.refuseUnlessWritable();
     ShortEntry entry = located.entry->entry;
     DosStamp stamp = dosOfTime(time.tv_sec);
     entry.modifiedDate = stamp.date;

@@ -177,7 +177,7 @@ File ImageDrive::open(const Components& path, OpenMode mode) {
         if (mode == OpenMode::CreateNew) throw Failure(FileAlreadyExists);
         if (mode != OpenMode::Read && (found->entry.attributes & dos_bits::ReadOnly))
             throw Failure(PathFileAccessError);
-        if (mode != OpenMode::Read && !mounted.writable()) throw Failure(PermissionDenied);
+        if (mode != OpenMode::Read) mounted.refuseUnlessWritable();
         std::shared_ptr<OpenEntry> file = openEntry(directory, *found);
         if (mode == OpenMode::Write) {
             shrink(*file, 0);
@@ -186,7 +186,7 @@ File ImageDrive::open(const Components& path, OpenMode mode) {
         return File(std::make_unique<VolumeFileStream>(keeper(), std::move(file), mode));
     }
     if (mode == OpenMode::Read || mode == OpenMode::Update) throw Failure(FileNotFound);
-    if (!mounted.writable()) throw Failure(PermissionDenied);
+    mounted.refuseUnlessWritable();
     EntryNames names = entryNames(path.back(), here);
     ShortEntry entry = newFileEntry();
     std::size_t slot = addEntry(here, names, entry);
@@ -250,7 +250,7 @@ std::unique_ptr<PendingFile> ImageDrive::openPendingFile(const Components& path,
     } else {
         entryNames(path.back(), here);  // 64 now for a name no entry can have
     }
-    if (!mounted.writable()) throw Failure(PermissionDenied);
+    mounted.refuseUnlessWritable();
     auto file = std::make_shared<OpenEntry>();
     file->entry = newFileEntry();
     file->mount = mount_;

@@ -137,6 +137,18 @@ std::vector<FoundEntry> FatCheck::entriesToCheck(const DirectoryListing& listing
             entries.push_back(found);
     }
     if (listing.label && !listing.label->entry.isDirectory()) own(*listing.label);
+    addUnlisted(listing, owned, path, entries);
+    std::set<std::string> names;
+    for (FoundEntry& found : entries) {
+        mendEntry(found, listing, names, path);
+        names.insert(found.name);
+    }
+    return entries;
+}
+
+void FatCheck::addUnlisted(const DirectoryListing& listing, const std::vector<bool>& owned,
+                           const std::string& path, std::vector<FoundEntry>& entries) {
+    std::uint32_t directory = listing.cluster;
     for (std::size_t slot = 0; slot < listing.slotCount(); ++slot) {
         std::string_view bytes(listing.slots.data() + slot * EntryBytes, EntryBytes);
         auto first = static_cast<unsigned char>(bytes[0]);
@@ -157,39 +169,39 @@ std::vector<FoundEntry> FatCheck::entriesToCheck(const DirectoryListing& listing
         found.slot = found.firstSlot = slot;
         entries.push_back(std::move(found));
     }
-    std::set<std::string> names;
-    for (FoundEntry& found : entries) {
-        SlotPatch patch{directory,    found.firstSlot, found.slot, std::nullopt,
-                        std::nullopt, false,           false};
-        ShortEntry& entry = found.entry;
-        // A directory bit on what holds no directory, or a label bit beside a directory's.
-        using namespace dos::dos_bits;
-        if (entry.isDirectory() && (entry.isVolumeLabel() || entry.size != 0)) {
-            std::uint8_t bits = holdsDots(entry.firstCluster)
-                                    ? entry.attributes & ~VolumeLabel
-                                    : entry.attributes & ~(Directory | VolumeLabel);
-            if (bits != entry.attributes) {
-                fault(path + "\\" + found.name, "Invalid attributes, corrected.");
-                entry.attributes = bits;
-                patch.attributes = bits;
-            }
+}
+
+void FatCheck::mendEntry(FoundEntry& found, const DirectoryListing& listing,
+                         const std::set<std::string>& names, const std::string& path) {
+    SlotPatch patch{listing.cluster, found.firstSlot, found.slot, std::nullopt,
+                    std::nullopt,    false,           false};
+    ShortEntry& entry = found.entry;
+    // A directory bit on what holds no directory, or a label bit beside a directory's.
+    using namespace dos::dos_bits;
+    if (entry.isDirectory() && (entry.isVolumeLabel() || entry.size != 0)) {
+        std::uint8_t bits = holdsDots(entry.firstCluster)
+                                ? entry.attributes & ~VolumeLabel
+                                : entry.attributes & ~(Directory | VolumeLabel);
+        if (bits != entry.attributes) {
+            fault(path + "\\" + found.name, "Invalid attributes, corrected.");
+            entry.attributes = bits;
+            patch.attributes = bits;
         }
-        if (isForbiddenShortName(entry.name) || names.count(found.name)) {
-            for (;;) {
-                char text[16];
-                std::snprintf(text, sizeof text, "FILE%04u.CHK", renamed_++ % 10000);
-                if (listing.nameInUse(text) || names.count(text)) continue;
-                fault(path + "\\" + found.name, std::string("Invalid name, renamed ") + text + ".");
-                found.name = text;
-                entry.name = *rawShortName(text);
-                patch.name = entry.name;
-                break;
-            }
-        }
-        names.insert(found.name);
-        if (patch.name || patch.attributes) patches_.push_back(patch);
     }
-    return entries;
+    if (isForbiddenShortName(entry.name) || names.count(found.name)) {
+        for (; renamed_ < 10000; ++renamed_) {
+            char text[16];
+            std::snprintf(text, sizeof text, "FILE%04u.CHK", renamed_);
+            if (listing.nameInUse(text) || names.count(text)) continue;
+            fault(path + "\\" + found.name, std::string("Invalid name, renamed ") + text + ".");
+            found.name = text;
+            entry.name = *rawShortName(text);
+            patch.name = entry.name;
+            ++renamed_;
+            break;
+        }
+    }
+    if (patch.name || patch.attributes) patches_.push_back(patch);
 }
 
 std::size_t FatCheck::claim(const std::vector<std::uint32_t>& chain, const std::string& path) {

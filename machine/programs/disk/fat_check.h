@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,13 @@ class FatCheck {
     // Whether the subdirectory's "." and ".." lead where they must, noting the mending of one;
     // false when neither is there: the clusters hold no directory.
     bool checkDots(std::uint32_t parent, std::uint32_t cluster, const std::string& path);
+    // The entries the listing passes over ("." or ".." out of place, a label bit on a file or
+    // directory), and long name parts of no entry, noted for erasing.
+    void addUnlisted(const dos::fat::DirectoryListing& listing, const std::vector<bool>& owned,
+                     const std::string& path, std::vector<dos::fat::FoundEntry>& entries);
+    // Notes the mending of impossible attributes and of a name DOS forbids or `names` holds.
+    void mendEntry(dos::fat::FoundEntry& found, const dos::fat::DirectoryListing& listing,
+                   const std::set<std::string>& names, const std::string& path);
     bool holdsDots(std::uint32_t cluster);
     void applyPatches();
     void applyDotRepairs();
