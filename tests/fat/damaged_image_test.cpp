@@ -194,9 +194,9 @@ TEST_F(DamagedImageTest, AnImageCutShortIsReadAsFarAsItGoesAndNeverWritten) {
             EXPECT_EQ(dos().listDirectory("A:\\SUB").size(), 5u);
         }
     }
-    // FORMAT makes it whole again.
+    // FORMAT of the diskette's size makes it whole again (no size given, it is no diskette).
     script.type("\rCUT\rn");
-    run("FORMAT A:/U");
+    run("FORMAT A: /F:1440 /U");
     EXPECT_TRUE(shows("Format complete.")) << screen();
     EXPECT_EQ(std::filesystem::file_size(image), 1474560u);
     EXPECT_TRUE(checkerFindsNothing());
