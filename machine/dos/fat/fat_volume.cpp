@@ -189,6 +189,13 @@ DirectoryListing FatVolume::listing(std::uint32_t cluster) {
     return *rootListing_;
 }
 
+DirectoryListing FatVolume::takeListing(std::uint32_t cluster) {
+    if (cluster != RootDirectory || !rootListing_) return listing(cluster);
+    DirectoryListing root = std::move(*rootListing_);
+    rootListing_.reset();
+    return root;
+}
+
 std::optional<FoundEntry> FatVolume::find(std::uint32_t cluster, std::string_view typed) {
     if (cluster != RootDirectory) {
         DirectoryListing here = listing(cluster);

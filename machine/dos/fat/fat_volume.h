@@ -66,6 +66,9 @@ class FatVolume {
     void writeSlots(std::uint32_t directory, std::size_t slot, std::string_view bytes);
     // A directory as DOS reads it; the root's is kept from one look to the next.
     DirectoryListing listing(std::uint32_t cluster);
+    // The same, for a writer that changes it and keeps it again (keepRootListing): the root's
+    // is handed over, not copied, and read again should the writer fail.
+    DirectoryListing takeListing(std::uint32_t cluster);
     // A file or directory of a directory by a typed name, as DirectoryListing::find; the
     // root's looked up where it is kept, without a copy of it.
     std::optional<FoundEntry> find(std::uint32_t cluster, std::string_view typed);
