@@ -180,30 +180,69 @@ void FatVolume::writeSlots(std::uint32_t directory, std::size_t slot, std::strin
         rootListing_.reset();
         return;
     }
+    if (kept_ && kept_->listing.cluster == directory) kept_.reset();
     writeChain(directoryChain(directory), offset, bytes);
 }
 
+DirectoryListing* FatVolume::keptListing(std::uint32_t cluster) {
+    if (!kept_ || kept_->listing.cluster != cluster || kept_->frees != fat_.frees()) return nullptr;
+    if (directoryChain(cluster) != kept_->chain) return nullptr;
+    return &kept_->listing;
+}
+
+void FatVolume::keepListing(const DirectoryListing& listing) {
+    if (listing.cluster == RootDirectory) {
+        rootListing_ = listing;
+        return;
+    }
+    kept_.reset();
+    try {
+        kept_ = KeptListing{listing, directoryChain(listing.cluster), fat_.frees()};
+    } catch (const Failure&) {
+        // A damaged chain is read again each time, and refused there.
+    }
+}
+
 DirectoryListing FatVolume::listing(std::uint32_t cluster) {
-    if (cluster != RootDirectory) return readListing(cluster, readDirectory(cluster));
+    if (cluster != RootDirectory) {
+        if (DirectoryListing* kept = keptListing(cluster)) return *kept;
+        DirectoryListing read = readListing(cluster, readDirectory(cluster));
+        keepListing(read);
+        return read;
+    }
     if (!rootListing_) rootListing_ = readListing(RootDirectory, readDirectory(RootDirectory));
     return *rootListing_;
 }
 
 DirectoryListing FatVolume::takeListing(std::uint32_t cluster) {
-    if (cluster != RootDirectory || !rootListing_) return listing(cluster);
+    if (cluster != RootDirectory) {
+        DirectoryListing* kept = keptListing(cluster);
+        if (!kept) return readListing(cluster, readDirectory(cluster));
+        DirectoryListing taken = std::move(*kept);
+        kept_.reset();
+        return taken;
+    }
+    if (!rootListing_) return listing(cluster);
     DirectoryListing root = std::move(*rootListing_);
     rootListing_.reset();
     return root;
 }
 
 std::optional<FoundEntry> FatVolume::find(std::uint32_t cluster, std::string_view typed) {
+    const DirectoryListing* here = nullptr;
+    DirectoryListing read;
     if (cluster != RootDirectory) {
-        DirectoryListing here = listing(cluster);
-        const FoundEntry* found = here.find(typed);
-        return found ? std::optional<FoundEntry>(*found) : std::nullopt;
+        here = keptListing(cluster);
+        if (!here) {
+            read = readListing(cluster, readDirectory(cluster));
+            keepListing(read);
+            here = &read;
+        }
+    } else {
+        if (!rootListing_) rootListing_ = readListing(RootDirectory, readDirectory(RootDirectory));
+        here = &*rootListing_;
     }
-    if (!rootListing_) rootListing_ = readListing(RootDirectory, readDirectory(RootDirectory));
-    const FoundEntry* found = rootListing_->find(typed);
+    const FoundEntry* found = here->find(typed);
     return found ? std::optional<FoundEntry>(*found) : std::nullopt;
 }
 
