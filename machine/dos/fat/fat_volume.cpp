@@ -190,14 +190,31 @@ DirectoryListing* FatVolume::keptListing(std::uint32_t cluster) {
     return &kept_->listing;
 }
 
+namespace {
+
+// A copy with room for more entries: the writer that takes it over adds to it, and a vector
+// just large enough would move every entry to a larger one for each file added.
+DirectoryListing roomyCopy(const DirectoryListing& listing) {
+    DirectoryListing copy;
+    copy.cluster = listing.cluster;
+    copy.slots = listing.slots;
+    copy.entries.reserve(listing.entries.size() + listing.entries.size() / 4 + 8);
+    copy.entries = listing.entries;
+    copy.label = listing.label;
+    copy.end = listing.end;
+    return copy;
+}
+
+}  // namespace
+
 void FatVolume::keepListing(const DirectoryListing& listing) {
     if (listing.cluster == RootDirectory) {
-        rootListing_ = listing;
+        rootListing_ = roomyCopy(listing);
         return;
     }
     kept_.reset();
     try {
-        kept_ = KeptListing{listing, directoryChain(listing.cluster), fat_.frees()};
+        kept_ = KeptListing{roomyCopy(listing), directoryChain(listing.cluster), fat_.frees()};
     } catch (const Failure&) {
         // A damaged chain is read again each time, and refused there.
     }
