@@ -63,7 +63,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     dos::DriveConfig config = dos::defaultDriveConfig(workTree().root());
     config[dos::DriveA] = dos::DriveMapping{dos::DriveMapping::Kind::Removable, image,
                                             dos::DriveMapping::Disk::Image};
+    // The disk's first logical partition too, through whatever chain of links it holds.
+    config[1] = dos::DriveMapping{dos::DriveMapping::Kind::Removable, image,
+                                  dos::DriveMapping::Disk::Image, 5};
     dos::Dos dos(config, {"COMMAND.COM"});
+    dos.volumeLabel(1);
+    tryChange([&] { dos.diskSpace(1); });
+    tryChange([&] { dos.listDirectory("B:\\"); });
     dos.volumeLabel(dos::DriveA);
     dos.volumeSerial(dos::DriveA);
     tryChange([&] { dos.diskSpace(dos::DriveA); });

@@ -71,12 +71,26 @@ class ImagePropertyTest : public ImageFixture {
         return bytes;
     }
 
+    void commandsKeepTheImageSound();
+
     std::mt19937 random{20261226};
     Model model;
 };
 
 TEST_F(ImagePropertyTest, CommandsKeepTheImageSoundAndAsMtoolsReadsIt) {
     blankImage("-f 1440 -v PROPERTY");
+    commandsKeepTheImageSound();
+}
+
+// The same on FAT32 with clusters of one sector: a root that grows cluster by cluster.
+TEST_F(ImagePropertyTest, TheSameOnAFat32Volume) {
+    HostRun made = hostRun(
+        tree.root(), "mkfs.fat -F 32 -s 1 -n PROPERTY -C " + shellWord(image.string()) + " 40000");
+    ASSERT_EQ(made.status, 0) << made.output;
+    commandsKeepTheImageSound();
+}
+
+void ImagePropertyTest::commandsKeepTheImageSound() {
     const std::vector<std::string> names = {
         "A.TXT", "readme.txt", "A Long Name.document", "Mixed.Case", "data file number 2.bin",
         "NOTES"};

@@ -71,6 +71,7 @@ void FatTable::set(std::uint32_t cluster, std::uint32_t value) {
     if (cluster < FirstCluster || cluster > lastCluster() || wasFree == free) return;
     if (free) {
         ++freeCount_;
+        ++frees_;
         if (cluster < searchFrom_) searchFrom_ = cluster;
     } else {
         --freeCount_;

@@ -34,6 +34,8 @@ class FatTable {
     std::uint32_t get(std::uint32_t cluster) const;
     void set(std::uint32_t cluster, std::uint32_t value);
     std::uint32_t freeCount() const { return freeCount_; }
+    // How many times a cluster in use was freed: what was read of one may be out of date.
+    std::uint64_t frees() const { return frees_; }
     // A free cluster, the first at or after the last one taken; none when the disk is full.
     std::optional<std::uint32_t> findFree() const;
     // Where the search for a free cluster goes on from (FAT32 keeps it on the disk).
@@ -60,6 +62,7 @@ class FatTable {
     std::string bytes_;                                // the table as written to the disk
     std::map<std::size_t, std::string> before_;        // see changedPieces
     std::uint32_t freeCount_ = 0;                      // free clusters now
+    std::uint64_t frees_ = 0;                          // see frees
     mutable std::uint32_t searchFrom_ = FirstCluster;  // where the next free one may be
 };
 

@@ -202,23 +202,86 @@ void FatVolume::writeSlots(std::uint32_t directory, std::size_t slot, std::strin
         rootListing_.reset();
         return;
     }
+    if (kept_ && kept_->listing.cluster == directory) kept_.reset();
     writeChain(directoryChain(directory), offset, bytes);
 }
 
+DirectoryListing* FatVolume::keptListing(std::uint32_t cluster) {
+    if (!kept_ || kept_->listing.cluster != cluster || kept_->frees != fat_.frees()) return nullptr;
+    if (directoryChain(cluster) != kept_->chain) return nullptr;
+    return &kept_->listing;
+}
+
+namespace {
+
+// A copy with room for more entries: the writer that takes it over adds to it, and a vector
+// just large enough would move every entry to a larger one for each file added.
+DirectoryListing roomyCopy(const DirectoryListing& listing) {
+    DirectoryListing copy;
+    copy.cluster = listing.cluster;
+    copy.slots = listing.slots;
+    copy.entries.reserve(listing.entries.size() + listing.entries.size() / 4 + 8);
+    copy.entries = listing.entries;
+    copy.label = listing.label;
+    copy.end = listing.end;
+    return copy;
+}
+
+}  // namespace
+
+void FatVolume::keepListing(const DirectoryListing& listing) {
+    if (listing.cluster == RootDirectory) {
+        rootListing_ = roomyCopy(listing);
+        return;
+    }
+    kept_.reset();
+    try {
+        kept_ = KeptListing{roomyCopy(listing), directoryChain(listing.cluster), fat_.frees()};
+    } catch (const Failure&) {
+        // A damaged chain is read again each time, and refused there.
+    }
+}
+
 DirectoryListing FatVolume::listing(std::uint32_t cluster) {
-    if (cluster != RootDirectory) return readListing(cluster, readDirectory(cluster));
+    if (cluster != RootDirectory) {
+        if (DirectoryListing* kept = keptListing(cluster)) return *kept;
+        DirectoryListing read = readListing(cluster, readDirectory(cluster));
+        keepListing(read);
+        return read;
+    }
     if (!rootListing_) rootListing_ = readListing(RootDirectory, readDirectory(RootDirectory));
     return *rootListing_;
 }
 
-std::optional<FoundEntry> FatVolume::find(std::uint32_t cluster, std::string_view typed) {
+DirectoryListing FatVolume::takeListing(std::uint32_t cluster) {
     if (cluster != RootDirectory) {
-        DirectoryListing here = listing(cluster);
-        const FoundEntry* found = here.find(typed);
-        return found ? std::optional<FoundEntry>(*found) : std::nullopt;
+        DirectoryListing* kept = keptListing(cluster);
+        if (!kept) return readListing(cluster, readDirectory(cluster));
+        DirectoryListing taken = std::move(*kept);
+        kept_.reset();
+        return taken;
     }
-    if (!rootListing_) rootListing_ = readListing(RootDirectory, readDirectory(RootDirectory));
-    const FoundEntry* found = rootListing_->find(typed);
+    if (!rootListing_) return listing(cluster);
+    DirectoryListing root = std::move(*rootListing_);
+    rootListing_.reset();
+    return root;
+}
+
+std::optional<FoundEntry> FatVolume::find(std::uint32_t cluster, std::string_view typed) {
+    const DirectoryListing* here = nullptr;
+    DirectoryListing read;
+    if (cluster != RootDirectory) {
+        here = keptListing(cluster);
+        if (!here) {
+            read = readListing(cluster, readDirectory(cluster));
+            keepListing(read);
+            here = &read;
+        }
+    } else {
+        if (!rootListing_) rootListing_ = readListing(RootDirectory, readDirectory(RootDirectory));
+        here = &*rootListing_;
+    }
+    const FoundEntry* found = here->find(typed);
     return found ? std::optional<FoundEntry>(*found) : std::nullopt;
 }
 

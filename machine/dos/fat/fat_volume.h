@@ -71,13 +71,17 @@ class FatVolume {
     bool rootIsFixed() const { return geometry_.rootCluster == 0; }
     // Slots of a directory from `slot` on, written in place.
     void writeSlots(std::uint32_t directory, std::size_t slot, std::string_view bytes);
-    // A directory as DOS reads it; the root's is kept from one look to the next.
+    // A directory as DOS reads it; the root's is kept from one look to the next, and so is the
+    // last other directory's while its chain is as it was and no cluster was freed since.
     DirectoryListing listing(std::uint32_t cluster);
+    // The same, for a writer that changes it and keeps it again (keepRootListing): the root's
+    // is handed over, not copied, and read again should the writer fail.
+    DirectoryListing takeListing(std::uint32_t cluster);
     // A file or directory of a directory by a typed name, as DirectoryListing::find; the
     // root's looked up where it is kept, without a copy of it.
     std::optional<FoundEntry> find(std::uint32_t cluster, std::string_view typed);
-    // The root as its writer has it now, after its last writeSlots.
-    void keepRootListing(const DirectoryListing& root) { rootListing_ = root; }
+    // A directory as its writer has it now, after its last writeSlots.
+    void keepListing(const DirectoryListing& listing);
 
     // The label field of the boot sector, and of its FAT32 backup, as `label` (11 bytes).
     void writeBootLabel(const std::string& label);
@@ -111,6 +115,14 @@ class FatVolume {
     std::optional<std::string> root_;
     std::optional<DirectoryListing> rootListing_;  // root_, read
     bool copiesDiffer_ = false;                    // a FAT copy differs from the first, as mounted
+    struct KeptListing {
+        DirectoryListing listing;
+        std::vector<std::uint32_t> chain;  // its clusters when it was kept
+        std::uint64_t frees = 0;           // the FAT's frees then
+    };
+    std::optional<KeptListing> kept_;  // the last directory other than the root listed
+    // The kept listing of `cluster`, when it still holds.
+    DirectoryListing* keptListing(std::uint32_t cluster);
 };
 
 }  // namespace quorvex::dos::fat

@@ -62,7 +62,7 @@ void ImageDrive::writeListingSlots(DirectoryListing& listing, std::size_t first,
     volume_->writeSlots(listing.cluster, first, bytes);
     listing.slots.replace(first * EntryBytes, bytes.size(), bytes);
     rereadListing(listing, first, bytes.size() / EntryBytes);
-    if (listing.cluster == RootDirectory) volume_->keepRootListing(listing);
+    volume_->keepListing(listing);
 }
 
 std::size_t ImageDrive::makeRoom(DirectoryListing& listing, std::size_t count) {

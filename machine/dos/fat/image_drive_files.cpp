@@ -244,11 +244,12 @@ std::unique_ptr<PendingFile> ImageDrive::openPendingFile(const Components& path,
     if (path.empty()) throw Failure(PathFileAccessError);  // the root
     FatVolume& mounted = volume();
     Components directoryPath(path.begin(), path.end() - 1);
-    DirectoryListing here = listing(directoryCluster(directoryPath));
-    if (const FoundEntry* found = here.find(path.back())) {
+    if (std::optional<FoundEntry> found =
+            mounted.find(directoryCluster(directoryPath), path.back())) {
         checkExisting(*found, existing);
     } else {
-        entryNames(path.back(), here);  // 64 now for a name no entry can have
+        // 64 now for a name no entry can have; the names in use change nothing of that.
+        entryNames(path.back(), DirectoryListing{});
     }
     mounted.refuseUnlessWritable();
     auto file = std::make_shared<OpenEntry>();
@@ -273,7 +274,7 @@ void ImageDrive::commitPending(OpenEntry& file, const Components& path, Existing
     naming_ = file.order;
     Components directoryPath(path.begin(), path.end() - 1);
     std::uint32_t directory = directoryCluster(directoryPath);
-    DirectoryListing here = listing(directory);
+    DirectoryListing here = mounted.takeListing(directory);
     // Looked at again: a file may have come, or gone, since the pending file was opened.
     const FoundEntry* found = here.find(path.back());
     if (found) checkExisting(*found, existing);

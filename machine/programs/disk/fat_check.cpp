@@ -68,7 +68,7 @@ FatCheck::FatCheck(dos::DiskSectors& disk, char driveLetter) : disk_(disk), lett
             volume_->sectorOffset(geometry.reservedSectors) + copy * fatBytes, first.size());
         copiesDiffer_ = other != first;
     }
-    owners_.assign(volume_->fat().lastCluster() + 1, std::string());
+    owners_.assign(std::size_t{volume_->fat().lastCluster()} + 1, NoOwner);
     for (std::uint32_t cluster = FirstCluster; cluster <= volume_->fat().lastCluster(); ++cluster)
         if (volume_->fat().get(cluster) == BadCluster) usage_.badBytes += geometry.clusterBytes();
     // FAT32's root lies in clusters of its own.
@@ -205,14 +205,17 @@ void FatCheck::mendEntry(FoundEntry& found, const DirectoryListing& listing,
 }
 
 std::size_t FatCheck::claim(const std::vector<std::uint32_t>& chain, const std::string& path) {
+    if (chain.empty()) return 0;
+    auto id = static_cast<std::uint32_t>(ownerPaths_.size());
+    ownerPaths_.push_back(path);
     for (std::size_t index = 0; index < chain.size(); ++index) {
-        std::string& owner = owners_[chain[index]];
-        if (!owner.empty()) {
-            fault(owner, crossLinkLine(chain[index]));
+        std::uint32_t& owner = owners_[chain[index]];
+        if (owner != NoOwner) {
+            fault(ownerPaths_[owner], crossLinkLine(chain[index]));
             fault(path, crossLinkLine(chain[index]));
             return index;
         }
-        owner = path;
+        owner = id;
     }
     return chain.size();
 }
@@ -271,12 +274,12 @@ bool FatCheck::checkSubdirectory(std::uint32_t directory, const FoundEntry& foun
         return true;
     };
     // A directory that holds itself, or one above it, or lies outside the volume.
-    if (!fat.isCluster(cluster) || depth >= MostDepth || !owners_[cluster].empty() ||
+    if (!fat.isCluster(cluster) || depth >= MostDepth || owners_[cluster] != NoOwner ||
         std::find(entered_.begin(), entered_.end(), cluster) != entered_.end())
         return invalid();
     Chain chain = followChain(fat, cluster);
     for (std::uint32_t each : chain.clusters)
-        if (!owners_[each].empty()) return invalid();
+        if (owners_[each] != NoOwner) return invalid();
     if (!checkDots(directory, cluster, path)) return invalid();
     if (found.entry.size != 0) {
         fault(path, "Invalid sub-directory entry size, corrected.");
@@ -337,7 +340,7 @@ void FatCheck::findLostChains() {
     std::uint32_t last = fat.lastCluster();
     auto isLost = [&](std::uint32_t cluster) {
         std::uint32_t value = fat.get(cluster);
-        return value != FreeCluster && value != BadCluster && owners_[cluster].empty();
+        return value != FreeCluster && value != BadCluster && owners_[cluster] == NoOwner;
     };
     std::vector<bool> lost(last + 1), pointedTo(last + 1), taken(last + 1);
     for (std::uint32_t cluster = FirstCluster; cluster <= last; ++cluster)

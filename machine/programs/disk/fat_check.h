@@ -108,7 +108,11 @@ class FatCheck {
     std::string problem_;
     bool copiesDiffer_ = false;
     std::vector<EntryFault> faults_;
-    std::vector<std::string> owners_;               // the path owning each cluster, "" none
+    // Each cluster's owner, by its place in ownerPaths_: four bytes a cluster, where a path
+    // each took gigabytes on the largest FAT32 volumes.
+    static constexpr std::uint32_t NoOwner = 0xFFFFFFFF;
+    std::vector<std::uint32_t> owners_;
+    std::vector<std::string> ownerPaths_;           // the path of each entry that owns clusters
     std::vector<std::uint32_t> entered_;            // directories being checked, outermost first
     std::vector<std::vector<std::uint32_t>> lost_;  // chains no entry owns
     std::vector<EntryRepair> entryRepairs_;
