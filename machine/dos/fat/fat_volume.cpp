@@ -49,8 +49,17 @@ std::unique_ptr<FatVolume> FatVolume::mount(DiskSectors& image, std::string& pro
         return nullptr;
     }
     std::string table = image.read(fatAt, usedFatBytes(geometry));
+    // A write cut short between the copies leaves the first one newest: it is written first.
+    bool copiesDiffer = false;
+    for (std::uint32_t copy = 1; copy < geometry.fatCount && !copiesDiffer; ++copy) {
+        std::uint64_t at =
+            fatAt + std::uint64_t{copy} * geometry.sectorsPerFat * geometry.bytesPerSector;
+        copiesDiffer = image.read(at, table.size()) != table;
+    }
     FatTable fat(geometry.type(), geometry.clusterCount(), std::move(table));
-    return std::make_unique<FatVolume>(image, start, geometry, std::move(fat));
+    auto volume = std::make_unique<FatVolume>(image, start, geometry, std::move(fat));
+    volume->copiesDiffer_ = copiesDiffer;
+    return volume;
 }
 
 FatVolume::FatVolume(DiskSectors& image, std::uint64_t start, const Geometry& geometry,
@@ -149,6 +158,12 @@ void FatVolume::writeEveryFatCopy() {
 }
 
 void FatVolume::commitFat() {
+    if (copiesDiffer_) {
+        // The copies a kill left unequal are made equal by the first write that follows.
+        writeEveryFatCopy();
+        copiesDiffer_ = false;
+        return;
+    }
     const std::string& now = fat_.bytes();
     std::size_t sector = geometry_.bytesPerSector;
     struct Run {

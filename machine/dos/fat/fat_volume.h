@@ -61,7 +61,8 @@ class FatVolume {
     void keepRootListing(const DirectoryListing& root) { rootListing_ = root; }
 
     // Writes each sector of the FAT in memory that differs from the disk's, to every copy.
-    // A failure puts back what it had written already, so the copies stay equal.
+    // A failure puts back what it had written already, so the copies stay equal. Copies found
+    // unequal at the mount are all written whole, from the first.
     void commitFat();
     bool fatCommitted() const { return fat_.bytes() == onDisk_; }
     // Writes the whole FAT in memory to every copy (CHKDSK /F, whose copies may differ).
@@ -77,6 +78,7 @@ class FatVolume {
     // only slots written here change it.
     std::optional<std::string> root_;
     std::optional<DirectoryListing> rootListing_;  // root_, read
+    bool copiesDiffer_ = false;                    // a FAT copy differs from the first, as mounted
 };
 
 }  // namespace quorvex::dos::fat
