@@ -317,8 +317,8 @@ void expectOldOrNew(World& world, const KillCase& test, const Files& before, con
     }
 }
 
-// The case run whole for its new bytes, then killed at a random moment within the first half of
-// that run's length (which the wait for its end lengthens) and at its system call.
+// The case run whole for its new bytes, then killed at two random moments within the first half
+// of that run's length (which the wait for its end lengthens) and at its system call.
 void killAndCheck(const KillCase& test) {
     World reference;
     test.prepare(reference);
@@ -329,9 +329,9 @@ void killAndCheck(const KillCase& test) {
     Files after = reference.files(test.image);
     ASSERT_TRUE(before != after) << "the line changed nothing";
     std::mt19937 random(2027);
-    auto delay = std::chrono::milliseconds(
-        std::uniform_int_distribution<long>(0, std::max<long>(1, whole.took.count() / 2))(random));
-    for (Kill kill : {Kill::AtRandom, Kill::AtCall}) {
+    std::uniform_int_distribution<long> moment(0, std::max<long>(1, whole.took.count() / 2));
+    for (Kill kill : {Kill::AtRandom, Kill::AtRandom, Kill::AtCall}) {
+        auto delay = std::chrono::milliseconds(moment(random));
         World world;
         test.prepare(world);
         datedThen(world.tree.root());
