@@ -1,8 +1,8 @@
 // Real SIGKILLs from outside: each writing command runs in a real Quorvex, at its interpreter's
-// prompt, and is killed at a random moment and at an injected system call (strace's
-// inject=...:signal=SIGKILL). After each kill every file holds its old bytes or its new ones,
-// nothing outside the drives changed, no temporary outlives the next use of its directory, and
-// an image passes fsck.fat -n but for what the README says a kill can leave.
+// prompt or from its panel, and is killed at a random moment and at an injected system call
+// (strace's inject=...:signal=SIGKILL). After each kill every file holds its old bytes or its new
+// ones, nothing outside the drives changed, no temporary outlives the next use of its directory,
+// and an image passes fsck.fat -n but for what the README says a kill can leave.
 #include <signal.h>
 #include <unistd.h>
 
@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <sstream>
@@ -106,14 +107,21 @@ std::string patterned(std::size_t size, unsigned seed) {
     return bytes;
 }
 
+// A command of the panel, clicked: it starts the write, and tells when the write is done.
+struct PanelCommand {
+    std::function<void(PtySession&)> start;
+    std::function<bool(const PtySession&)> done;
+};
+
 struct KillCase {
     const char* name;
     std::function<void(World&)> prepare;
-    std::string line;     // typed at the prompt
-    std::string keys;     // typed once the command runs (EDIT's)
-    bool image = false;   // D: is an image
-    const char* syscall;  // the injected kill: the call...
-    int when;             // ...and its number in the process
+    std::string line;                                  // typed at the prompt
+    std::string keys;                                  // typed once the command runs (EDIT's)
+    bool image = false;                                // D: is an image
+    const char* syscall;                               // the injected kill: the call...
+    int when;                                          // ...and its number in the process
+    std::optional<PanelCommand> panel = std::nullopt;  // in place of a line at the prompt
 };
 
 // The interpreter's prompt is a row of its own again: the line typed has run.
@@ -126,11 +134,35 @@ bool promptBack(const PtySession& session) {
     return false;
 }
 
-void openPrompt(PtySession& session) {
+// Drive C:'s panel, from the drive screen.
+void openPanel(PtySession& session) {
     ASSERT_TRUE(session.waitUntil([&] { return showsDriveScreen(session); })) << session.dump();
     session.click(18, 9);  // [C]
     ASSERT_TRUE(session.waitUntil([&] { return session.find("[SHELL-]").has_value(); }))
         << session.dump();
+}
+
+// Clicks the command bar's button `button` ("[FILES+]").
+void clickButton(PtySession& session, const std::string& button) {
+    ASSERT_TRUE(session.waitUntil([&] { return session.find(button).has_value(); }))
+        << button << "\n"
+        << session.dump();
+    std::optional<std::pair<int, int>> at = session.find(button);
+    session.click(at->first, at->second + 1);
+}
+
+// Opens the directory `name` of the panel shown.
+void enterDirectory(PtySession& session, const std::string& name, const std::string& path) {
+    ASSERT_TRUE(session.waitUntil([&] { return panelCell(session, "[" + name + "]").has_value(); }))
+        << session.dump();
+    std::pair<int, int> cell = *panelCell(session, "[" + name + "]");
+    session.click(cell.first, cell.second + 1);
+    ASSERT_TRUE(session.waitUntil([&] { return headerNames(session, path); })) << session.dump();
+}
+
+void openPrompt(PtySession& session) {
+    openPanel(session);
+    if (::testing::Test::HasFatalFailure()) return;
     session.click(session.find("[SHELL-]")->first, ShellButtonColumn);
     ASSERT_TRUE(session.waitUntil([&] { return promptBack(session); })) << session.dump();
 }
@@ -172,15 +204,25 @@ Run runCase(World& world, const KillCase& test, Kill kill, std::chrono::millisec
     }
     PtySession session(binary, world.c(), Rows, Columns, environmentOf(world, test), arguments);
     Run run;
-    openPrompt(session);
+    if (test.panel) {
+        openPanel(session);
+    } else {
+        openPrompt(session);
+    }
     if (::testing::Test::HasFatalFailure()) return run;
     pid_t quorvex = kill == Kill::AtCall ? traced(session.pid()) : session.pid();
     auto start = std::chrono::steady_clock::now();
-    session.send(test.line);
-    // The line is shown as typed before it runs.
-    EXPECT_TRUE(session.waitUntil([&] { return session.find("C:\\>" + test.line).has_value(); }))
-        << session.dump();
-    session.send("\r");
+    if (test.panel) {
+        test.panel->start(session);
+        start = std::chrono::steady_clock::now();
+    } else {
+        session.send(test.line);
+        // The line is shown as typed before it runs.
+        EXPECT_TRUE(session.waitUntil([&] {
+            return session.find("C:\\>" + test.line).has_value();
+        })) << session.dump();
+        session.send("\r");
+    }
     if (!test.keys.empty()) {
         session.waitUntil([] { return false; }, 300ms);
         session.send(test.keys);
@@ -189,7 +231,8 @@ Run runCase(World& world, const KillCase& test, Kill kill, std::chrono::millisec
         session.waitUntil([] { return false; }, delay);
         ::kill(quorvex, SIGKILL);
     }
-    bool done = session.waitUntil([&] { return promptBack(session); }, 60s);
+    bool done = session.waitUntil(
+        [&] { return test.panel ? test.panel->done(session) : promptBack(session); }, 60s);
     run.took = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now() - start);
     run.killed = !done || session.waitExit(0ms).has_value();
@@ -274,8 +317,8 @@ void expectOldOrNew(World& world, const KillCase& test, const Files& before, con
     }
 }
 
-// The case run whole for its new bytes, then killed at a random moment of that run's length and
-// at its system call.
+// The case run whole for its new bytes, then killed at two random moments within the first half
+// of that run's length (which the wait for its end lengthens) and at its system call.
 void killAndCheck(const KillCase& test) {
     World reference;
     test.prepare(reference);
@@ -286,9 +329,9 @@ void killAndCheck(const KillCase& test) {
     Files after = reference.files(test.image);
     ASSERT_TRUE(before != after) << "the line changed nothing";
     std::mt19937 random(2027);
-    auto delay = std::chrono::milliseconds(
-        std::uniform_int_distribution<long>(0, std::max<long>(1, whole.took.count()))(random));
-    for (Kill kill : {Kill::AtRandom, Kill::AtCall}) {
+    std::uniform_int_distribution<long> moment(0, std::max<long>(1, whole.took.count() / 2));
+    for (Kill kill : {Kill::AtRandom, Kill::AtRandom, Kill::AtCall}) {
+        auto delay = std::chrono::milliseconds(moment(random));
         World world;
         test.prepare(world);
         datedThen(world.tree.root());
@@ -380,6 +423,61 @@ const std::vector<KillCase>& killCases() {
              w.tree.file("c/LIST.TXT", filled('l', 8 << 20));
          },
          "TYPE BIG.TXT > LIST.TXT", "", false, "renameat", 1},
+        {"FILES+ into a file",
+         [](World& w) {
+             for (int index = 0; index < 200; ++index)
+                 w.tree.file("c/a long name of a file numbered " + std::to_string(index), "x");
+             w.tree.file("c/LIST.TXT", filled('l', 100000));
+         },
+         "", "", false, "renameat", 1,
+         PanelCommand{[](PtySession& session) {
+                          clickButton(session, "[FILES+]");
+                          ASSERT_TRUE(session.waitUntil([&] {
+                              return session.find("PRESS A KEY TO CONTINUE").has_value();
+                          })) << session.dump();
+                          session.send("y");
+                          ASSERT_TRUE(session.waitUntil([&] {
+                              return session.find("Enter DRIVE\\DIR\\FILENAME").has_value();
+                          })) << session.dump();
+                          session.send("LIST.TXT\r");
+                      },
+                      [](const PtySession& session) {
+                          return !session.find("Enter DRIVE").has_value() &&
+                                 session.find("[FILES+]").has_value();
+                      }}},
+        {"MOVE",
+         [](World& w) {
+             manyFiles(w, "SRC", 150, 6000, 80);
+             w.tree.directory("c/DST");
+         },
+         "", "", false, "unlink", 40,
+         PanelCommand{[](PtySession& session) {
+                          enterDirectory(session, "SRC", "C:\\SRC");
+                          clickButton(session, "[TAGALL]");
+                          session.waitUntil([] { return false; }, 600ms);
+                          clickButton(session, "[-MOVE-]");
+                          ASSERT_TRUE(session.waitUntil([&] {
+                              return session.find("SELECT TARGET DRIVE THEN DIRECTORY").has_value();
+                          })) << session.dump();
+                          session.click(18, 9);  // [C]
+                          enterDirectory(session, "DST", "C:\\DST");
+                          ASSERT_TRUE(session.waitUntil([&] {
+                              return session.find("LEFT CLICK HERE TO EXECUTE FILES").has_value();
+                          })) << session.dump();
+                          session.click(session.find("LEFT CLICK HERE TO EXECUTE FILES")->first,
+                                        40);
+                          // The copies made, the sources go once the user agrees.
+                          ASSERT_TRUE(session.waitUntil([&] {
+                              return session.find("DELETED (Y/N)?").has_value();
+                          })) << session.dump();
+                          session.send("y");
+                      },
+                      [](const PtySession& session) {
+                          // The sources deleted, the target's panel is back.
+                          return !session.find("DELETED (Y/N)?").has_value() &&
+                                 headerNames(session, "C:\\DST") &&
+                                 session.find("[-MOVE-]").has_value();
+                      }}},
         {"COPY /Y onto an image",
          [](World& w) {
              blankImage(w);
