@@ -20,7 +20,8 @@ namespace {
 using quorvex::bench::Clock;
 
 // mov bx,200; l: xor cx,cx; m: add ax,dx; xor si,ax; loop m; dec bx; jnz l; int 20h
-const std::string RegisterLoop("\xbb\xc8\x00\x31\xc9\x01\xd0\x31\xc6\xe2\xfa\x4b\x75\xf5\xcd\x20", 16);
+const std::string RegisterLoop("\xbb\xc8\x00\x31\xc9\x01\xd0\x31\xc6\xe2\xfa\x4b\x75\xf5\xcd\x20",
+                               16);
 constexpr double RegisterLoopInstructions = 3 + 200.0 * (1 + 65536.0 * 3 + 2) + 1;
 // 4 x 65536 calls of INT 21h 30h, and the same loop with a NOP for the call.
 const std::string DosCalls("\xbb\x04\x00\x31\xc9\xb4\x30\xcd\x21\xe2\xfa\x4b\x75\xf5\xcd\x20", 16);
@@ -46,8 +47,9 @@ class IdleFrontend final : public quorvex::Frontend {
         }
         std::int64_t now = clock_.milliseconds();
         if (untilMs && *untilMs <= now) return std::nullopt;
-        auto wake = untilMs ? std::min(end_, Clock::now() + std::chrono::milliseconds(*untilMs - now))
-                            : end_;
+        auto wake = untilMs
+                        ? std::min(end_, Clock::now() + std::chrono::milliseconds(*untilMs - now))
+                        : end_;
         std::this_thread::sleep_until(wake);
         return std::nullopt;
     }

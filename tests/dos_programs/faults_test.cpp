@@ -53,6 +53,14 @@ TEST_F(DosProgramTest, CtrlCStopsAProgramThatNeverCallsDosAgain) {
     }
 }
 
+// The window's close or a hangup: the program ends, and Quorvex after it.
+TEST_F(DosProgramTest, AClosedFrontEndEndsAProgramThatNeverCallsDosAgain) {
+    install("spin");
+    script.close(0);
+    EXPECT_THROW(run("SPIN C"), FrontendClosed);
+    EXPECT_TRUE(screenShows("spinning")) << screen();
+}
+
 TEST_F(DosProgramTest, AProgramPastItsInstructionLimitIsStopped) {
     // The limit the fuzz targets run under, on a program that would spin for ever.
     install("spin");

@@ -17,5 +17,12 @@ TEST_F(DosProgramTest, AComPrintsThroughDosAndTheBiosAndWritesVideoMemory) {
     EXPECT_FALSE(screenShows("eight")) << screen();
 }
 
+// A program in C through bcc's runtime: long arithmetic, recursion, the exit code of main.
+// Its start-up asks DOS for version 2 or later and sizes its memory block (4Ah).
+TEST_F(DosProgramTest, AProgramInCRunsThroughItsRuntime) {
+    if (runProgram("dosver") < 2) GTEST_SKIP() << "the kernel reports no DOS version yet";
+    EXPECT_EQ(runProgram("factorial"), 3628800 % 251) << screen();
+}
+
 }  // namespace
 }  // namespace quorvex::testing
