@@ -53,6 +53,17 @@ TEST_F(DosProgramTest, CtrlCStopsAProgramThatNeverCallsDosAgain) {
     }
 }
 
+// A program that writes over all of memory, the vector table included, and runs off into
+// what it wrote harms only itself: Ctrl+C ends it and the next program runs as ever.
+TEST_F(DosProgramTest, AProgramThatWritesOverAllOfMemoryHarmsNothingElse) {
+    install("scribble");
+    install("hello");
+    script.key('\x03', 0);
+    tree.file("BOTH.BAT", "@SCRIBBLE\r\n@CLS\r\n@HELLO\r\n");
+    run("BOTH");
+    EXPECT_EQ(row(1), "Hello from DOS") << screen();
+}
+
 // The window's close or a hangup: the program ends, and Quorvex after it.
 TEST_F(DosProgramTest, AClosedFrontEndEndsAProgramThatNeverCallsDosAgain) {
     install("spin");

@@ -17,6 +17,11 @@ TEST_F(DosProgramTest, AComPrintsThroughDosAndTheBiosAndWritesVideoMemory) {
     EXPECT_FALSE(screenShows("eight")) << screen();
 }
 
+// What a program's start-up finds when it checks the CPU: a 386 in real mode, no coprocessor.
+TEST_F(DosProgramTest, TheCpuChecksOfAProgramFindA386InRealModeWithNoCoprocessor) {
+    EXPECT_EQ(runProgram("checks"), 0);
+}
+
 // A program in C through bcc's runtime: long arithmetic, recursion, the exit code of main.
 // Its start-up asks DOS for version 2 or later and sizes its memory block (4Ah).
 TEST_F(DosProgramTest, AProgramInCRunsThroughItsRuntime) {

@@ -57,7 +57,7 @@ TEST(Cpu, AServiceCallsTheProgramsHandlerAndGoesOnWithWhatItLeft) {
     m.start(std::string_view("\xCD\x80\x89\xC2\xCD\x81", 6));
     m.cpu.run();
     EXPECT_EQ(m.handlerLeft, 0x1234);
-    EXPECT_EQ(m.cpu.registers().dx(), 0x1234);  // the caller went on after its INT 80h
+    EXPECT_EQ(m.cpu.registers().dx(), 0x1234);      // the caller went on after its INT 80h
     EXPECT_EQ(m.cpu.registers().sp(), 0xFFFE - 6);  // INT 80h's frame gone, INT 81h's left
 }
 
