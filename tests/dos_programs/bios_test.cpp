@@ -33,13 +33,21 @@ TEST_F(DosProgramTest, AModeTheProgramSetsIsItsOwnAndThePromptsScreenComesBack) 
     tree.file("CHECK.BAT", "@ROWS\r\n@IF ERRORLEVEL 42 ECHO forty-two\r\n");
     run("CHECK");
     EXPECT_EQ(row(42), "last rowforty-two") << screen();  // the echo's line feed scrolled
-    // The 8x8 font gives 80x25 text 43 rows; the screen it started on comes back.
+    // The 8x8 font gives 80x25 text 50 rows; the screen it started on comes back.
     video().setMode(pc::VideoMode::Text80x25);
-    EXPECT_EQ(runProgram("rows", "8"), 42);
-    EXPECT_EQ(video().mode(), pc::VideoMode::Grid80x43);
+    EXPECT_EQ(runProgram("rows", "8"), 49);
+    EXPECT_EQ(video().mode(), pc::VideoMode::Text80x50);
     video().setMode(pc::VideoMode::Text80x25);
     commandInterpreterMain(machine(), "/C ROWS 8");
     EXPECT_EQ(video().mode(), pc::VideoMode::Text80x25);
+}
+
+// Modes 0 and 1 have 40 columns: video memory's rows are 80 bytes long there.
+TEST_F(DosProgramTest, TheFortyColumnModesLayVideoMemoryOutFortyCellsARow) {
+    video().setMode(pc::VideoMode::Text80x25);
+    EXPECT_EQ(runProgram("forty"), 40);
+    EXPECT_EQ(video().mode(), pc::VideoMode::Text40x25);
+    EXPECT_EQ(video().cell(2, 1), (pc::Cell{'Z', 0x2F})) << screen();
 }
 
 TEST_F(DosProgramTest, Int16hGivesTheQueuedKeysWithTheirScanCodes) {
