@@ -115,7 +115,8 @@ void DosRunner::serve(std::uint8_t vector, pc::Registers& registers) {
         kernel_.interrupt(vector, registers);
         // Should DOS's handler return, the program may not run into the same division again.
         if (!cpu_.stopping()) {
-            process_.teletype().write("\r\nDivide overflow\r\n");
+            if (process_.video().cursorColumn() != 1) process_.teletype().write("\r\n");
+            process_.teletype().write("Divide overflow\r\n");
             endRun(StoppedCode, kernel::Termination::Normal);
         }
     } else if (vector == InvalidOpcode) {
