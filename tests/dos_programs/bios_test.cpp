@@ -18,6 +18,7 @@ TEST_F(DosProgramTest, Int10hPaintsWritesAndAnswersAsTheBiosDoes) {
     EXPECT_EQ(video().cell(6, 14), (pc::Cell{' ', 0x07}));
     EXPECT_EQ(video().cell(8, 1), (pc::Cell{'h', 0x2E}));
     EXPECT_EQ(video().cell(8, 2), (pc::Cell{'i', 0x2E}));
+    EXPECT_FALSE(video().cursorVisible());  // shown while it ran, as the screen was after
 }
 
 // At the prompt's 80x43 screen a program may set its own mode; the prompt's screen, with what

@@ -34,20 +34,30 @@ std::string hex(unsigned value, int digits) {
     return text;
 }
 
-// While it lives, DOS's console output keeps the attributes a program painted.
-class KeptAttributes {
+// While a program runs, DOS's console output keeps the attributes it painted, and the text
+// cursor shows where it is, as on a PC; both are put back after.
+class ProgramScreen {
   public:
-    explicit KeptAttributes(pc::Teletype& teletype)
-        : teletype_(teletype), saved_(teletype.keepsAttributes()) {
+    explicit ProgramScreen(Process& process)
+        : teletype_(process.teletype()),
+          video_(process.video()),
+          keptAttributes_(teletype_.keepsAttributes()),
+          cursorShown_(video_.cursorVisible()) {
         teletype_.setKeepsAttributes(true);
+        video_.setCursorVisible(true);
     }
-    ~KeptAttributes() { teletype_.setKeepsAttributes(saved_); }
-    KeptAttributes(const KeptAttributes&) = delete;
-    KeptAttributes& operator=(const KeptAttributes&) = delete;
+    ~ProgramScreen() {
+        teletype_.setKeepsAttributes(keptAttributes_);
+        video_.setCursorVisible(cursorShown_);
+    }
+    ProgramScreen(const ProgramScreen&) = delete;
+    ProgramScreen& operator=(const ProgramScreen&) = delete;
 
   private:
     pc::Teletype& teletype_;
-    bool saved_;
+    pc::VideoMemory& video_;
+    bool keptAttributes_;
+    bool cursorShown_;
 };
 }  // namespace
 
@@ -67,7 +77,7 @@ int DosRunner::run(std::string_view path, std::string_view tail) {
     pc::Registers registers;
     kernel_.load(path, tail, registers);
     cpu_.setRegisters(registers);
-    KeptAttributes kept(process_.teletype());
+    ProgramScreen screen(process_);
     try {
         cpu_.run();
     } catch (const Interrupted&) {

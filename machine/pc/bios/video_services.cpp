@@ -56,6 +56,7 @@ void Bios::setMode(std::uint8_t mode, bool clear) {
     mode_ = mode;
     if (clear || video.mode() != textModeOf(mode)) video.setMode(textModeOf(mode));
     memory_.write16(bda::CursorShape, 0x0607);
+    video.setCursorVisible(true);  // a text mode shows its cursor
     setRows(video.rows());
 }
 
@@ -135,7 +136,9 @@ void Bios::font(Registers& r) {
     if (r.al() < 0x10 || r.al() > 0x1F) return;
     // The 8x8 font gives 80-column text 50 rows; the others give 25.
     bool small = (r.al() & 0x0F) == 0x02 && video.columns() == 80;
+    bool cursorShown = video.cursorVisible();
     video.setMode(small ? VideoMode::Text80x50 : textModeOf(mode_));
+    video.setCursorVisible(cursorShown);
     setRows(video.rows());
 }
 
