@@ -60,6 +60,9 @@ TEST_F(DosProgramTest, Int33hReportsThePointerAndItsButtonInTheModesPixels) {
     video().setMode(pc::VideoMode::Text80x25);
     script.press(3, 11, 1, 0);
     EXPECT_EQ(runProgram("mouse"), 10 + 16 * 2);
+    // With the pointer shown, the arrow keys are still the program's.
+    script.key(pc::extendedKey(pc::scan::Down), 0);
+    EXPECT_EQ(runProgram("mouse", "K"), pc::scan::Down);
 }
 
 TEST_F(DosProgramTest, TheTickCountMovesOnWithTheClockAndBothWaysOfReadingItAgree) {

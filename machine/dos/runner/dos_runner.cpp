@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "machine/failure.h"
 #include "machine/pc/cpu/interrupt_stubs.h"
 
 namespace quorvex::dos {
@@ -34,21 +35,26 @@ std::string hex(unsigned value, int digits) {
     return text;
 }
 
-// While a program runs, DOS's console output keeps the attributes it painted, and the text
-// cursor shows where it is, as on a PC; both are put back after.
+// While a program runs, DOS's console output keeps the attributes it painted, the text
+// cursor shows where it is, as on a PC, and the keys are the program's even while it shows
+// the mouse pointer; all is put back after.
 class ProgramScreen {
   public:
     explicit ProgramScreen(Process& process)
         : teletype_(process.teletype()),
           video_(process.video()),
+          mouse_(process.mouse()),
           keptAttributes_(teletype_.keepsAttributes()),
-          cursorShown_(video_.cursorVisible()) {
+          cursorShown_(video_.cursorVisible()),
+          keysDrivePointer_(mouse_.keysDrivePointer()) {
         teletype_.setKeepsAttributes(true);
         video_.setCursorVisible(true);
+        mouse_.setKeysDrivePointer(false);
     }
     ~ProgramScreen() {
         teletype_.setKeepsAttributes(keptAttributes_);
         video_.setCursorVisible(cursorShown_);
+        mouse_.setKeysDrivePointer(keysDrivePointer_);
     }
     ProgramScreen(const ProgramScreen&) = delete;
     ProgramScreen& operator=(const ProgramScreen&) = delete;
@@ -56,8 +62,10 @@ class ProgramScreen {
   private:
     pc::Teletype& teletype_;
     pc::VideoMemory& video_;
+    pc::MouseDriver& mouse_;
     bool keptAttributes_;
     bool cursorShown_;
+    bool keysDrivePointer_;
 };
 }  // namespace
 
@@ -87,6 +95,8 @@ int DosRunner::run(std::string_view path, std::string_view tail) {
         termination_ = kernel::Termination::ControlC;
     } catch (const std::bad_alloc&) {
         throw;
+    } catch (const Failure&) {
+        throw;  // told by whoever started it, as for any program
     } catch (const std::exception& failure) {
         // The CPU core's own failure: the program ends, and nothing else does.
         pc::Registers at = cpu_.registers();
