@@ -69,6 +69,7 @@ TEST_F(DosProgramTest, TheTickCountMovesOnWithTheClockAndBothWaysOfReadingItAgre
     int ticks = runProgram("ticks");
     EXPECT_GE(ticks, 9);  // ten halts of about a tick each
     EXPECT_LE(ticks, 11);
+    EXPECT_EQ(runProgram("ticks", "W"), 18);  // a second: 18.2 ticks
 }
 
 }  // namespace
