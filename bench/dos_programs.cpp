@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -41,10 +42,16 @@ const unsigned char WriteMiB[] = {0xb4, 0x3c, 0x31, 0xc9, 0xba, 0x2d, 0x01, 0xcd
                                   0x21, 'O',  'U',  'T',  '.',  'B',  'I',  'N',  0x00};
 constexpr std::uintmax_t MiB = 1 << 20;
 
-// Gives no input; sleeps as asked; closes once the span is over.
+// Gives no input (or Ctrl+Break once at `breakAfter`); sleeps as asked; closes once the span is
+// over.
 class IdleFrontend final : public quorvex::Frontend {
   public:
-    explicit IdleFrontend(Clock::duration span) : end_(Clock::now() + span) {}
+    explicit IdleFrontend(Clock::duration span,
+                          std::optional<Clock::duration> breakAfter = std::nullopt)
+        : end_(Clock::now() + span) {
+        if (breakAfter) breakAt_ = Clock::now() + *breakAfter;
+    }
+    std::optional<Clock::time_point> breakAt_;  // when Ctrl+Break comes, until it has
     quorvex::pc::Clock& clock() override { return clock_; }
     void present(const quorvex::pc::VideoMemory&, const quorvex::pc::PointerView&) override {}
     std::optional<quorvex::InputEvent> waitEvent(std::optional<std::int64_t> untilMs) override {
@@ -52,6 +59,12 @@ class IdleFrontend final : public quorvex::Frontend {
             quorvex::InputEvent close;
             close.kind = quorvex::InputEvent::Kind::Close;
             return close;
+        }
+        if (breakAt_ && Clock::now() >= *breakAt_) {
+            breakAt_.reset();
+            quorvex::InputEvent pressed;
+            pressed.kind = quorvex::InputEvent::Kind::Break;
+            return pressed;
         }
         std::int64_t now = clock_.milliseconds();
         if (untilMs && *untilMs <= now) return std::nullopt;
@@ -137,6 +150,27 @@ void writeRow() {
     std::filesystem::remove_all(root);
 }
 
+// How long a program in `cli; jmp $` runs on after Ctrl+Break.
+void breakRow() {
+    std::filesystem::path root = withProgram(std::string("\xfa\xeb\xfe", 3));
+    constexpr auto BreakAfter = std::chrono::milliseconds(500);
+    IdleFrontend frontend(std::chrono::seconds(10), BreakAfter);
+    auto start = Clock::now();
+    try {
+        quorvex::bench::runLine(frontend, root, "P");
+    } catch (const quorvex::FrontendClosed&) {
+        std::printf("dos_programs: Ctrl+Break: the program was not stopped\n");
+        std::filesystem::remove_all(root);
+        return;
+    }
+    double after =
+        quorvex::bench::secondsSince(start) - std::chrono::duration<double>(BreakAfter).count();
+    std::printf(
+        "dos_programs: Ctrl+Break stops a program in cli; jmp $ after %.1f ms (goal < 1 s)\n",
+        after * 1000);
+    std::filesystem::remove_all(root);
+}
+
 }  // namespace
 
 int main() {
@@ -147,6 +181,7 @@ int main() {
     std::printf("dos_programs: one INT 21h call: %.0f ns (%.3f s with the calls, %.3f s without)\n",
                 (calls - none) / Calls * 1e9, calls, none);
     writeRow();
+    breakRow();
     idleRow("in INT 16h 00h", WaitKey);
     idleRow("polling INT 16h 01h", PollKey);
     idleRow("in HLT", Halt);
