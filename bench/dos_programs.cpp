@@ -1,13 +1,15 @@
 // DOS programs on the CPU: emulated MIPS on a real-mode register loop (median of 5 runs), the
 // cost of one INT 21h call (a loop of them less the same loop without), and the CPU a program
-// costs while it waits for a key: in INT 16h 00h, polling INT 16h 01h, and in HLT. The goal
-// for the waits is under 5% of one core.
+// costs while it waits for a key: in INT 16h 00h, polling INT 16h 01h, and in HLT (the goal
+// for the waits: under 5% of one core); and a program writing 1 MiB with INT 21h 40h against
+// dd writing the same file.
 #include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,11 +34,24 @@ const std::string WaitKey("\xb4\x00\xcd\x16\xcd\x20", 6);
 const std::string PollKey("\xb4\x01\xcd\x16\x74\xfa\xcd\x20", 8);
 const std::string Halt("\xfb\xf4\xeb\xfd", 4);
 constexpr auto IdleSpan = std::chrono::seconds(3);
+// Creates OUT.BIN (3Ch), writes 32 x 32 KiB to it (40h), closes it (3Eh): exit code 0.
+const unsigned char WriteMiB[] = {0xb4, 0x3c, 0x31, 0xc9, 0xba, 0x2d, 0x01, 0xcd, 0x21, 0x72, 0x1d,
+                                  0x89, 0xc3, 0xbe, 0x20, 0x00, 0xb4, 0x40, 0xb9, 0x00, 0x80, 0xba,
+                                  0x00, 0x80, 0xcd, 0x21, 0x72, 0x0c, 0x4e, 0x75, 0xf1, 0xb4, 0x3e,
+                                  0xcd, 0x21, 0xb8, 0x00, 0x4c, 0xcd, 0x21, 0xb8, 0x01, 0x4c, 0xcd,
+                                  0x21, 'O',  'U',  'T',  '.',  'B',  'I',  'N',  0x00};
+constexpr std::uintmax_t MiB = 1 << 20;
 
-// Gives no input; sleeps as asked; closes once the span is over.
+// Gives no input (or Ctrl+Break once at `breakAfter`); sleeps as asked; closes once the span is
+// over.
 class IdleFrontend final : public quorvex::Frontend {
   public:
-    explicit IdleFrontend(Clock::duration span) : end_(Clock::now() + span) {}
+    explicit IdleFrontend(Clock::duration span,
+                          std::optional<Clock::duration> breakAfter = std::nullopt)
+        : end_(Clock::now() + span) {
+        if (breakAfter) breakAt_ = Clock::now() + *breakAfter;
+    }
+    std::optional<Clock::time_point> breakAt_;  // when Ctrl+Break comes, until it has
     quorvex::pc::Clock& clock() override { return clock_; }
     void present(const quorvex::pc::VideoMemory&, const quorvex::pc::PointerView&) override {}
     std::optional<quorvex::InputEvent> waitEvent(std::optional<std::int64_t> untilMs) override {
@@ -44,6 +59,12 @@ class IdleFrontend final : public quorvex::Frontend {
             quorvex::InputEvent close;
             close.kind = quorvex::InputEvent::Kind::Close;
             return close;
+        }
+        if (breakAt_ && Clock::now() >= *breakAt_) {
+            breakAt_.reset();
+            quorvex::InputEvent pressed;
+            pressed.kind = quorvex::InputEvent::Kind::Break;
+            return pressed;
         }
         std::int64_t now = clock_.milliseconds();
         if (untilMs && *untilMs <= now) return std::nullopt;
@@ -104,6 +125,52 @@ void idleRow(const char* what, const std::string& program) {
     std::filesystem::remove_all(root);
 }
 
+void writeRow() {
+    std::filesystem::path root =
+        withProgram(std::string(reinterpret_cast<const char*>(WriteMiB), sizeof WriteMiB));
+    std::filesystem::path written = root / "OUT.BIN";
+    quorvex::bench::runOurs(root, "P");
+    std::error_code error;
+    if (std::filesystem::file_size(written, error) != MiB) {
+        std::printf(
+            "dos_programs: 1 MiB with INT 21h 40h: not written (the kernel serves no "
+            "3Ch/40h yet)\n");
+        std::filesystem::remove_all(root);
+        return;
+    }
+    auto comparison = quorvex::bench::compare(
+        [&] { return quorvex::bench::runOurs(root, "P"); },
+        [&] {
+            return quorvex::bench::runShell("dd if=/dev/zero of='" + written.string() +
+                                            "' bs=32768 count=32 2>/dev/null");
+        },
+        [&](quorvex::bench::Side) { std::filesystem::remove(written, error); });
+    quorvex::bench::printRow("dos_programs", "1 MiB with INT 21h 40h", comparison, "a DOS program",
+                             "dd", 0);
+    std::filesystem::remove_all(root);
+}
+
+// How long a program in `cli; jmp $` runs on after Ctrl+Break.
+void breakRow() {
+    std::filesystem::path root = withProgram(std::string("\xfa\xeb\xfe", 3));
+    constexpr auto BreakAfter = std::chrono::milliseconds(500);
+    IdleFrontend frontend(std::chrono::seconds(10), BreakAfter);
+    auto start = Clock::now();
+    try {
+        quorvex::bench::runLine(frontend, root, "P");
+    } catch (const quorvex::FrontendClosed&) {
+        std::printf("dos_programs: Ctrl+Break: the program was not stopped\n");
+        std::filesystem::remove_all(root);
+        return;
+    }
+    double after =
+        quorvex::bench::secondsSince(start) - std::chrono::duration<double>(BreakAfter).count();
+    std::printf(
+        "dos_programs: Ctrl+Break stops a program in cli; jmp $ after %.1f ms (goal < 1 s)\n",
+        after * 1000);
+    std::filesystem::remove_all(root);
+}
+
 }  // namespace
 
 int main() {
@@ -113,6 +180,8 @@ int main() {
     double calls = medianSeconds(DosCalls), none = medianSeconds(NoCalls);
     std::printf("dos_programs: one INT 21h call: %.0f ns (%.3f s with the calls, %.3f s without)\n",
                 (calls - none) / Calls * 1e9, calls, none);
+    writeRow();
+    breakRow();
     idleRow("in INT 16h 00h", WaitKey);
     idleRow("polling INT 16h 01h", PollKey);
     idleRow("in HLT", Halt);

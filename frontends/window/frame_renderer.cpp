@@ -10,6 +10,8 @@ namespace quorvex::window {
 
 namespace {
 
+constexpr int GlyphWidth = 8;  // the fonts' glyphs
+
 // The graphics modes' pointer: an arrow with its hot spot at the tip; 'X' is the black edge,
 // '.' the white inside.
 constexpr std::array<std::string_view, 17> Arrow = {
@@ -66,7 +68,9 @@ void FrameRenderer::drawCell(const pc::VideoMemory& video, const ScreenGeometry&
     for (int y = 0; y < mode.cellHeight; ++y) {
         std::uint32_t* line =
             frame.pixels.data() + static_cast<std::size_t>((top + y) * frame.width + left);
-        for (int x = 0; x < mode.cellWidth; ++x) line[x] = glyph.lit(x, y) ? ink : paper;
+        // A cell of the 40-column modes is its glyph twice as wide.
+        for (int x = 0; x < mode.cellWidth; ++x)
+            line[x] = glyph.lit(x * GlyphWidth / mode.cellWidth, y) ? ink : paper;
     }
 }
 

@@ -19,11 +19,12 @@ ScreenGeometry screenOf(pc::VideoMode mode) {
     pc::ModeGeometry machine = pc::geometryOf(mode);
     ScreenGeometry screen;
     screen.cellWidth = machine.cellWidth;
-    screen.cellHeight = mode == pc::VideoMode::Text80x25 ? TextCellHeight : machine.cellHeight;
+    // The 25-row text modes have the 8x16 font; the rest the 8x8 one.
+    bool tall = mode == pc::VideoMode::Text80x25 || mode == pc::VideoMode::Text40x25;
+    screen.cellHeight = tall ? TextCellHeight : machine.cellHeight;
     screen.width = machine.columns * screen.cellWidth;
     // The graphics modes show all their pixel rows, below the last text row too.
-    screen.height =
-        mode == pc::VideoMode::Text80x25 ? machine.rows * screen.cellHeight : machine.pixelHeight;
+    screen.height = tall ? machine.rows * screen.cellHeight : machine.pixelHeight;
     screen.driverWidth = machine.pixelWidth;
     screen.driverHeight = machine.pixelHeight;
     return screen;

@@ -27,6 +27,8 @@ class KeyboardBuffer {
     bool push(std::string key);
     std::optional<std::string> pop();
     const std::string* peek() const { return keys_.empty() ? nullptr : &keys_.front(); }
+    // The key `index` places from the front (0: the one pop gives next); index < size().
+    const std::string& at(std::size_t index) const { return keys_[index]; }
     bool empty() const { return keys_.empty(); }
     std::size_t size() const { return keys_.size(); }
     void clear() { keys_.clear(); }

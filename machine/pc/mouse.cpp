@@ -110,7 +110,7 @@ void MouseDriver::centre() {
 }
 
 bool MouseDriver::takeKey(std::string_view key) {
-    if (!pointerVisible()) return false;
+    if (!pointerVisible() || !keysDrivePointer_) return false;
     if (isTabKey(key) && !tabStops_.empty()) {
         tab(key.size() == 1);
         return true;

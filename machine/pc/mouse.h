@@ -94,6 +94,10 @@ class MouseDriver {
     // key was one of these and is used up; any other key, or any key while the pointer is
     // hidden, belongs to the program.
     bool takeKey(std::string_view key);
+    // Whether the keys may drive a shown pointer at all: off while a DOS program runs, whose
+    // keys are its own whether or not it shows the pointer.
+    void setKeysDrivePointer(bool on) { keysDrivePointer_ = on; }
+    bool keysDrivePointer() const { return keysDrivePointer_; }
     // The keys put the pointer on a cell of the mode in force.
     void placeAtCell(int row, int column);
     // Where Tab and Shift+Tab put the shown pointer, in reading order: from the stop after it
@@ -113,6 +117,7 @@ class MouseDriver {
     const VideoMemory& video_;
     const Clock& clock_;
     int visible_ = 0;
+    bool keysDrivePointer_ = true;
     int held_ = 0;
     std::uint64_t heldScreen_ = 0;  // the screen the held buttons were pressed on
     std::deque<Press> presses_;     // made and not yet taken, oldest first

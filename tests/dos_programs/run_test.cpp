@@ -17,6 +17,17 @@ TEST_F(DosProgramTest, AComPrintsThroughDosAndTheBiosAndWritesVideoMemory) {
     EXPECT_FALSE(screenShows("eight")) << screen();
 }
 
+// Its DOS output follows the interpreter's redirection; what it writes through the BIOS or
+// into video memory stays on the screen.
+TEST_F(DosProgramTest, RedirectionTakesItsDosOutputAndLeavesTheScreensToIt) {
+    install("hello");
+    video().setMode(pc::VideoMode::Text80x25);
+    run("HELLO > OUT.TXT");
+    EXPECT_EQ(hostBytes(tree.root() / "OUT.TXT"), "Hello from DOS\r\n");
+    EXPECT_EQ(video().cell(1, 1).character, 'T') << screen();
+    EXPECT_EQ(video().cell(3, 1), (pc::Cell{'X', 0x1E})) << screen();
+}
+
 // What a program's start-up finds when it checks the CPU: a 386 in real mode, no coprocessor.
 TEST_F(DosProgramTest, TheCpuChecksOfAProgramFindA386InRealModeWithNoCoprocessor) {
     EXPECT_EQ(runProgram("checks"), 0);

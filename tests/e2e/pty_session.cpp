@@ -171,6 +171,13 @@ int PtySession::colour(int row, int column) const {
     return cell.fg.indexed.idx;
 }
 
+int PtySession::background(int row, int column) const {
+    VTermScreenCell cell{};
+    vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
+    if (VTERM_COLOR_IS_DEFAULT_BG(&cell.bg) || !VTERM_COLOR_IS_INDEXED(&cell.bg)) return -1;
+    return cell.bg.indexed.idx;
+}
+
 bool PtySession::inverse(int row, int column) const {
     VTermScreenCell cell{};
     vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);

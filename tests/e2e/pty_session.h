@@ -49,6 +49,8 @@ class PtySession {
     // The terminal's (ANSI-ordered) foreground colour index of a cell; -1 for the default or a
     // direct colour. PC colours 10, 13 and 15 keep their numbers; 14 yellow is 11 here.
     int colour(int row, int column) const;
+    // The same for the cell's background colour.
+    int background(int row, int column) const;
     // Whether the cell is drawn in inverse colours; in bold.
     bool inverse(int row, int column) const;
     bool bold(int row, int column) const;

@@ -265,6 +265,34 @@ TEST(Run, AHostProgramRunsWithItsParameterOnTheTextScreen) {
     EXPECT_EQ(scenario.machine().video().mode(), pc::VideoMode::Grid80x60);
 }
 
+// A DOS .COM runs the same way on the CPU: its command tail is the parameter, and the panel
+// comes back when it ends well.
+TEST(Run, ADosProgramRunsWithItsParameterOnTheTextScreenAndThePanelComesBack) {
+    // Prints "DOS RAN WITH" and its tail (INT 21h 09h, 02h), waits for a key (INT 16h 00h),
+    // and exits with 0.
+    const unsigned char code[] = {0xb4, 0x09, 0xba, 0x24, 0x01, 0xcd, 0x21, 0xbe, 0x81, 0x00,
+                                  0x8a, 0x0e, 0x80, 0x00, 0x30, 0xed, 0xe3, 0x09, 0xac, 0x88,
+                                  0xc2, 0xb4, 0x02, 0xcd, 0x21, 0xe2, 0xf7, 0xb4, 0x00, 0xcd,
+                                  0x16, 0xb8, 0x00, 0x4c, 0xcd, 0x21, 'D',  'O',  'S',  ' ',
+                                  'R',  'A',  'N',  ' ',  'W',  'I',  'T',  'H',  '$'};
+    Scenario scenario;
+    scenario.c.file("GO.COM", std::string(reinterpret_cast<const char*>(code), sizeof code));
+    tagAndRun(scenario, {1}, RunButton, 1);
+    scenario.script.type("X").key(13);
+    std::string shown;
+    pc::VideoMode mode{};
+    scenario.frontend.whenRowShows(13, "DOS RAN", [&] {
+        shown = scenario.row(13);
+        mode = scenario.machine().video().mode();
+    });
+    scenario.script.key(13);  // the key it waits for
+    ASSERT_EQ(scenario.run(), Scenario::Outcome::WaitingForInput);
+    EXPECT_EQ(shown.substr(0, 12), "DOS RAN WITH");
+    EXPECT_EQ(shown.back(), 'X');
+    EXPECT_EQ(mode, pc::VideoMode::Text80x25);
+    EXPECT_EQ(scenario.machine().video().mode(), pc::VideoMode::Grid80x60);
+}
+
 // A program that fails, or cannot be started, leaves what it said on the 80x25 screen until a
 // click.
 TEST(Run, AFailureStaysOnTheScreenUntilAClick) {

@@ -90,15 +90,17 @@ void expectCellShown(WindowFrontend& window, const Frame& shown, const pc::Video
                      int row, int column) {
     Viewport view = window.viewport();
     int height = window::screenOf(video.mode()).cellHeight;
+    int width = window::screenOf(video.mode()).cellWidth;  // 16 in the 40-column modes
     pc::Cell cell = video.cell(row, column);
     const window::Glyph& glyph = window.renderer().font(height).glyph(cell.character);
     int wrong = 0;
     for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < 8; ++x) {
-            std::uint32_t expected = glyph.lit(x, y) ? window::VgaPalette[cell.colour & 15]
-                                                     : window::VgaPalette[cell.colour >> 4];
+        for (int x = 0; x < width; ++x) {
+            std::uint32_t expected = glyph.lit(x * 8 / width, y)
+                                         ? window::VgaPalette[cell.colour & 15]
+                                         : window::VgaPalette[cell.colour >> 4];
             auto [windowX, windowY] =
-                windowPixelOf(view, (column - 1) * 8 + x, (row - 1) * height + y);
+                windowPixelOf(view, (column - 1) * width + x, (row - 1) * height + y);
             wrong += shown.at(windowX, windowY) != expected;
         }
     }
@@ -184,7 +186,8 @@ TEST_F(OffscreenWindow, EveryCodeInEveryColourAtBothCellHeights) {
     WindowFrontend window(frontends::Sound::Quiet);
     pc::VideoMemory video;
     for (auto [mode, name] : {std::pair{pc::VideoMode::Grid80x60, "code-page-8x8.png"},
-                              std::pair{pc::VideoMode::Text80x25, "code-page-8x16.png"}}) {
+                              std::pair{pc::VideoMode::Text80x25, "code-page-8x16.png"},
+                              std::pair{pc::VideoMode::Text80x50, "code-page-80x50.png"}}) {
         video.setMode(mode);
         for (int code = 0; code < 256; ++code) {
             video.setCell(2 * (code / 32) + 2, 2 * (code % 32) + 9,
@@ -208,6 +211,19 @@ TEST_F(OffscreenWindow, EveryCodeInEveryColourAtBothCellHeights) {
         }
         testing::savePng(shown, screenshotFolder() / name);
     }
+}
+
+// A DOS program's 40-column text: each cell its glyph twice as wide, 640x400 in all.
+TEST_F(OffscreenWindow, FortyColumnTextShowsItsCellsTwiceAsWide) {
+    WindowFrontend window(frontends::Sound::Quiet);
+    pc::VideoMemory video;
+    video.setMode(pc::VideoMode::Text40x25);
+    for (int column = 1; column <= 40; ++column)
+        video.setCell(3, column, pc::Cell{static_cast<std::uint8_t>('@' + column), 0x1E});
+    window.present(video, pc::PointerView{});
+    EXPECT_EQ(window::screenOf(video.mode()).width, 640);
+    EXPECT_EQ(window::screenOf(video.mode()).height, 400);
+    for (int column : {1, 20, 40}) expectCellShown(window, video, 3, column);
 }
 
 TEST_F(OffscreenWindow, ALeftClickSoundsItsToneThroughTheWindowsAudio) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "machine/failure.h"
 #include "machine/pc/cpu/interrupt_stubs.h"
 
 namespace quorvex::dos {
@@ -34,20 +35,37 @@ std::string hex(unsigned value, int digits) {
     return text;
 }
 
-// While it lives, DOS's console output keeps the attributes a program painted.
-class KeptAttributes {
+// While a program runs, DOS's console output keeps the attributes it painted, the text
+// cursor shows where it is, as on a PC, and the keys are the program's even while it shows
+// the mouse pointer; all is put back after.
+class ProgramScreen {
   public:
-    explicit KeptAttributes(pc::Teletype& teletype)
-        : teletype_(teletype), saved_(teletype.keepsAttributes()) {
+    explicit ProgramScreen(Process& process)
+        : teletype_(process.teletype()),
+          video_(process.video()),
+          mouse_(process.mouse()),
+          keptAttributes_(teletype_.keepsAttributes()),
+          cursorShown_(video_.cursorVisible()),
+          keysDrivePointer_(mouse_.keysDrivePointer()) {
         teletype_.setKeepsAttributes(true);
+        video_.setCursorVisible(true);
+        mouse_.setKeysDrivePointer(false);
     }
-    ~KeptAttributes() { teletype_.setKeepsAttributes(saved_); }
-    KeptAttributes(const KeptAttributes&) = delete;
-    KeptAttributes& operator=(const KeptAttributes&) = delete;
+    ~ProgramScreen() {
+        teletype_.setKeepsAttributes(keptAttributes_);
+        video_.setCursorVisible(cursorShown_);
+        mouse_.setKeysDrivePointer(keysDrivePointer_);
+    }
+    ProgramScreen(const ProgramScreen&) = delete;
+    ProgramScreen& operator=(const ProgramScreen&) = delete;
 
   private:
     pc::Teletype& teletype_;
-    bool saved_;
+    pc::VideoMemory& video_;
+    pc::MouseDriver& mouse_;
+    bool keptAttributes_;
+    bool cursorShown_;
+    bool keysDrivePointer_;
 };
 }  // namespace
 
@@ -67,7 +85,7 @@ int DosRunner::run(std::string_view path, std::string_view tail) {
     pc::Registers registers;
     kernel_.load(path, tail, registers);
     cpu_.setRegisters(registers);
-    KeptAttributes kept(process_.teletype());
+    ProgramScreen screen(process_);
     try {
         cpu_.run();
     } catch (const Interrupted&) {
@@ -77,6 +95,8 @@ int DosRunner::run(std::string_view path, std::string_view tail) {
         termination_ = kernel::Termination::ControlC;
     } catch (const std::bad_alloc&) {
         throw;
+    } catch (const Failure&) {
+        throw;  // told by whoever started it, as for any program
     } catch (const std::exception& failure) {
         // The CPU core's own failure: the program ends, and nothing else does.
         pc::Registers at = cpu_.registers();
@@ -115,7 +135,8 @@ void DosRunner::serve(std::uint8_t vector, pc::Registers& registers) {
         kernel_.interrupt(vector, registers);
         // Should DOS's handler return, the program may not run into the same division again.
         if (!cpu_.stopping()) {
-            process_.teletype().write("\r\nDivide overflow\r\n");
+            if (process_.video().cursorColumn() != 1) process_.teletype().write("\r\n");
+            process_.teletype().write("Divide overflow\r\n");
             endRun(StoppedCode, kernel::Termination::Normal);
         }
     } else if (vector == InvalidOpcode) {

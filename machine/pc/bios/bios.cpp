@@ -88,14 +88,12 @@ void Bios::refresh() {
 }
 
 void Bios::writeKeyboardBuffer() {
-    // The first keys waiting, as a program that looks at the buffer itself sees them.
+    // The first keys waiting (as many as its 16 words hold, one always free), as a program
+    // that looks at the buffer itself sees them.
     KeyboardBuffer& keys = host_.keyboard();
     std::uint16_t tail = bda::KeyboardBufferStart;
-    if (const std::string* key = keys.peek()) {
-        std::uint16_t code =
-            key->size() == 2 ? static_cast<std::uint16_t>(static_cast<std::uint8_t>((*key)[1]) << 8)
-                             : static_cast<std::uint8_t>((*key)[0]);
-        memory_.write16(bda::Base + tail, code);
+    for (std::size_t i = 0; i < keys.size() && tail + 2 < bda::KeyboardBufferEnd; ++i) {
+        memory_.write16(bda::Base + tail, keyCode(keys.at(i)));
         tail = static_cast<std::uint16_t>(tail + 2);
     }
     memory_.write16(bda::KeyboardHead, bda::KeyboardBufferStart);
@@ -111,6 +109,17 @@ void Bios::system(Registers& r) {
         case 0x4F:  // the keyboard intercept: the key goes on as it is
             r.setCarry(true);
             return;
+        case 0x86: {  // wait CX:DX microseconds, input or not
+            std::int64_t microseconds = std::int64_t{r.cx()} << 16 | r.dx();
+            std::int64_t until = host_.clock().milliseconds() + microseconds / 1000;
+            while (host_.clock().milliseconds() < until) {
+                host_.waitForInput(until);
+                host_.keepAlive();
+                if (!host_.keyboard().empty()) break;  // a key: the program looks at it
+            }
+            r.setCarry(false);
+            return;
+        }
         default:
             r.setAh(Unsupported);
             r.setCarry(true);

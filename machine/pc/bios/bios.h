@@ -4,12 +4,16 @@
 // multiplex's "not installed" (2Fh) and the mouse driver (33h), over the machine's own
 // devices, and the data area that programs read.
 #include <cstdint>
+#include <string>
 
 #include "machine/pc/bios/bios_host.h"
 #include "machine/pc/cpu/memory_bus.h"
 #include "machine/pc/cpu/registers.h"
 
 namespace quorvex::pc {
+
+// A key of the keyboard buffer as INT 16h gives it: scan code high, character low.
+std::uint16_t keyCode(const std::string& key);
 
 class Bios {
   public:

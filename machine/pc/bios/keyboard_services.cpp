@@ -46,13 +46,14 @@ std::uint8_t scanCodeOf(std::uint8_t character) {
     return 0;
 }
 
+}  // namespace
+
 std::uint16_t keyCode(const std::string& key) {
     if (key.size() >= 2 && key[0] == '\0')
         return static_cast<std::uint16_t>(static_cast<std::uint8_t>(key[1]) << 8);
     auto character = static_cast<std::uint8_t>(key.empty() ? 0 : key[0]);
     return static_cast<std::uint16_t>(scanCodeOf(character) << 8 | character);
 }
-}  // namespace
 
 void Bios::waitForKey() {
     while (host_.keyboard().empty()) {

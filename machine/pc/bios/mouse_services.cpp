@@ -38,6 +38,18 @@ void Bios::mouse(Registers& r) {
             r.setDx(static_cast<std::uint16_t>(std::clamp(status.y, mouseMinY_, mouseMaxY_)));
             return;
         }
+        case 0x0005:    // the button's presses since the last ask, and where
+        case 0x0006: {  // its releases: the driver keeps no counts, so one when it is so now
+            bool presses = r.ax() == 0x0005;
+            host_.keepAlive();
+            MouseStatus status = driver.query();
+            bool down = (status.buttons & (1 << std::min<int>(r.bx(), 2))) != 0;
+            r.setAx(static_cast<std::uint16_t>(status.buttons));
+            r.setBx(down == presses ? 1 : 0);
+            r.setCx(static_cast<std::uint16_t>(std::clamp(status.x, mouseMinX_, mouseMaxX_)));
+            r.setDx(static_cast<std::uint16_t>(std::clamp(status.y, mouseMinY_, mouseMaxY_)));
+            return;
+        }
         case 0x0004:
             driver.moveToPixel(std::clamp<int>(r.cx(), 0, video.pixelWidth() - 1),
                                std::clamp<int>(r.dx(), 0, video.pixelHeight() - 1));

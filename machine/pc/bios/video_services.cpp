@@ -12,10 +12,9 @@ constexpr std::uint8_t Monochrome = 7;
 constexpr std::uint8_t KeepScreen = 0x80;  // a mode set with this bit does not clear
 constexpr std::uint8_t VgaColour = 0x08;   // the display combination code
 
-VideoMode modeForRows(int rows) {
-    if (rows >= 60) return VideoMode::Grid80x60;
-    if (rows > 25) return VideoMode::Grid80x43;
-    return VideoMode::Text80x25;
+// The machine's mode for a BIOS text mode: 0 and 1 have 40 columns, 2, 3 and 7 have 80.
+VideoMode textModeOf(std::uint8_t mode) {
+    return mode <= 1 ? VideoMode::Text40x25 : VideoMode::Text80x25;
 }
 
 // Row and column from 0, as the BIOS counts, of the video memory's cursor; a cursor waiting
@@ -55,8 +54,9 @@ void Bios::setMode(std::uint8_t mode, bool clear) {
     // Modes 0-3 and 7 are the text modes; a graphics mode is the adapter's, beyond this BIOS.
     if (mode > 3 && mode != Monochrome) return;
     mode_ = mode;
-    if (clear || video.mode() != VideoMode::Text80x25) video.setMode(VideoMode::Text80x25);
+    if (clear || video.mode() != textModeOf(mode)) video.setMode(textModeOf(mode));
     memory_.write16(bda::CursorShape, 0x0607);
+    video.setCursorVisible(true);  // a text mode shows its cursor
     setRows(video.rows());
 }
 
@@ -133,9 +133,12 @@ void Bios::font(Registers& r) {
         r.setBp(0);
         return;
     }
-    int rows = (r.al() & 0x0F) == 0x02 ? 43 : 25;  // the 8x8 font: 43 rows, the others 25
     if (r.al() < 0x10 || r.al() > 0x1F) return;
-    video.setMode(modeForRows(rows));
+    // The 8x8 font gives 80-column text 50 rows; the others give 25.
+    bool small = (r.al() & 0x0F) == 0x02 && video.columns() == 80;
+    bool cursorShown = video.cursorVisible();
+    video.setMode(small ? VideoMode::Text80x50 : textModeOf(mode_));
+    video.setCursorVisible(cursorShown);
     setRows(video.rows());
 }
 

@@ -1,4 +1,5 @@
-; INT 16h with keys queued: 'a', Enter and F1. Exits with a bit for each wrong answer.
+; INT 16h with keys queued: 'a', Enter and F1, also seen in the BIOS's own buffer. Exits with
+; a bit for each wrong answer.
         org 0x100
         mov ah, 0x01            ; a key waits: 'a', left in the buffer
         int 0x16
@@ -7,7 +8,22 @@
         je .peeked
 .none:  or byte [wrong], 1
 .peeked:
-        mov ah, 0x00
+        push ds                 ; the three keys in the data area's buffer, 'a' first
+        mov bx, 0x40
+        mov ds, bx
+        mov bx, [0x1A]
+        mov cx, [0x1C]
+        sub cx, bx
+        cmp cx, 6
+        jne .notThere
+        cmp word [bx], 0x1E61
+        jne .notThere
+        pop ds
+        jmp .there
+.notThere:
+        pop ds
+        or byte [wrong], 64
+.there: mov ah, 0x00
         int 0x16
         cmp ax, 0x1E61
         je .a
