@@ -105,9 +105,9 @@ namespace {
 
 // What a listing does with one name before any status is asked.
 enum class Step : unsigned char {
-    Skip,     // not listed
-    ByName,   // listed by its name and the type the directory gives
-    Status,   // looked at first
+    Skip,    // not listed
+    ByName,  // listed by its name and the type the directory gives
+    Status,  // looked at first
 };
 
 struct Listed {

@@ -72,9 +72,8 @@ std::vector<LookedStatus> StatusAhead::collect() {
 }
 
 bool StatusAhead::workOnce(std::unique_lock<std::mutex>& hold) {
-    auto open = std::find_if(batches_.begin(), batches_.end(), [](const auto& batch) {
-        return batch->next < batch->names.size();
-    });
+    auto open = std::find_if(batches_.begin(), batches_.end(),
+                             [](const auto& batch) { return batch->next < batch->names.size(); });
     if (open == batches_.end()) return false;
     Batch& batch = **open;
     std::size_t from = batch.next;

@@ -101,8 +101,8 @@ void InflatePipeline::ChunkRelease::operator()(char* bytes) const {
 
 InflatePipeline::Chunk InflatePipeline::Chunk::of(std::size_t size) {
     if (size >= MappedFrom) {
-        void* mapped = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
-                              -1, 0);
+        void* mapped =
+            ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (mapped == MAP_FAILED) throw std::bad_alloc();
         return {std::unique_ptr<char[], ChunkRelease>(static_cast<char*>(mapped), {size}), size};
     }
