@@ -177,8 +177,10 @@ void forEachHostEntry(DirectoryCache& cache, const HostLocation& directory, Host
         std::vector<const char*> toLook;
         for (std::size_t at = stretch.from; at < stretch.to; ++at) {
             std::uint32_t index = order[at];
-            stretch.listed.push_back(
-                stepOf(*names, index, names->shortName(index), options, everyName));
+            // Every name matches "*.*": its short name is made once, when it is listed.
+            stretch.listed.push_back(stepOf(*names, index,
+                                            everyName ? std::string() : names->shortName(index),
+                                            options, everyName));
             if (stretch.listed.back().step == Step::Status)
                 toLook.push_back(names->read.c_str(names->byHostName[index]));
         }
