@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <deque>
-#include <mutex>
 
 #include "machine/dos/host_calls.h"
 #include "machine/dos/host_directory.h"
@@ -364,16 +363,6 @@ std::vector<std::string> brokenLinksIn(DirectoryCache& cache, const HostLocation
 
 bool isReadOnly(const struct stat& status) {
     return (status.st_mode & S_IWUSR) == 0;
-}
-
-mode_t currentUmask() {
-    // Reading the mask means setting it; it is set straight back, one thread at a time, so
-    // no reader sees another's zero.
-    static std::mutex reading;
-    std::lock_guard<std::mutex> guard(reading);
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    return mask;
 }
 
 Attributes attributesOf(const struct stat& status, std::string_view hostName,
