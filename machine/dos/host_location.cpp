@@ -160,10 +160,12 @@ void forEachHostEntry(DirectoryCache& cache, const HostLocation& directory, Host
         entries.push_back(dotEntry("..", open.status()));
     }
     const std::vector<std::uint32_t>& order = names->byShortName;
-    // A small directory is looked at one name at a time, in order; a huge one in stretches
-    // whose statuses helpers ask for while the stretches before are listed.
+    // A huge directory is looked at in stretches whose statuses helpers ask for while the
+    // stretches before are listed; a small one on this thread alone, in stretches too unless
+    // the kept bits are read, which are read after each name's status as they always were.
     unsigned helpers = StatusAhead::helpersFor(order.size());
-    const std::size_t stretchLength = helpers ? 1024 : 1;
+    const std::size_t stretchLength =
+        helpers == 0 && options.detail == AttributeDetail::Kept ? 1 : 1024;
     const std::size_t aheadMost = helpers ? 2 * helpers + 2 : 1;
     StatusAhead ahead(host, open.descriptor(), helpers);
     std::deque<Stretch> stretches;

@@ -21,7 +21,7 @@ TEST(UmaskReadOnceTest, AMaskHeldForACommandIsTheOneItRead) {
         }
         EXPECT_EQ(currentUmask(), mode_t{022});
     }
-    EXPECT_EQ(currentUmask(), mode_t{077});  // the next command reads it again
+    EXPECT_EQ(currentUmask(), mode_t{077});   // the next command reads it again
     EXPECT_EQ(::umask(before), mode_t{077});  // and reading left it as it was
 }
 
