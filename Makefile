@@ -39,8 +39,8 @@ JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 300
 # The tests ThreadSanitizer runs in its own tree: those of the worker pools (COPY's, PKZIP's and
 # PKUNZIP's), in the test programs that hold them.
-TSAN_TARGETS := test_interpreter test_archive
-TSAN_TESTS := ^(Copy[A-Za-z]*Test|Archive[A-Za-z]*Test|InflatePipelineTest|FaultWalk[A-Za-z]*)\.
+TSAN_TARGETS := test_interpreter test_archive test_dos
+TSAN_TESTS := ^(Copy[A-Za-z]*Test|Archive[A-Za-z]*Test|InflatePipeline[A-Za-z]*Test|FaultWalk[A-Za-z]*)\.|^DosFixture\.AHugeListing
 # How long each fuzz target runs in `make test`, after its seeds.
 FUZZ_TEST_SECONDS ?= 3
 
