@@ -38,10 +38,10 @@ PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 300
 # The tests ThreadSanitizer runs in its own tree: those of the worker pools (COPY's, PKZIP's and
-# PKUNZIP's), in the test programs that hold them, and of the archivers' workers reading an
-# image drive, whose lock on the image their files hold.
-TSAN_TARGETS := test_interpreter test_archive test_fat
-TSAN_TESTS := ^(Copy[A-Za-z]*Test|Archive[A-Za-z]*Test|InflatePipelineTest|FaultWalk[A-Za-z]*|ImageProgramsTest|ImageLockTest)\.
+# PKUNZIP's), in the test programs that hold them, of the archivers' workers reading an image
+# drive, whose lock on the image their files hold, and of a huge listing looked at ahead.
+TSAN_TARGETS := test_interpreter test_archive test_fat test_dos
+TSAN_TESTS := ^(Copy[A-Za-z]*Test|Archive[A-Za-z]*Test|InflatePipeline[A-Za-z]*Test|FaultWalk[A-Za-z]*|ImageProgramsTest|ImageLockTest)\.|^DosFixture\.AHugeListing
 # How long each fuzz target runs in `make test`, after its seeds.
 FUZZ_TEST_SECONDS ?= 3
 

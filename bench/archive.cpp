@@ -111,7 +111,7 @@ struct Archives {
     }
     bench::Run zip() const {
         std::filesystem::remove(root / "HOST.ZIP");
-        return bench::runShell("cd " + quoted(tree) + " && zip -qr ../HOST.ZIP .");
+        return bench::runProcess({"zip", "-qr", "../HOST.ZIP", "."}, tree);
     }
 };
 
@@ -138,8 +138,8 @@ int main() {
         [&] { return archives.pkzip(); },
         [&] {
             std::filesystem::remove(root / "7Z.ZIP");
-            return bench::runShell("cd " + quoted(archives.tree) + " && 7z a -tzip -mmt=on " +
-                                   SevenZipLevel + " ../7Z.ZIP . > /dev/null");
+            return bench::runProcess(
+                {"7z", "a", "-tzip", "-mmt=on", SevenZipLevel, "../7Z.ZIP", "."}, archives.tree);
         });
     bench::printRow("archive", std::string("PKZIP -rp against 7z a -mmt ") + SevenZipLevel,
                     sevenZip, "PKZIP", "7z a", 0.99);
@@ -159,16 +159,18 @@ int main() {
 
     // Both sides test and unpack the same archive, zip's.
     auto pkunzipTest = [&] { return bench::runOurs(root, "Z:\\PKUNZIP -t HOST.ZIP", "\\"); };
-    bench::printRow(
-        "archive", "PKUNZIP -t against unzip -t",
-        bench::compare(pkunzipTest,
-                       [&] { return bench::runShell("cd " + at + " && unzip -tq HOST.ZIP"); }),
-        "PKUNZIP -t", "unzip -t", 1);
-    bench::printRow(
-        "archive", "PKUNZIP -t against 7z t",
-        bench::compare(pkunzipTest,
-                       [&] { return bench::runShell("cd " + at + " && 7z t HOST.ZIP"); }),
-        "PKUNZIP -t", "7z t", 0.5);
+    bench::printRow("archive", "PKUNZIP -t against unzip -t",
+                    bench::compare(pkunzipTest,
+                                   [&] {
+                                       return bench::runProcess({"unzip", "-tq", "HOST.ZIP"}, root);
+                                   }),
+                    "PKUNZIP -t", "unzip -t", 1);
+    bench::printRow("archive", "PKUNZIP -t against 7z t",
+                    bench::compare(pkunzipTest,
+                                   [&] {
+                                       return bench::runProcess({"7z", "t", "HOST.ZIP"}, root);
+                                   }),
+                    "PKUNZIP -t", "7z t", 0.5);
     auto emptyOut = [&](bench::Side) {
         std::filesystem::remove_all(root / "OUT");
         std::filesystem::create_directory(root / "OUT");
@@ -177,7 +179,9 @@ int main() {
         "archive", "PKUNZIP -d against unzip -o",
         bench::compare(
             [&] { return bench::runOurs(root, "Z:\\PKUNZIP -d C:\\HOST.ZIP C:\\OUT", "\\"); },
-            [&] { return bench::runShell("cd " + at + " && unzip -oq HOST.ZIP -d OUT"); },
+            [&] {
+                return bench::runProcess({"unzip", "-oq", "HOST.ZIP", "-d", "OUT"}, root);
+            },
             emptyOut),
         "PKUNZIP -d", "unzip -o", 0.7);
 
@@ -186,11 +190,12 @@ int main() {
         "archive", "one core: PKZIP -rp against zip -r",
         bench::compare([&] { return archives.pkzip(); }, [&] { return archives.zip(); }), "PKZIP",
         "zip", 1);
-    bench::printRow(
-        "archive", "one core: PKUNZIP -t against unzip -t",
-        bench::compare(pkunzipTest,
-                       [&] { return bench::runShell("cd " + at + " && unzip -tq HOST.ZIP"); }),
-        "PKUNZIP -t", "unzip -t", 1);
+    bench::printRow("archive", "one core: PKUNZIP -t against unzip -t",
+                    bench::compare(pkunzipTest,
+                                   [&] {
+                                       return bench::runProcess({"unzip", "-tq", "HOST.ZIP"}, root);
+                                   }),
+                    "PKUNZIP -t", "unzip -t", 1);
     std::filesystem::remove_all(root);
     return 0;
 }

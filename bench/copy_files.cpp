@@ -63,15 +63,11 @@ std::uintmax_t bytesIn(const std::filesystem::path& directory) {
     return total;
 }
 
-std::string quoted(const std::filesystem::path& path) {
-    return "'" + path.string() + "'";
-}
-
 // COPY of `source` into OUT against `host`, OUT empty before each run (cp -r makes it itself)
 // and the disk synced, so no run pays for the writes of the one before.
 void compareCopies(const std::filesystem::path& root, const std::string& what,
-                   const std::string& line, const std::string& host, const std::string& hostName,
-                   std::uintmax_t expectedBytes, bool hostMakesOut) {
+                   const std::string& line, const std::vector<std::string>& host,
+                   const std::string& hostName, std::uintmax_t expectedBytes, bool hostMakesOut) {
     std::filesystem::path out = root / "OUT";
     auto prepare = [&](bench::Side side) {
         std::filesystem::remove_all(out);
@@ -85,7 +81,7 @@ void compareCopies(const std::filesystem::path& root, const std::string& what,
                 std::fprintf(stderr, "%s: the copy is %ju bytes\n", what.c_str(), bytesIn(out));
             return run;
         },
-        [&] { return bench::runShell(host); }, prepare);
+        [&] { return bench::runProcess(host); }, prepare);
     bench::printRow("copy_files", what, comparison, "COPY", hostName, 1);
 }
 
@@ -93,28 +89,30 @@ void compareCopies(const std::filesystem::path& root, const std::string& what,
 
 int main() {
     std::filesystem::path root = bench::makeTemporaryDirectory();
-    std::string at = quoted(root);
     writeFile(root / "BIG.BIN", BigBytes, 1);
     writeFiles(root / "MID", MiddleCount, MiddleBytes);
     writeFiles(root / "SMALL", SmallCount, SmallBytes);
     std::printf("copy_files: load average %.1f\n", bench::loadAverage());
 
-    compareCopies(root, "1 GiB file", "COPY BIG.BIN OUT", "cp " + at + "/BIG.BIN " + at + "/OUT/",
-                  "cp", BigBytes, false);
+    compareCopies(root, "1 GiB file", "COPY BIG.BIN OUT",
+                  {"cp", (root / "BIG.BIN").string(), (root / "OUT").string() + "/"}, "cp",
+                  BigBytes, false);
     compareCopies(root, "100 files of 10 MiB", "COPY MID\\*.* OUT",
-                  "cp -r " + at + "/MID " + at + "/OUT", "cp -r", MiddleCount * MiddleBytes, true);
+                  {"cp", "-r", (root / "MID").string(), (root / "OUT").string()}, "cp -r",
+                  MiddleCount * MiddleBytes, true);
     compareCopies(root, "10,000 files of 4 KiB", "COPY SMALL\\*.* OUT",
-                  "cp -r " + at + "/SMALL " + at + "/OUT", "cp -r", SmallCount * SmallBytes, true);
+                  {"cp", "-r", (root / "SMALL").string(), (root / "OUT").string()}, "cp -r",
+                  SmallCount * SmallBytes, true);
     std::filesystem::remove_all(root);
 
     // A million names: empty files, so making and copying them costs no block of the disk.
     root = bench::makeTemporaryDirectory();
-    at = quoted(root);
     writeFiles(root / "MANY", ManyCount, 0);
     std::filesystem::create_directory(root / "OUT");
     bench::Run ours = bench::runOurs(root, "COPY MANY\\*.* OUT");
     std::filesystem::remove_all(root / "OUT");
-    bench::Run cp = bench::runShell("cp -r " + at + "/MANY " + at + "/OUT");
+    bench::Run cp =
+        bench::runProcess({"cp", "-r", (root / "MANY").string(), (root / "OUT").string()});
     std::filesystem::remove_all(root);
     std::printf("copy_files: 1,000,000 empty files: COPY %.1f s, cp -r %.1f s\n", ours.seconds,
                 cp.seconds);

@@ -143,8 +143,8 @@ int main() {
     bench::Comparison written = bench::compare(
         [&] { return inChild([&] { withProgram(root, writeMegabyte); }); },
         [&] {
-            return bench::runShell("dd if=/dev/zero of=" + (root / "DD.BIN").string() +
-                                   " bs=512 count=2048 status=none");
+            return bench::runProcess({"dd", "if=/dev/zero", "of=" + (root / "DD.BIN").string(),
+                                      "bs=512", "count=2048", "status=none"});
         });
     bench::printRow("dos_calls", "1 MiB by INT 21h 40h in 512-byte pieces", written, "40h", "dd",
                     1);

@@ -26,8 +26,12 @@ constexpr int Runs = 3;
 constexpr std::size_t FileBytes = 10'000'000;
 constexpr char F2 = 60;
 
-double timeCommand(const std::string& command) {
-    return bench::bestOf(Runs, [&] { bench::runHost(command); });
+// The fastest of the runs of host commands one after the other.
+double timeCommands(const std::vector<std::vector<std::string>>& commands) {
+    double fastest = 1e9;
+    for (int run = 0; run < Runs; ++run)
+        fastest = std::min(fastest, bench::runInTurn(commands).seconds);
+    return fastest;
 }
 
 }  // namespace
@@ -44,9 +48,9 @@ int main() {
         out << text;
     }
 
-    double cat = timeCommand("cat '" + file.string() + "' > /dev/null");
+    double cat = timeCommands({{"cat", file.string()}});
     std::string copy = (directory / "COPY.TXT").string();
-    double cp = timeCommand("cp '" + file.string() + "' '" + copy + "' && sync '" + copy + "'");
+    double cp = timeCommands({{"cp", file.string(), copy}, {"sync", copy}});
 
     double open = 1e9, save = 1e9;
     for (int run = 0; run < Runs; ++run) {

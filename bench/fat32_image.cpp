@@ -18,10 +18,6 @@ constexpr int FileCount = 10000;
 constexpr std::size_t FileBytes = 10 * 1024;
 constexpr const char* ImageKilobytes = "2097152";  // 2 GiB
 
-std::string quoted(const std::filesystem::path& path) {
-    return "'" + path.string() + "'";
-}
-
 void writeFiles(const std::filesystem::path& directory) {
     std::filesystem::create_directories(directory);
     std::uint32_t state = 1;
@@ -52,24 +48,31 @@ int main() {
 
     auto freshImage = [&](bench::Side) {
         std::filesystem::remove(image);
-        bench::runHost("mkfs.fat -F 32 -C " + quoted(image) + " " + ImageKilobytes + " >/dev/null");
+        bench::runHost({"mkfs.fat", "-F", "32", "-C", image.string(), ImageKilobytes});
     };
     bench::printRow("fat32_image", "COPY of 10,000 files of 10 KiB onto a 2 GiB FAT32 image",
                     bench::compare([&] { return bench::runOurs(root, "COPY C:\\SRC\\*.* D:\\"); },
                                    [&] {
-                                       return bench::runShell("mcopy -i " + quoted(image) + " " +
-                                                              quoted(root / "src") +
-                                                              "/* :: && sync " + quoted(image));
+                                       std::vector<std::string> copy{"mcopy", "-i", image.string()};
+                                       for (std::string& path : bench::entriesOf(root / "src"))
+                                           copy.push_back(std::move(path));
+                                       copy.push_back("::");
+                                       return bench::runInTurn({copy, {"sync", image.string()}});
                                    },
                                    freshImage),
                     "COPY", "mcopy -i + sync", 1);
     // The image as the last COPY left it.
     freshImage(bench::Side::Host);
-    bench::runShell("mcopy -i " + quoted(image) + " " + quoted(root / "src") + "/* ::");
+    std::vector<std::string> fill{"mcopy", "-i", image.string()};
+    for (std::string& path : bench::entriesOf(root / "src")) fill.push_back(std::move(path));
+    fill.push_back("::");
+    bench::runHost(fill);
     bench::printRow(
         "fat32_image", "DIR of the 10,000 files on the FAT32 image",
         bench::compare([&] { return bench::runOurs(root, "DIR D:\\"); },
-                       [&] { return bench::runShell("mdir -i " + quoted(image) + " ::"); }),
+                       [&] {
+                           return bench::runProcess({"mdir", "-i", image.string(), "::"});
+                       }),
         "DIR", "mdir -i", 1);
     std::filesystem::remove_all(root);
     return 0;

@@ -20,10 +20,6 @@ namespace bench = quorvex::bench;
 constexpr int FileCount = 100;
 constexpr std::size_t FileBytes = 10 * 1024;  // 100 of them fill most of a 1.44 MB diskette
 
-std::string quoted(const std::filesystem::path& path) {
-    return "'" + path.string() + "'";
-}
-
 void writeFiles(const std::filesystem::path& directory) {
     std::filesystem::create_directories(directory);
     std::uint32_t state = 1;
@@ -46,7 +42,7 @@ int main() {
     writeFiles(root / "src");
     std::filesystem::path image = root / "a.img", blank = root / "blank.img";
     setenv("MTOOLS_SKIP_CHECK", "1", 1);
-    bench::runHost("mformat -C -f 1440 -i " + quoted(blank) + " ::");
+    bench::runHost({"mformat", "-C", "-f", "1440", "-i", blank.string(), "::"});
     setenv("QUORVEX_DRIVES", ("A=image:" + image.string()).c_str(), 1);
     std::printf("image_copy: load average %.1f\n", bench::loadAverage());
 
@@ -56,18 +52,25 @@ int main() {
     bench::printRow("image_copy", "COPY of 100 files of 10 KiB onto a 1.44 MB image",
                     bench::compare([&] { return bench::runOurs(root, "COPY C:\\SRC\\*.* A:\\"); },
                                    [&] {
-                                       return bench::runShell("mcopy -i " + quoted(image) + " " +
-                                                              quoted(root / "src") +
-                                                              "/* :: && sync " + quoted(image));
+                                       std::vector<std::string> copy{"mcopy", "-i", image.string()};
+                                       for (std::string& path : bench::entriesOf(root / "src"))
+                                           copy.push_back(std::move(path));
+                                       copy.push_back("::");
+                                       return bench::runInTurn({copy, {"sync", image.string()}});
                                    },
                                    freshImage),
                     "COPY", "mcopy -i + sync", 1);
     // The image as the last COPY left it: full.
-    bench::runShell("mcopy -o -i " + quoted(image) + " " + quoted(root / "src") + "/* ::");
+    std::vector<std::string> fill{"mcopy", "-o", "-i", image.string()};
+    for (std::string& path : bench::entriesOf(root / "src")) fill.push_back(std::move(path));
+    fill.push_back("::");
+    bench::runHost(fill);
     bench::printRow(
         "image_copy", "DIR of the 100 files on the image",
         bench::compare([&] { return bench::runOurs(root, "DIR A:\\"); },
-                       [&] { return bench::runShell("mdir -i " + quoted(image) + " ::"); }),
+                       [&] {
+                           return bench::runProcess({"mdir", "-i", image.string(), "::"});
+                       }),
         "DIR", "mdir -i", 1);
     // In this process: no program start, the sync of the image included.
     double copy = bench::bestOf(5, [&] {

@@ -108,8 +108,12 @@ Measured measure(const std::filesystem::path& directory, const char* name) {
     return measured;
 }
 
-double timeCommand(const std::string& command) {
-    return bench::bestOf(Runs, [&] { bench::runHost(command); });
+// The fastest of the runs of a host command.
+double timeCommand(const std::vector<std::string>& argv) {
+    double fastest = 1e9;
+    for (int run = 0; run < Runs; ++run)
+        fastest = std::min(fastest, bench::runProcess(argv, {}, bench::ExitStatus::Any).seconds);
+    return fastest;
 }
 
 }  // namespace
@@ -119,11 +123,10 @@ int main() {
     std::filesystem::path large = makeFile(directory, "LARGE.TXT", std::uint64_t{1} << 30);
     makeFile(directory, "SMALL.TXT", std::uint64_t{16} << 20);
 
-    double cat = timeCommand("cat '" + large.string() + "' > /dev/null");
-    double head = timeCommand("head -n 23 '" + large.string() + "' > /dev/null");
+    double cat = timeCommand({"cat", large.string()});
+    double head = timeCommand({"head", "-n", "23", large.string()});
     // grep finds nothing and says so with its status, which is no failure here.
-    double grep = timeCommand("grep -F -i -c '" + std::string(Absent) + "' '" + large.string() +
-                              "' > /dev/null; true");
+    double grep = timeCommand({"grep", "-F", "-i", "-c", Absent, large.string()});
     Measured ours = measure(directory, "LARGE.TXT");
     Measured small = measure(directory, "SMALL.TXT");
     std::filesystem::remove_all(directory);

@@ -151,15 +151,13 @@ double bestOf(int runs, const std::function<void()>& action) {
     return fastest;
 }
 
-void runHost(const std::string& command) {
-    if (std::system(command.c_str()) != 0) fail(command);
-}
-
-Run runProcess(const std::vector<std::string>& argv) {
+Run runProcess(const std::vector<std::string>& argv, const std::filesystem::path& directory,
+               ExitStatus exitStatus) {
     int channel[2];
     if (pipe2(channel, O_CLOEXEC) != 0) fail("pipe");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    if (!directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, channel[1], 3);
     std::vector<char*> words{const_cast<char*>(QUORVEX_MEASURE)};
@@ -175,8 +173,12 @@ Run runProcess(const std::vector<std::string>& argv) {
     ssize_t got = ::read(channel[0], text, sizeof text - 1);
     ::close(channel[0]);
     int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        fail(argv.back());
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        fail(argv.front() + " ... " + argv.back());
+    // quorvex_measure's own failures are 125 and above; the program's status is its own.
+    if (WEXITSTATUS(status) != 0 &&
+        (exitStatus == ExitStatus::MustBeZero || WEXITSTATUS(status) >= 125))
+        fail(argv.front() + " ... " + argv.back());
     Run run;
     long kilobytes = 0;
     if (got <= 0 || std::sscanf(text, "%lf %ld", &run.seconds, &kilobytes) != 2) fail(argv.back());
@@ -184,8 +186,26 @@ Run runProcess(const std::vector<std::string>& argv) {
     return run;
 }
 
-Run runShell(const std::string& command) {
-    return runProcess({"/bin/sh", "-c", command});
+Run runInTurn(const std::vector<std::vector<std::string>>& commands) {
+    Run all;
+    for (const std::vector<std::string>& argv : commands) {
+        Run one = runProcess(argv);
+        all.seconds += one.seconds;
+        all.peakMegabytes = std::max(all.peakMegabytes, one.peakMegabytes);
+    }
+    return all;
+}
+
+void runHost(const std::vector<std::string>& argv) {
+    runProcess(argv);
+}
+
+std::vector<std::string> entriesOf(const std::filesystem::path& directory) {
+    std::vector<std::string> paths;
+    for (const auto& entry : std::filesystem::directory_iterator(directory))
+        paths.push_back(entry.path().string());
+    std::sort(paths.begin(), paths.end());
+    return paths;
 }
 
 Run runOurs(const std::filesystem::path& root, const std::string& line,

@@ -1,8 +1,8 @@
 #pragma once
 // What the benchmarks share: a temporary tree; a front end that shows nothing and hands over
 // given keys; whole processes timed with their own peak memory (ours: one interpreter line in
-// a fresh Quorvex process; the host's: a shell command); rounds that alternate the two and
-// report the ratio's median and spread; and what /proc says of a running process.
+// a fresh Quorvex process; the host's: its tool, with no shell between); rounds that alternate the
+// two and report the ratio's median and spread; and what /proc says of a running process.
 #include <sys/types.h>
 
 #include <chrono>
@@ -85,9 +85,6 @@ inline double secondsBetween(Clock::time_point from, Clock::time_point to) {
 // The fastest of `runs` runs of `action`, in seconds.
 double bestOf(int runs, const std::function<void()>& action);
 
-// A host command line through the shell; ends the benchmark when it fails.
-void runHost(const std::string& command);
-
 // One whole process, timed from its start to its end.
 struct Run {
     double seconds = 0;
@@ -95,11 +92,21 @@ struct Run {
         0;  // its peak resident size, or the largest of the processes it waited for
 };
 
-// `argv` as a process of its own, its output thrown away; ends the benchmark, naming the
+// Whether a process's exit status other than 0 ends the benchmark (grep finding nothing says so
+// with its status).
+enum class ExitStatus { MustBeZero, Any };
+// `argv` as a process of its own (the program found on PATH, no shell between), in
+// `directory` when one is given, its output thrown away; ends the benchmark, naming the
 // program, when it fails.
-Run runProcess(const std::vector<std::string>& argv);
-// A host command line through the shell.
-Run runShell(const std::string& command);
+Run runProcess(const std::vector<std::string>& argv, const std::filesystem::path& directory = {},
+               ExitStatus exitStatus = ExitStatus::MustBeZero);
+// Processes one after the other, as a shell's `&&` runs them: their times added, the largest
+// peak.
+Run runInTurn(const std::vector<std::vector<std::string>>& commands);
+// The same as runProcess, untimed: what a benchmark prepares.
+void runHost(const std::vector<std::string>& argv);
+// The paths of the entries of `directory`, sorted, as a shell's `directory/*` gives them.
+std::vector<std::string> entriesOf(const std::filesystem::path& directory);
 // One interpreter line in a fresh Quorvex process over `root` as C:, in `directory` of C:
 // when one is given, with `keys` for whatever it asks (see namedKey).
 Run runOurs(const std::filesystem::path& root, const std::string& line,

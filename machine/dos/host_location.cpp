@@ -5,11 +5,12 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <mutex>
+#include <deque>
 
 #include "machine/dos/host_calls.h"
 #include "machine/dos/host_directory.h"
 #include "machine/dos/host_errors.h"
+#include "machine/dos/host_status_ahead.h"
 #include "machine/dos/kept_attributes.h"
 #include "machine/dos/new_name.h"
 #include "machine/dos/pattern.h"
@@ -18,11 +19,6 @@
 namespace quorvex::dos {
 
 namespace {
-
-struct EntryStatus {
-    struct stat status {};  // through a symbolic link
-    bool link = false;      // the name is a symbolic link
-};
 
 // A failure to look at an entry: a name that is gone, a broken link or a link loop is nothing
 // there to show; every other failure is the host's, and is thrown.
@@ -35,20 +31,6 @@ void throwUnlessNothingThere() {
 std::nullopt_t nothingThere() {
     throwUnlessNothingThere();
     return std::nullopt;
-}
-
-// The entry's status through a symbolic link, into `entry`; false for a broken link or a loop.
-bool statusAt(HostCalls& host, int directory, const std::string& name, EntryStatus& entry) {
-    if (host.statusAt(directory, name.c_str(), entry.status, Follow::NotLinks) != 0) {
-        throwUnlessNothingThere();
-        return false;
-    }
-    entry.link = S_ISLNK(entry.status.st_mode);
-    if (entry.link && host.statusAt(directory, name.c_str(), entry.status, Follow::Links) != 0) {
-        throwUnlessNothingThere();
-        return false;
-    }
-    return true;
 }
 
 DirectoryEntry dotEntry(std::string name, const struct stat& status) {
@@ -118,6 +100,44 @@ DirectoryEntry entryByName(const std::string& shortName, const std::string& host
 
 }  // namespace
 
+namespace {
+
+// What a listing does with one name before any status is asked.
+enum class Step : unsigned char {
+    Skip,    // not listed
+    ByName,  // listed by its name and the type the directory gives
+    Status,  // looked at first
+};
+
+struct Listed {
+    Step step = Step::Skip;
+    bool matches = false;  // its short name matches the pattern
+};
+
+Listed stepOf(const DirectoryNames& names, std::uint32_t index, const std::string& shortName,
+              const ListOptions& options, bool everyName) {
+    bool matches = everyName || matchesPattern(options.pattern, shortName);
+    unsigned char type = names.types[index];
+    if (!matches) {
+        if (options.subdirectories == Subdirectories::Matching || !mayBeDirectory(type))
+            return {Step::Skip, false};
+        if (options.subdirectories == Subdirectories::EveryToEnter && isDirectoryType(type))
+            return {Step::ByName, false};
+        return {Step::Status, false};
+    }
+    if (options.detail == AttributeDetail::Name && typeTells(type)) return {Step::ByName, true};
+    return {Step::Status, true};
+}
+
+// A run of names in short-name order, with what the listing does with each; the statuses of
+// those looked at are asked ahead (host_status_ahead.h).
+struct Stretch {
+    std::size_t from = 0, to = 0;  // places in byShortName
+    std::vector<Listed> listed;
+};
+
+}  // namespace
+
 void forEachHostEntry(DirectoryCache& cache, const HostLocation& directory, HostDirectory& open,
                       DotEntries dots, const ListOptions& options, Keeping keeping,
                       const EntryVisit& visit) {
@@ -139,40 +159,72 @@ void forEachHostEntry(DirectoryCache& cache, const HostLocation& directory, Host
         entries.push_back(dotEntry(".", open.status()));
         entries.push_back(dotEntry("..", open.status()));
     }
-    EntryStatus status;  // of each entry in turn
-    // In short-name order: the listing needs no sorting of its own.
-    for (std::uint32_t index : names->byShortName) {
-        if (entries.stopped) return;
-        std::string shortName = names->shortName(index);
-        std::string hostName(names->hostName(index));
-        bool matches = everyName || matchesPattern(options.pattern, shortName);
-        if (!matches) {
-            unsigned char type = names->types[index];
-            if (options.subdirectories == Subdirectories::Matching || !mayBeDirectory(type))
-                continue;
-            if (options.subdirectories == Subdirectories::EveryToEnter && isDirectoryType(type)) {
-                entries.push_back(entryByName(shortName, hostName, true));
+    const std::vector<std::uint32_t>& order = names->byShortName;
+    // A huge directory is looked at in stretches whose statuses helpers ask for while the
+    // stretches before are listed; a small one on this thread alone, in stretches too unless
+    // the kept bits are read, which are read after each name's status as they always were.
+    unsigned helpers = StatusAhead::helpersFor(order.size());
+    const std::size_t stretchLength =
+        helpers == 0 && options.detail == AttributeDetail::Kept ? 1 : 1024;
+    const std::size_t aheadMost = helpers ? 2 * helpers + 2 : 1;
+    StatusAhead ahead(host, open.descriptor(), helpers);
+    std::deque<Stretch> stretches;
+    std::size_t planned = 0;  // places in `order` given a stretch
+    auto plan = [&] {
+        Stretch stretch;
+        stretch.from = planned;
+        stretch.to = std::min(order.size(), planned + stretchLength);
+        planned = stretch.to;
+        std::vector<const char*> toLook;
+        for (std::size_t at = stretch.from; at < stretch.to; ++at) {
+            std::uint32_t index = order[at];
+            // Every name matches "*.*": its short name is made once, when it is listed.
+            stretch.listed.push_back(stepOf(*names, index,
+                                            everyName ? std::string() : names->shortName(index),
+                                            options, everyName));
+            if (stretch.listed.back().step == Step::Status)
+                toLook.push_back(names->read.c_str(names->byHostName[index]));
+        }
+        ahead.start(std::move(toLook));
+        stretches.push_back(std::move(stretch));
+    };
+    while (!entries.stopped && (planned < order.size() || !stretches.empty())) {
+        while (planned < order.size() && stretches.size() < aheadMost) plan();
+        Stretch stretch = std::move(stretches.front());
+        stretches.pop_front();
+        std::vector<LookedStatus> looked = ahead.collect();
+        std::size_t nextLooked = 0;
+        for (std::size_t at = stretch.from; at < stretch.to && !entries.stopped; ++at) {
+            std::uint32_t index = order[at];
+            Listed listed = stretch.listed[at - stretch.from];
+            if (listed.step == Step::Skip) continue;
+            std::string shortName = names->shortName(index);
+            std::string hostName(names->hostName(index));
+            if (listed.step == Step::ByName) {
+                bool isDirectory = !listed.matches || isDirectoryType(names->types[index]);
+                entries.push_back(entryByName(shortName, hostName, isDirectory));
                 continue;
             }
-        } else if (options.detail == AttributeDetail::Name && typeTells(names->types[index])) {
-            entries.push_back(
-                entryByName(shortName, hostName, isDirectoryType(names->types[index])));
-            continue;
-        }
-        if (!statusAt(host, open.descriptor(), hostName, status)) continue;
-        if (!matches && !S_ISDIR(status.status.st_mode))
-            continue;  // a link or a name of unknown type that was no directory
-        if (!matches && options.subdirectories == Subdirectories::EveryToEnter) {
-            DirectoryEntry entry = entryByName(shortName, hostName, true);
+            const LookedStatus& status = looked[nextLooked++];
+            if (status.error != 0) {
+                errno = status.error;
+                throwUnlessNothingThere();
+                continue;
+            }
+            if (!listed.matches && !S_ISDIR(status.status.st_mode))
+                continue;  // a link or a name of unknown type that was no directory
+            if (!listed.matches && options.subdirectories == Subdirectories::EveryToEnter) {
+                DirectoryEntry entry = entryByName(shortName, hostName, true);
+                entry.link = status.link;
+                entries.push_back(std::move(entry));
+                continue;
+            }
+            DirectoryEntry entry =
+                entryOf(status.status, shortName, hostName,
+                        keptBits(host, options.detail, directory.hostPath, hostName));
             entry.link = status.link;
             entries.push_back(std::move(entry));
-            continue;
         }
-        DirectoryEntry entry =
-            entryOf(status.status, shortName, hostName,
-                    keptBits(host, options.detail, directory.hostPath, hostName));
-        entry.link = status.link;
-        entries.push_back(std::move(entry));
     }
 }
 
@@ -313,16 +365,6 @@ std::vector<std::string> brokenLinksIn(DirectoryCache& cache, const HostLocation
 
 bool isReadOnly(const struct stat& status) {
     return (status.st_mode & S_IWUSR) == 0;
-}
-
-mode_t currentUmask() {
-    // Reading the mask means setting it; it is set straight back, one thread at a time, so
-    // no reader sees another's zero.
-    static std::mutex reading;
-    std::lock_guard<std::mutex> guard(reading);
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    return mask;
 }
 
 Attributes attributesOf(const struct stat& status, std::string_view hostName,

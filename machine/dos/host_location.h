@@ -12,6 +12,7 @@
 
 #include "machine/dos/directory_cache.h"
 #include "machine/dos/dos.h"
+#include "machine/dos/umask_scope.h"
 
 namespace quorvex::dos {
 
@@ -68,7 +69,5 @@ Attributes attributesOf(const struct stat& status, std::string_view hostName,
                         std::optional<std::uint32_t> kept);
 DirectoryEntry entryOf(const HostLocation& location, AttributeDetail detail, HostCalls& host);
 bool isReadOnly(const struct stat& status);
-// The process's file-creation mask (umask).
-mode_t currentUmask();
 
 }  // namespace quorvex::dos

@@ -166,7 +166,7 @@ std::string ShortNameList::at(std::size_t place, std::string_view hostName) cons
         case Kind::Own:
             return upperCase(hostName);
         case Kind::Other:
-            return others_.at(static_cast<std::uint32_t>(place));
+            return std::string(other(place));
         case Kind::None:
             break;
     }
@@ -175,7 +175,8 @@ std::string ShortNameList::at(std::size_t place, std::string_view hostName) cons
 
 int ShortNameList::compare(std::size_t place, std::string_view hostName,
                            std::string_view wanted) const {
-    if (kinds_[place] != Kind::Own) return std::string_view(at(place, hostName)).compare(wanted);
+    if (kinds_[place] == Kind::Other) return other(place).compare(wanted);
+    if (kinds_[place] == Kind::None) return std::string_view().compare(wanted);
     // Capitals compared as they come, with nothing made.
     std::size_t common = std::min(hostName.size(), wanted.size());
     for (std::size_t index = 0; index < common; ++index) {
@@ -188,8 +189,10 @@ int ShortNameList::compare(std::size_t place, std::string_view hostName,
 
 int ShortNameList::compare(std::size_t left, std::string_view leftHost, std::size_t right,
                            std::string_view rightHost) const {
-    if (kinds_[right] != Kind::Own) return compare(left, leftHost, at(right, rightHost));
-    if (kinds_[left] != Kind::Own) return -compare(right, rightHost, at(left, leftHost));
+    if (kinds_[right] == Kind::Other) return compare(left, leftHost, other(right));
+    if (kinds_[left] == Kind::Other) return -compare(right, rightHost, other(left));
+    if (kinds_[right] == Kind::None) return compare(left, leftHost, std::string_view());
+    if (kinds_[left] == Kind::None) return -compare(right, rightHost, std::string_view());
     std::size_t common = std::min(leftHost.size(), rightHost.size());
     for (std::size_t index = 0; index < common; ++index) {
         auto one = static_cast<unsigned char>(asciiUpper(leftHost[index]));
@@ -199,24 +202,25 @@ int ShortNameList::compare(std::size_t left, std::string_view leftHost, std::siz
     return leftHost.size() == rightHost.size() ? 0 : leftHost.size() < rightHost.size() ? -1 : 1;
 }
 
+// A short name taken back leaves its bytes in others_: a place is given a name again only
+// when a directory's names are assigned, once or twice.
 void ShortNameList::keepOwn(std::size_t place) {
-    if (kinds_[place] == Kind::Other) others_.erase(static_cast<std::uint32_t>(place));
     kinds_[place] = Kind::Own;
 }
 
 void ShortNameList::give(std::size_t place, std::string shortName) {
+    if (otherAt_.empty()) otherAt_.assign(kinds_.size(), NoOther);
     kinds_[place] = Kind::Other;
-    others_[static_cast<std::uint32_t>(place)] = std::move(shortName);
+    otherAt_[place] = static_cast<std::uint32_t>(others_.size());
+    others_.push_back(shortName);
 }
 
 void ShortNameList::clear(std::size_t place) {
-    if (kinds_[place] == Kind::Other) others_.erase(static_cast<std::uint32_t>(place));
     kinds_[place] = Kind::None;
 }
 
 std::size_t ShortNameList::bytes() const {
-    // A node of the map: the key, the name and the links between them.
-    return kinds_.capacity() + others_.size() * (sizeof(std::string) + 32);
+    return kinds_.capacity() + otherAt_.capacity() * sizeof(std::uint32_t) + others_.bytes();
 }
 
 ShortNames ShortNameTable::assign(const SortedHostNames& hostNames,
@@ -282,6 +286,8 @@ ShortNames ShortNameTable::assign(const SortedHostNames& hostNames,
     if (generated.empty()) return result;
 
     std::sort(generated.begin(), generated.end());  // in the order of the host names
+    given_.reserve(given_.size() + generated.size());
+    taken_.reserve(taken_.size() + generated.size());
     for (std::size_t index : generated) shortNames.clear(index);
     std::erase_if(order, [&](std::uint32_t index) { return !shortNames.has(index); });
     auto claimed = [&](const std::string& name) {

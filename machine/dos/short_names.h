@@ -51,8 +51,13 @@ class ShortNameList {
 
   private:
     enum class Kind : unsigned char { Own, Other, None };
+    static constexpr std::uint32_t NoOther = UINT32_MAX;
+    // The short name given to a place not its own, as it is held: nothing is made.
+    std::string_view other(std::size_t place) const { return others_[otherAt_[place]]; }
     std::vector<Kind> kinds_;
-    std::unordered_map<std::uint32_t, std::string> others_;  // of the places not their own
+    // Of each place, where its given short name is in others_; made with the first one given.
+    std::vector<std::uint32_t> otherAt_;
+    NameList others_;  // the short names given, end to end
 };
 
 struct ShortNames {

@@ -185,6 +185,33 @@ TEST_F(InflatePipelineTest, RecordsThatDisagreeWithLibzipLeaveTheEntryToIt) {
     compare(moved, InflatedBytes::Given, 1);
 }
 
+// The entry the caller waits for reads on past a full queue, but only a few chunks ahead of
+// what it is given: an entry far larger than the queue is never held whole.
+TEST(InflatePipelineMemoryTest, AHugeEntryIsReadAsItIsTaken) {
+    std::mt19937 random(3);
+    constexpr std::size_t HugeBytes = 40 << 20;
+    std::string archive = pack({{"huge.bin", noise(random, HugeBytes), true}});
+    Zip zip = open(archive);
+    ASSERT_TRUE(zip);
+    std::uint64_t read = 0, mostAhead = 0, given = 0;
+    ReadAt reader = [&](std::uint64_t offset, char* into, std::size_t count) {
+        std::size_t got = readerOf(archive)(offset, into, count);
+        read += got;
+        return got;
+    };
+    InflatePipeline pipeline(zip.get(), reader, archive.size(), InflatedBytes::Given, 4);
+    EntryReading reading = pipeline.read(
+        0,
+        [&](const char*, std::size_t size) {
+            given += size;
+            mostAhead = std::max(mostAhead, read - std::min(read, given));
+        },
+        nullptr);
+    EXPECT_EQ(reading.fault, EntryFault::None);
+    EXPECT_EQ(given, HugeBytes);
+    EXPECT_LT(mostAhead, std::uint64_t{12} << 20);
+}
+
 // Info-ZIP's zip with its ZIP64 records, and with sizes only after the data (read from a pipe).
 TEST_F(InflatePipelineTest, ArchivesOfOtherZipsAreReadByTheirRecords) {
     testing::TempTree tree;

@@ -1,5 +1,5 @@
 // How much a listing looks at on the host: by name and type alone, only links and names of
-// unknown type are looked at, and what is listed is still right.
+// unknown type are looked at, and what is listed is still right, however large the directory.
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -50,6 +50,36 @@ TEST_F(DosFixture, AListingByNameLooksOnlyAtLinks) {
     EXPECT_TRUE(named("LINK.TXT").link);
     EXPECT_FALSE(named("PIPE.TXT").attributes.directory);
     EXPECT_FALSE(named("F7.TXT").attributes.directory);
+}
+
+// A directory large enough that its statuses are asked on helper threads lists as a small one
+// does: each size, links through to their targets, broken links left out, the short-name order,
+// and a status the host refuses thrown rather than passed over.
+TEST_F(DosFixture, AHugeListingIsLookedAtAheadAndStaysRight) {
+    constexpr int Files = 5000;
+    for (int index = 0; index < Files; ++index)
+        tree.file("huge/f" + std::to_string(index) + ".dat", std::string(index % 97, 'x'));
+    fs::create_symlink(tree.root() / "missing", tree.root() / "huge" / "broken.dat");
+    fs::create_symlink(tree.root() / "huge" / "f96.dat", tree.root() / "huge" / "link.dat");
+
+    std::vector<dos::DirectoryEntry> entries = dos().listDirectory("C:\\HUGE");
+    ASSERT_EQ(entries.size(), 2u + Files + 1);
+    EXPECT_TRUE(
+        std::is_sorted(entries.begin() + 2, entries.end(),
+                       [](const auto& left, const auto& right) { return left.name < right.name; }));
+    for (const dos::DirectoryEntry& entry : entries) {
+        ASSERT_NE(entry.name, "BROKEN.DAT");
+        if (entry.name == "LINK.DAT") {
+            EXPECT_TRUE(entry.link);
+            EXPECT_EQ(entry.size, 96u);
+        } else if (entry.name != "." && entry.name != "..") {
+            int index = std::stoi(entry.name.substr(1));
+            EXPECT_EQ(entry.size, static_cast<std::uint64_t>(index % 97)) << entry.name;
+        }
+    }
+
+    host.failCallOf(dos::HostCall::Status, 3000, EACCES);
+    EXPECT_THROW(dos().listDirectory("C:\\HUGE"), Failure);
 }
 
 }  // namespace

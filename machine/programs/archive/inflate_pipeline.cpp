@@ -1,10 +1,12 @@
 #include "machine/programs/archive/inflate_pipeline.h"
 
 #include <libdeflate.h>
+#include <sys/mman.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <chrono>
+#include <new>
 
 #include "machine/programs/archive/deflate_pipeline.h"
 
@@ -19,8 +21,11 @@ constexpr std::size_t ChunkBytes = 256 << 10;
 constexpr std::size_t OutputBytes = 256 << 10;
 // What the chunks read ahead and the bytes inflated and not yet taken may hold, and how many
 // entries may be ahead of the one asked for: however large the archive, no more than this.
-constexpr std::uint64_t QueueBytes = 16 << 20;
+constexpr std::uint64_t QueueBytes = 8 << 20;
 constexpr std::size_t MostJobsAhead = 1024;
+// The entry the caller waits for reads on past a full queue, but never more than this many of
+// its chunks ahead of the workers: a huge entry is not held whole.
+constexpr std::size_t MostCurrentChunks = 2;
 // A worker takes the entries offered until it has this many packed bytes, so entries of a few
 // bytes each do not cost a wake-up each.
 constexpr std::size_t BatchBytes = 256 << 10;
@@ -30,6 +35,9 @@ constexpr auto IdleEvery = std::chrono::milliseconds(50);
 constexpr std::size_t BlockBytes = 256 << 10;
 constexpr std::size_t DirectBytes = 64 << 10;
 constexpr std::uint64_t Unknown = ~std::uint64_t{0};
+
+// Chunks this large or larger are mapped from the system of their own.
+constexpr std::size_t MappedFrom = 128 << 10;
 
 // Below this many packed bytes in all an archive is read on the caller's thread alone.
 constexpr std::uint64_t ParallelBytes = 4 << 20;
@@ -81,6 +89,24 @@ unsigned inflateThreads(zip_t* zip) {
             packed += stat.comp_size;
     }
     return packed < ParallelBytes ? 0 : deflateThreads();
+}
+
+void InflatePipeline::ChunkRelease::operator()(char* bytes) const {
+    if (mapped) {
+        ::munmap(bytes, mapped);
+    } else {
+        delete[] bytes;
+    }
+}
+
+InflatePipeline::Chunk InflatePipeline::Chunk::of(std::size_t size) {
+    if (size >= MappedFrom) {
+        void* mapped =
+            ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapped == MAP_FAILED) throw std::bad_alloc();
+        return {std::unique_ptr<char[], ChunkRelease>(static_cast<char*>(mapped), {size}), size};
+    }
+    return {std::unique_ptr<char[], ChunkRelease>(new char[size], {0}), size};
 }
 
 struct InflatePipeline::Job {
@@ -190,7 +216,9 @@ void InflatePipeline::readAhead(const Job* current) {
                 continue;
             }
             bool room = queued_ < QueueBytes && jobs_.size() < MostJobsAhead;
-            if (!room && !(open && open == current)) break;
+            bool currentMayRead =
+                open && open == current && open->raw.size() + open->out.size() < MostCurrentChunks;
+            if (!room && !currentMayRead) break;
         }
         if (open) {
             readChunk(*open);

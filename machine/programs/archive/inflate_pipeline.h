@@ -63,18 +63,23 @@ class InflatePipeline {
         Bigger,  // more than declared: cut off at the declared size
         Doubtful,
     };
+    // A large chunk is mapped from the system and given back whole when it goes: freed into
+    // the workers' own heaps, such chunks would stay resident long after.
+    struct ChunkRelease {
+        std::size_t mapped;  // the length mapped, 0 for one from the heap
+        void operator()(char* bytes) const;
+    };
     // Bytes read or inflated, never cleared first.
     struct Chunk {
-        std::unique_ptr<char[]> bytes;
+        std::unique_ptr<char[], ChunkRelease> bytes;
         std::size_t size = 0;
-        static Chunk of(std::size_t size) {
-            return {std::unique_ptr<char[]>(new char[size]), size};
-        }
+        static Chunk of(std::size_t size);
     };
     struct Job;
 
     Route routeOf(const zip_stat_t& stat) const;
-    // Reads ahead while the queue has room; the job of `current` may always read on.
+    // Reads ahead while the queue has room; the job of `current` may read on a few chunks
+    // past it.
     void readAhead(const Job* current);
     void findEntries();  // where each entry's local header is
     // Where the job's packed bytes begin, from its local header; nothing when it does not

@@ -3,6 +3,7 @@
 
 #include "machine/dos/pattern.h"
 #include "machine/dos/process.h"
+#include "machine/dos/umask_scope.h"
 #include "machine/failure.h"
 #include "machine/interpreter/command_line.h"
 #include "machine/programs/archive/archive_names.h"
@@ -138,6 +139,8 @@ int pkunzipMain(dos::Process& process, std::string_view commandTail) {
     std::optional<UnzipCommand> command = parseUnzipCommand(commandTail, screen);
     if (!command) return 1;
     fixTimeZone();
+    // Every file made takes the same mask, read once.
+    dos::UmaskReadOnce umask;
     Disk disk(process.dos());
     try {
         return runUnzip(screen, disk, *command);
