@@ -22,7 +22,7 @@ const std::vector<HelpTopic> Commands = {
     {{"COPY"},
      "Copies files",
      {"COPY source [destination] [/Y | /-Y]", "COPY [/A | /B] source1+source2[+...] [destination]",
-      "COPY CON destination   the lines typed, until Ctrl+Z or F6 and Enter",
+      "COPY CON destination   the lines typed, until F6 (or Ctrl+Z) and Enter",
       "  source       a file or a pattern such as *.TXT",
       "  destination  a directory, a drive or a new name; none: the current directory",
       "  /Y           replaces files there without asking",
