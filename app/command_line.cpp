@@ -79,7 +79,8 @@ Options:
 Drives: A: and B: are removable drives with no disk in them, Z: holds the
 built-in programs. QUORVEX_DRIVES maps more, C: included: entries separated
 by ';', each X=PATH for a fixed drive, X=removable:PATH for a removable one,
-or X=image:FILE for a FAT12/FAT16 disk image (a diskette on A: and B:):
+X=image:FILE for a FAT12, FAT16 or FAT32 disk image (a diskette on A: and B:)
+or X=partition:N:FILE for partition N of a partitioned image:
   QUORVEX_DRIVES='D=/home/me/projects;A=image:/home/me/disk.img' quorvex
 
 Mouse and keys: a left click picks, a right click or Esc goes back; on the

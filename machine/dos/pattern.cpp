@@ -33,19 +33,22 @@ bool fieldMatches(std::string_view pattern, std::string_view field) {
     return position == field.size();
 }
 
-std::string renamedField(std::string_view pattern, std::string_view old, std::size_t width) {
+enum class Letters { Capitals, AsTheyAre };
+
+std::string renamedField(std::string_view pattern, std::string_view old, std::size_t width,
+                         Letters letters = Letters::Capitals) {
+    auto put = [letters](char c) { return letters == Letters::Capitals ? asciiUpper(c) : c; };
     std::string field;
     for (std::size_t position = 0; position < pattern.size() && position < width; ++position) {
         char wanted = pattern[position];
         if (wanted == '*') {
-            for (std::size_t rest = position; rest < old.size(); ++rest)
-                field += asciiUpper(old[rest]);
+            for (std::size_t rest = position; rest < old.size(); ++rest) field += put(old[rest]);
             break;
         }
         if (wanted != '?') {
-            field += asciiUpper(wanted);
+            field += put(wanted);
         } else if (position < old.size()) {
-            field += asciiUpper(old[position]);
+            field += put(old[position]);
         }
     }
     return field.substr(0, width);
@@ -59,6 +62,18 @@ std::string renamedByPattern(std::string_view pattern, std::string_view name) {
     Fields actual = splitAtLastDot(name);
     std::string renamed = renamedField(wanted.base, actual.base, 8);
     std::string extension = renamedField(wanted.extension, actual.extension, 3);
+    if (!extension.empty()) renamed += "." + extension;
+    return renamed;
+}
+
+std::string renamedLongByPattern(std::string_view pattern, std::string_view longName) {
+    if (pattern == "*") pattern = "*.*";
+    Fields wanted = splitAtLastDot(pattern);
+    Fields actual = splitAtLastDot(longName);
+    constexpr std::size_t Whole = std::string::npos;
+    std::string renamed = renamedField(wanted.base, actual.base, Whole, Letters::AsTheyAre);
+    std::string extension =
+        renamedField(wanted.extension, actual.extension, Whole, Letters::AsTheyAre);
     if (!extension.empty()) renamed += "." + extension;
     return renamed;
 }

@@ -14,5 +14,8 @@ bool matchesPattern(std::string_view pattern, std::string_view name);
 // character there, "*" the rest of the old field, any other character stands; in capitals.
 // "T001.DAT" by "*.BAK" is "T001.BAK", "REPORT.TXT" by "??X*" is "REXORT".
 std::string renamedByPattern(std::string_view pattern, std::string_view name);
+// The same rule on a long name: the fields as long as they come, the letters as typed and as
+// they were ("a long name.txt" by "*.bak" is "a long name.bak").
+std::string renamedLongByPattern(std::string_view pattern, std::string_view longName);
 
 }  // namespace quorvex::dos

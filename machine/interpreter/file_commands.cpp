@@ -502,16 +502,26 @@ void runDelete(Session& session, std::string_view arguments) {
     dos.deleteFiles(pattern);
 }
 
-// A rename by pattern: each file the first name matches takes the new name the pattern makes of
-// its short name, as DOS does; a file that cannot is reported and the others go on.
+namespace {
+// The new name a pattern gives a file: made of its long name when it has one that is no 8.3
+// name, so that the rename keeps it; else of its short name.
+std::string renamedEntry(const std::string& pattern, const dos::DirectoryEntry& entry) {
+    bool longOnly = !entry.longName.empty() && !equalsIgnoringCase(entry.longName, entry.name);
+    return longOnly ? dos::renamedLongByPattern(pattern, entry.longName)
+                    : dos::renamedByPattern(pattern, entry.name);
+}
+}  // namespace
+
+// A rename by pattern: each file the first name matches (by its short name) takes the new name
+// the pattern makes; a file that cannot is reported and the others go on.
 void renameMatching(Session& session, const std::string& from, const std::string& to) {
     dos::Dos& dos = session.process.dos();
     std::string directory = directoryPart(from);
-    std::vector<std::string> names;
+    std::vector<dos::DirectoryEntry> names;
     if (!dos::hasWildcards(from)) {
         std::optional<dos::DirectoryEntry> entry = dos.stat(from);
         if (!entry) throw Failure(FailureCode::FileNotFound);
-        names.push_back(entry->name);
+        names.push_back(*entry);
     } else {
         dos::ListOptions options;
         options.pattern = std::string(lastPart(from));
@@ -519,13 +529,14 @@ void renameMatching(Session& session, const std::string& from, const std::string
              dos.listDirectory(directory.empty() ? "." : directory, options)) {
             const dos::Attributes& attributes = entry.attributes;
             if (attributes.directory || attributes.hidden || attributes.system) continue;
-            if (dos::matchesPattern(options.pattern, entry.name)) names.push_back(entry.name);
+            if (dos::matchesPattern(options.pattern, entry.name)) names.push_back(entry);
         }
         if (names.empty()) throw Failure(FailureCode::FileNotFound);
     }
-    for (const std::string& name : names) {
-        std::string renamed = dos::renamedByPattern(to, name);
-        if (renamed == name) continue;
+    for (const dos::DirectoryEntry& entry : names) {
+        const std::string& name = entry.name;
+        std::string renamed = renamedEntry(to, entry);
+        if (renamed == name || renamed == entry.longName) continue;
         try {
             dos.rename(joinPath(directory, name), joinPath(directory, renamed));
         } catch (const Failure& failure) {

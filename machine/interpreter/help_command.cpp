@@ -3,7 +3,10 @@
 #include <string_view>
 
 #include "machine/ascii.h"
+#include "machine/dos/process.h"
 #include "machine/interpreter/internal_commands.h"
+#include "machine/interpreter/output.h"
+#include "machine/interpreter/pager.h"
 #include "machine/interpreter/session.h"
 
 namespace quorvex::interpreter {
@@ -22,7 +25,7 @@ const std::vector<HelpTopic> Commands = {
     {{"COPY"},
      "Copies files",
      {"COPY source [destination] [/Y | /-Y]", "COPY [/A | /B] source1+source2[+...] [destination]",
-      "COPY CON destination   the lines typed, until Ctrl+Z or F6 and Enter",
+      "COPY CON destination   the lines typed, until F6 (or Ctrl+Z) and Enter",
       "  source       a file or a pattern such as *.TXT",
       "  destination  a directory, a drive or a new name; none: the current directory",
       "  /Y           replaces files there without asking",
@@ -174,10 +177,21 @@ std::string padded(std::string text, std::size_t width) {
     return text;
 }
 
-void listTopics(Session& session, const std::vector<HelpTopic>& topics) {
+void listTopics(std::vector<std::string>& lines, const std::vector<HelpTopic>& topics) {
     for (const HelpTopic& topic : topics) {
         std::string line = padded(topic.names.front(), NameWidth) + topic.summary;
         if (topic.names.size() > 1) line += " (also " + topic.names[1] + ")";
+        lines.push_back(line);
+    }
+}
+
+// The list is longer than a screen: on the screen it pauses after each screenful, so that its
+// first lines are read before they scroll away.
+void sayPaged(Session& session, const std::vector<std::string>& lines) {
+    bool pausing = session.output->destination() == Destination::Screen;
+    PageCounter pages(session.process.video().rows(), session.process.video().columns());
+    for (const std::string& line : lines) {
+        if (pausing && pages.pauseBefore(line.size())) pauseForKey(session);
         say(session, line);
     }
 }
@@ -202,11 +216,12 @@ const HelpTopic* findHelpTopic(std::string_view name) {
 void runHelp(Session& session, std::string_view arguments) {
     std::string name = trimmed(arguments);
     if (name.empty()) {
-        say(session, "The interpreter's commands (HELP name tells the form and switches of one):");
-        listTopics(session, Commands);
-        say(session, "");
-        say(session, "Programs of the system drive:");
-        listTopics(session, Programs);
+        std::vector<std::string> lines = {
+            "The interpreter's commands (HELP name tells the form and switches of one):"};
+        listTopics(lines, Commands);
+        lines.insert(lines.end(), {"", "Programs of the system drive:"});
+        listTopics(lines, Programs);
+        sayPaged(session, lines);
         return;
     }
     const HelpTopic* topic = findHelpTopic(name);

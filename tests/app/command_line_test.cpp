@@ -112,9 +112,9 @@ TEST(CommandLine, MistakesGiveOneLineNamingThem) {
 
 TEST(CommandLine, TheUsageNamesTheOptionsDrivesAndKeys) {
     std::string usage = usageText();
-    for (const char* part :
-         {"Usage: quorvex [options] [DIRECTORY]", "--help", "--version", "--window", "--terminal",
-          "--quiet", "QUORVEX_DRIVES", "arrow keys", "Esc", "80 columns by 60 rows"})
+    for (const char* part : {"Usage: quorvex [options] [DIRECTORY]", "--help", "--version",
+                             "--window", "--terminal", "--quiet", "QUORVEX_DRIVES", "FAT32",
+                             "partition:N:FILE", "arrow keys", "Esc", "80 columns by 60 rows"})
         EXPECT_NE(usage.find(part), std::string::npos) << part;
     // It reads on an 80-column terminal.
     std::istringstream lines(usage);

@@ -256,6 +256,14 @@ TEST_F(CommandsTest, CopyDeleteRenameMakeAndRemove) {
     EXPECT_EQ(hostBytes(tree.root() / "BACK" / "OXE.OLD"), "1") << screen();
     run("REN BACK\\*.NONE *.OLD");
     EXPECT_EQ(row(1), "File not found") << screen();
+    // A long host name keeps its long base; only what the pattern names changes.
+    tree.file("LONG/a long name.txt", "l");
+    tree.file("LONG/short.txt", "s");
+    run("REN LONG\\*.TXT *.bak");
+    EXPECT_EQ(hostBytes(tree.root() / "LONG" / "a long name.bak"), "l") << screen();
+    EXPECT_EQ(hostBytes(tree.root() / "LONG" / "SHORT.BAK"), "s");
+    run("REN LONG\\ALONGN~1.BAK ??X*.OLD");
+    EXPECT_EQ(hostBytes(tree.root() / "LONG" / "a Xong name.OLD"), "l") << screen();
     run("DEL Z.TXT");
     EXPECT_FALSE(std::filesystem::exists(tree.root() / "Z.TXT"));
     run("DEL Z.TXT");

@@ -27,12 +27,21 @@ TEST_F(HelpTest, EveryCommandAndProgramHasItsLine) {
         for (const std::string& line : topic.usage)
             EXPECT_LT(line.size(), 80u) << topic.names.front() << ": " << line;
 
+    // The list is longer than the prompt's screen: it waits for a key before its first lines
+    // scroll away.
+    machine().video().setMode(pc::VideoMode::Grid80x43);
+    script.key('x');
     run("HELP");
-    EXPECT_TRUE(screenShows("CD        Shows or changes the current directory (also CHDIR)"))
-        << screen();
+    EXPECT_TRUE(script.finished());
+    EXPECT_TRUE(screenShows("Press any key to continue . . .")) << screen();
     EXPECT_TRUE(screenShows("PKZIP     Packs files into a zip archive")) << screen();
     for (int number = 1; number <= video().rows(); ++number)
         EXPECT_LT(row(number).size(), 80u) << row(number);
+    // Into a file it runs on.
+    run("HELP > LIST.TXT");
+    EXPECT_NE(hostBytes(tree.root() / "LIST.TXT")
+                  .find("CD        Shows or changes the current directory (also CHDIR)"),
+              std::string::npos);
 }
 
 TEST_F(HelpTest, ANameShowsItsFormAndSwitches) {

@@ -82,6 +82,8 @@ TEST_F(MoveAndXcopyTest, XcopyCopiesTreesAndAsksWhatANewTargetIs) {
     const std::pair<const char*, const char*> refused[] = {
         {"XCOPY SRC SRC\\SUB /S", "Cannot perform a cyclic copy"},
         {"XCOPY SRC\\*.XYZ DST", "File not found - SRC\\*.XYZ"},
+        {"XCOPY GONE.TXT", "File not found - GONE.TXT"},
+        {"XCOPY SRC\\A.TXT SRC", "File cannot be copied onto itself"},
         {"XCOPY /Q", "Invalid parameter - /Q"},
     };
     for (const auto& [line, message] : refused) {

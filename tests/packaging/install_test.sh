@@ -31,7 +31,8 @@ prefix=$root/usr/local
 warnings=$(MANWIDTH=80 man --warnings -l "$prefix/share/man/man1/quorvex.1" 2>&1 >"$work/page")
 [ -z "$warnings" ] || fail "man warns: $warnings"
 for section in NAME SYNOPSIS DESCRIPTION OPTIONS DRIVES "KEYS AND MOUSE" ENVIRONMENT \
-    "EXIT STATUS" EXAMPLES QUORVEX_DRIVES NO_COLOR "quorvex $version"; do
+    "EXIT STATUS" EXAMPLES QUORVEX_DRIVES NO_COLOR FAT32 "=partition:N:FILE" \
+    "quorvex $version"; do
     grep -q "$section" "$work/page" || fail "the manual page lacks $section"
 done
 

@@ -14,6 +14,7 @@
 #include "machine/interpreter/dir_target.h"
 #include "machine/interpreter/file_transfer.h"
 #include "machine/interpreter/listing_format.h"
+#include "machine/interpreter/matching_files.h"
 #include "machine/interpreter/output.h"
 #include "machine/interpreter/path_text.h"
 #include "machine/interpreter/replace_question.h"
@@ -301,6 +302,12 @@ int xcopyMain(dos::Process& process, std::string_view commandTail) {
             }
         }
         if (target->directory == source.directory && !command->subdirectories) {
+            // A name that is not there is not found, whatever the target.
+            if (interpreter::matchingFiles(dos, command->source).empty()) {
+                process.writeOutput("File not found - " + upperCase(command->source) + "\r\n");
+                reportCount(process, 0);
+                return NoneFound;
+            }
             process.writeOutput("File cannot be copied onto itself\r\n");
             reportCount(process, 0);
             return Refused;
