@@ -33,7 +33,7 @@ TEST_PACKAGES += nasm bcc nlohmann-json3-dev
 DEB_PACKAGES := dpkg-dev file
 # The window's benchmark drives a virtual X display; the others compare with zip, unzip, 7z
 # and vim.
-BENCH_PACKAGES := xvfb libx11-dev libxtst-dev zip unzip p7zip-full vim
+BENCH_PACKAGES := xvfb libx11-dev libxtst-dev zip unzip p7zip-full vim mtools dosfstools strace
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 300

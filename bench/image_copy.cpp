@@ -4,12 +4,17 @@
 // most 1) and the peak memory of both. Then the same two lines inside this process, to tell
 // what the drive costs from what starting a process costs. COPY syncs the image at its end,
 // as every command that wrote does; mcopy leaves it to the host, so a sync of the image
-// follows it.
+// follows it. Last, where strace is installed, the system calls each side makes for the copy.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "support.h"
 
@@ -33,6 +38,45 @@ void writeFiles(const std::filesystem::path& directory) {
         std::snprintf(name, sizeof name, "file%03d.dat", index);
         std::ofstream(directory / name, std::ios::binary) << bytes;
     }
+}
+
+// The calls `command` makes, by name, as `strace -f -c` counts them; none without strace.
+std::map<std::string, long> systemCalls(const std::filesystem::path& root,
+                                        const std::string& command) {
+    std::map<std::string, long> calls;
+    std::filesystem::path counts = root / "calls.txt";
+    std::string line = "strace -f -c -o '" + counts.string() + "' " + command + " >/dev/null 2>&1";
+    if (std::system(line.c_str()) != 0) return calls;
+    std::ifstream text(counts);
+    for (std::string row; std::getline(text, row);) {
+        // "% time seconds usecs/call calls [errors] syscall"
+        std::istringstream words(row);
+        std::vector<std::string> fields;
+        for (std::string word; words >> word;) fields.push_back(word);
+        if (fields.size() < 5 || fields.back() == "total" || fields.back() == "syscall") continue;
+        try {
+            calls[fields.back()] = std::stol(fields[3]);
+        } catch (const std::exception&) {
+        }
+    }
+    return calls;
+}
+
+void printSystemCalls(const std::string& who, const std::map<std::string, long>& calls) {
+    auto count = [&](const char* name) {
+        auto found = calls.find(name);
+        return found == calls.end() ? 0L : found->second;
+    };
+    std::printf(
+        "image_copy: system calls of %s: pwrite64 %ld, write %ld, newfstatat %ld, getxattr %ld, "
+        "futex %ld, clone3 %ld, flock %ld, fdatasync %ld, fsync %ld\n",
+        who.c_str(), count("pwrite64"), count("write"), count("newfstatat"), count("getxattr"),
+        count("futex"), count("clone3"), count("flock"), count("fdatasync"), count("fsync"));
+}
+
+// The program that runs one interpreter line, beside this one.
+std::filesystem::path runLineProgram() {
+    return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "quorvex_run_line";
 }
 
 }  // namespace
@@ -79,6 +123,16 @@ int main() {
     });
     double list = bench::bestOf(5, [&] { bench::runLine(root, "DIR A:\\"); });
     std::printf("image_copy: in this process, COPY %.4f s and DIR %.4f s\n", copy, list);
+    if (std::system("command -v strace >/dev/null") == 0) {
+        std::filesystem::copy_file(blank, image, std::filesystem::copy_options::overwrite_existing);
+        printSystemCalls("COPY", systemCalls(root, quoted(runLineProgram()) + " " + quoted(root) +
+                                                       " '' 'COPY C:\\SRC\\*.* A:\\'"));
+        std::filesystem::copy_file(blank, image, std::filesystem::copy_options::overwrite_existing);
+        printSystemCalls(
+            "mcopy -i + sync",
+            systemCalls(root, "sh -c \"mcopy -i " + quoted(image) + " " + quoted(root / "src") +
+                                  "/* :: && sync " + quoted(image) + "\""));
+    }
     std::filesystem::remove_all(root);
     return 0;
 }

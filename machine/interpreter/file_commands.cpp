@@ -222,6 +222,14 @@ CopyDestination resolveDestination(const dos::Dos& dos, const std::string& desti
     if (name == "*.*" || name == "*") return {dos.parse(directoryPart(destination)).text(), ""};
     return {"", destination};
 }
+bool ontoImage(dos::Dos& dos, int drive) {
+    try {
+        return dos.diskSectors(drive) != nullptr;
+    } catch (const Failure&) {
+        return false;  // no such drive: the copy says so
+    }
+}
+
 // The files of one COPY, each told, asked about and concluded in the order listed. Of many
 // files, the small ones new to the destination are copied several at once.
 class CopyRun {
@@ -410,8 +418,10 @@ void runCopy(Session& session, std::string_view arguments) {
             refused = true;
             return;
         }
-        copies.emplace(session, source, *destination, command.overwrite,
-                       more || first.size() >= ManyFiles);
+        // Onto an image the files are copied one after another: its drive writes them one at
+        // a time under its one lock, faster than workers queued on it.
+        bool many = (more || first.size() >= ManyFiles) && !ontoImage(dos, session.failureDrive);
+        copies.emplace(session, source, *destination, command.overwrite, many);
         for (const dos::DirectoryEntry& file : first) {
             copies->copy(file);
             if (copies->stopped()) break;

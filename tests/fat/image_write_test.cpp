@@ -173,6 +173,50 @@ TEST_F(ImageWriteTest, AFullDiskKeepsTheOldFileAndGivesBackWhatTheWriteTook) {
     expectAgreement({"::/KEEP.DAT"});
 }
 
+TEST_F(ImageWriteTest, NamesMadeInAHeldDirectoryReachTheImageWhenItIsLetGo) {
+    blankImage();
+    putDirectory("/SUB");
+    auto copyInto = [&](dos::HeldDirectory& held, int count) {
+        for (int index = 0; index < count; ++index) {
+            std::unique_ptr<dos::PendingFile> pending = held.openPendingFile(
+                "F" + std::to_string(index) + ".DAT", dos::ExistingFile::Refuse);
+            pending->file().write(patterned(3000, static_cast<unsigned>(index)));
+            pending->commit();
+        }
+    };
+    for (const std::string directory : {"A:\\", "A:\\SUB\\"}) {
+        SCOPED_TRACE(directory);
+        blankImage();
+        putDirectory("/SUB");
+        std::set<std::string> before = mtoolsTree();
+        {
+            std::unique_ptr<dos::HeldDirectory> held = dos().holdDirectory(directory);
+            copyInto(*held, 3);
+            // Seen here at once; the disk holds only their bytes, so a kill now leaves it sound.
+            EXPECT_TRUE(dos().stat(directory + "F2.DAT"));
+            EXPECT_TRUE(checkerFindsNothing());
+        }
+        std::set<std::string> after = before;
+        std::string path = directory == "A:\\" ? "::/" : "::/SUB/";
+        for (const char* name : {"F0.DAT", "F1.DAT", "F2.DAT"}) after.insert(path + name);
+        expectAgreement(after);
+        EXPECT_EQ(mtoolsBytes(path.substr(2) + "F1.DAT"), patterned(3000, 1));
+    }
+
+    // A write that fails once the directory is let go is told by the next flush, and the
+    // image stays sound.
+    blankImage();
+    {
+        std::unique_ptr<dos::HeldDirectory> held = dos().holdDirectory("A:\\");
+        copyInto(*held, 2);
+        host.failEvery(dos::HostCall::Write, EIO);
+    }
+    EXPECT_NE(failureOf([&] { dos().flush(); }), 0);
+    host.heal();
+    EXPECT_TRUE(checkerFindsNothing());
+    EXPECT_EQ(failureOf([&] { dos().flush(); }), 0);
+}
+
 TEST_F(ImageWriteTest, PendingFilesTakeTheirNameOnlyWhenCommitted) {
     blankImage("-f 720");
     writeFile("A:\\OLD.TXT", "old");

@@ -135,6 +135,11 @@ void FatVolume::readChain(const std::vector<std::uint32_t>& chain, std::uint64_t
 
 void FatVolume::writeChain(const std::vector<std::uint32_t>& chain, std::uint64_t offset,
                            std::string_view bytes) {
+    writeChain(chain, offset, bytes, When::Now);
+}
+
+void FatVolume::writeChain(const std::vector<std::uint32_t>& chain, std::uint64_t offset,
+                           std::string_view bytes, When when) {
     refuseWhenCutShort();
     std::uint32_t unit = geometry_.clusterBytes();
     while (!bytes.empty()) {
@@ -146,7 +151,7 @@ void FatVolume::writeChain(const std::vector<std::uint32_t>& chain, std::uint64_
             ++last;
         std::size_t length =
             std::min<std::size_t>(bytes.size(), (last + 1 - index) * unit - within);
-        image_.write(clusterOffset(chain.at(index)) + within, bytes.substr(0, length));
+        writeAt(clusterOffset(chain.at(index)) + within, bytes.substr(0, length), when);
         bytes.remove_prefix(length);
         offset += length;
     }
@@ -160,7 +165,58 @@ std::vector<std::uint32_t> FatVolume::directoryChain(std::uint32_t cluster) cons
     return soundChain(fat_, cluster);
 }
 
+void FatVolume::writeAt(std::uint64_t offset, std::string_view bytes, When when) {
+    if (when == When::Now) {
+        image_.write(offset, bytes);
+        return;
+    }
+    std::uint64_t end = offset + bytes.size();
+    // The run that holds or ends at `offset`, grown in place: slots are mostly added in turn.
+    auto next = later_.upper_bound(offset);
+    if (next != later_.begin()) {
+        auto run = std::prev(next);
+        std::uint64_t runEnd = run->first + run->second.size();
+        if (runEnd >= offset && (next == later_.end() || next->first > end)) {
+            std::size_t at = static_cast<std::size_t>(offset - run->first);
+            if (runEnd < end) run->second.resize(at + bytes.size());
+            run->second.replace(at, bytes.size(), bytes);
+            return;
+        }
+    }
+    // Otherwise every run it touches or meets is joined with it.
+    auto first = next;
+    if (first != later_.begin() &&
+        std::prev(first)->first + std::prev(first)->second.size() >= offset)
+        --first;
+    std::uint64_t start = offset, stop = end;
+    auto last = first;
+    for (; last != later_.end() && last->first <= end; ++last) {
+        start = std::min(start, last->first);
+        stop = std::max<std::uint64_t>(stop, last->first + last->second.size());
+    }
+    std::string joined(static_cast<std::size_t>(stop - start), '\0');
+    for (auto run = first; run != last; ++run)
+        joined.replace(static_cast<std::size_t>(run->first - start), run->second.size(),
+                       run->second);
+    joined.replace(static_cast<std::size_t>(offset - start), bytes.size(), bytes);
+    later_.erase(first, last);
+    later_.emplace(start, std::move(joined));
+}
+
+void FatVolume::writeDeferred() {
+    if (!deferred()) return;
+    commitFat();
+    while (!later_.empty()) {
+        auto run = later_.begin();
+        image_.write(run->first, run->second);
+        later_.erase(run);
+    }
+}
+
 std::string FatVolume::readDirectory(std::uint32_t cluster) {
+    // The disk's directories hold what waits before they are read.
+    bool kept = cluster == RootDirectory && root_;
+    if (!kept && deferred()) writeDeferred();
     if (cluster == RootDirectory && rootIsFixed()) {
         if (!root_)
             root_ = image_.read(sectorOffset(geometry_.rootStart()),
@@ -181,10 +237,21 @@ std::string FatVolume::readDirectory(std::uint32_t cluster) {
 }
 
 void FatVolume::writeSlots(std::uint32_t directory, std::size_t slot, std::string_view bytes) {
+    // What waits names files this write may change: it reaches the disk first.
+    if (deferred()) writeDeferred();
+    writeSlots(directory, slot, bytes, When::Now);
+}
+
+void FatVolume::writeSlotsLater(std::uint32_t directory, std::size_t slot, std::string_view bytes) {
+    writeSlots(directory, slot, bytes, When::Later);
+}
+
+void FatVolume::writeSlots(std::uint32_t directory, std::size_t slot, std::string_view bytes,
+                           When when) {
     refuseWhenCutShort();
     std::uint64_t offset = std::uint64_t{slot} * 32;
     if (directory == RootDirectory && !rootIsFixed()) {
-        writeChain(directoryChain(RootDirectory), offset, bytes);
+        writeChain(directoryChain(RootDirectory), offset, bytes, when);
         if (root_) {
             // A root grown by a cluster has it cleared on the disk already.
             if (root_->size() < offset + bytes.size())
@@ -197,13 +264,13 @@ void FatVolume::writeSlots(std::uint32_t directory, std::size_t slot, std::strin
     if (directory == RootDirectory) {
         if (offset + bytes.size() > std::uint64_t{geometry_.rootEntries} * 32)
             throw Failure(FailureCode::IllegalFunctionCall);
-        image_.write(sectorOffset(geometry_.rootStart()) + offset, bytes);
+        writeAt(sectorOffset(geometry_.rootStart()) + offset, bytes, when);
         if (root_) root_->replace(static_cast<std::size_t>(offset), bytes.size(), bytes);
         rootListing_.reset();
         return;
     }
     if (kept_ && kept_->listing.cluster == directory) kept_.reset();
-    writeChain(directoryChain(directory), offset, bytes);
+    writeChain(directoryChain(directory), offset, bytes, when);
 }
 
 DirectoryListing* FatVolume::keptListing(std::uint32_t cluster) {

@@ -3,8 +3,10 @@
 // and directories read and written in place. The FAT in memory runs ahead of the disk's:
 // clusters are taken there first, and each FAT sector that changed is written to every copy,
 // in order, only when commitFat is asked for; on FAT32 the free count and the next free
-// cluster of its information sector follow.
+// cluster of its information sector follow. The slots naming new files may wait in memory
+// too, to be written after the FAT in one write for each run of them.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -69,8 +71,15 @@ class FatVolume {
     // Its clusters: none for the fixed root of FAT12 and FAT16, which never grows.
     std::vector<std::uint32_t> directoryChain(std::uint32_t cluster) const;
     bool rootIsFixed() const { return geometry_.rootCluster == 0; }
-    // Slots of a directory from `slot` on, written in place.
+    // Slots of a directory from `slot` on, written in place, after what waits (writeDeferred).
     void writeSlots(std::uint32_t directory, std::size_t slot, std::string_view bytes);
+    // The same for slots that name a new file, which may wait with the FAT's changes for
+    // writeDeferred: the directory reads as if written.
+    void writeSlotsLater(std::uint32_t directory, std::size_t slot, std::string_view bytes);
+    // The FAT's changes, then the slots that wait, each run of them in one write; nothing
+    // when no slot waits.
+    void writeDeferred();
+    bool deferred() const { return !later_.empty(); }
     // A directory as DOS reads it; the root's is kept from one look to the next, and so is the
     // last other directory's while its chain is as it was and no cluster was freed since.
     DirectoryListing listing(std::uint32_t cluster);
@@ -104,6 +113,11 @@ class FatVolume {
     // FAT32's free count and next free cluster, where the volume keeps them.
     void writeFreeInformation();
     void refuseWhenCutShort() const;  // a CutShortImage
+    enum class When { Now, Later };
+    void writeSlots(std::uint32_t directory, std::size_t slot, std::string_view bytes, When when);
+    void writeChain(const std::vector<std::uint32_t>& chain, std::uint64_t offset,
+                    std::string_view bytes, When when);
+    void writeAt(std::uint64_t offset, std::string_view bytes, When when);
 
     DiskSectors& image_;
     std::uint64_t start_;
@@ -120,7 +134,8 @@ class FatVolume {
         std::vector<std::uint32_t> chain;  // its clusters when it was kept
         std::uint64_t frees = 0;           // the FAT's frees then
     };
-    std::optional<KeptListing> kept_;  // the last directory other than the root listed
+    std::optional<KeptListing> kept_;             // the last directory other than the root listed
+    std::map<std::uint64_t, std::string> later_;  // slots to write, by their image offset
     // The kept listing of `cluster`, when it still holds.
     DirectoryListing* keptListing(std::uint32_t cluster);
 };

@@ -33,6 +33,8 @@ ImageDrive::~ImageDrive() {
 FatVolume& ImageDrive::volume() const {
     // One look at the image is enough for a whole service.
     if (looked_ && volume_) return *volume_;
+    // What waits was written under this program's lock: it goes to the image before a look.
+    writeDeferred();
     ImageState state = image_.refresh();
     looked_ = true;
     if (state == ImageState::Missing) {
@@ -55,6 +57,7 @@ void ImageDrive::forgetVolume() const {
 }
 
 void ImageDrive::Sectors::look() {
+    drive_.writeDeferred();
     ImageState state = drive_.image_.refresh();
     if (state == ImageState::Missing) {
         drive_.forgetVolume();
@@ -304,6 +307,12 @@ std::vector<DirectoryEntry> ImageDrive::list(const Components& directoryPath,
 
 void ImageDrive::flush() {
     Operation operation(*this, Access::None);
+    if (lostWrite_) {
+        FailureCode lost = *lostWrite_;
+        lostWrite_.reset();
+        throw Failure(lost);
+    }
+    writeDeferred();
     if (volume_) image_.sync();
 }
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,11 +54,13 @@ class ImageDrive final : public Drive, private FileKeeper {
                                                  ExistingFile existing) override;
     void setAttributes(const Components& path, const AttributeChange& change) override;
     void setModified(const Components& path, std::timespec time) override;
+    std::unique_ptr<HeldDirectory> holdDirectory(const Components& path) override;
     void flush() override;
     DiskSectors* sectors() override { return &sectors_; }
 
   private:
     class Pending;
+    class Hold;
     // What a service does with the image, and so how it holds it against other programs.
     enum class Access { None, Read, Write };
     // Held by each service: the drive's lock, the image's lock (see image_drive_lock.cpp), and
@@ -73,7 +76,7 @@ class ImageDrive final : public Drive, private FileKeeper {
         const ImageDrive& drive_;
         std::lock_guard<std::recursive_mutex> lock_;
     };
-    // The image's lock goes once no service runs and no file is open.
+    // The image's lock goes once no service runs, no file is open and no directory is held.
     void releaseIfIdle() const;
     // The image by its bytes for FORMAT and CHKDSK, or the partition's bytes when the drive is
     // one partition of it: what they write is mounted anew.
@@ -139,10 +142,15 @@ class ImageDrive final : public Drive, private FileKeeper {
     // Room for `count` slots in the directory, grown by a cluster where it may be; the first.
     std::size_t makeRoom(DirectoryListing& listing, std::size_t count);
     // Writes the names and the entry (given its names here) into free slots, the short entry
-    // last; the short entry's slot. The listing is read again.
-    std::size_t addEntry(DirectoryListing& listing, const EntryNames& names, ShortEntry& entry);
+    // last; the short entry's slot. The listing is read again. `mayWait`: the slots wait with
+    // the FAT's changes (see FatVolume::writeSlotsLater).
+    std::size_t addEntry(DirectoryListing& listing, const EntryNames& names, ShortEntry& entry,
+                         bool mayWait = false);
     // Writes slots of the listing in place, and keeps the listing as the disk now holds it.
-    void writeListingSlots(DirectoryListing& listing, std::size_t first, const std::string& bytes);
+    void writeListingSlots(DirectoryListing& listing, std::size_t first, const std::string& bytes,
+                           bool mayWait = false);
+    // What waits to be written (the FAT's changes, new files' slots) reaches the image.
+    void writeDeferred() const;
     // Marks the entry and its long-name slots deleted.
     void eraseSlots(DirectoryListing& listing, const FoundEntry& found);
     // Gives back a deleted entry's clusters, or leaves them to its handles while it is open.
@@ -181,14 +189,18 @@ class ImageDrive final : public Drive, private FileKeeper {
     void freeUnnamed(OpenEntry& file);  // the clusters of a file with no name, at its last handle
 
     DriveMapping::Kind kind_;
-    int partition_;                               // of the image, or AnyPartition
-    mutable std::recursive_mutex lock_;           // held by every service and file operation
-    mutable int depth_ = 0;                       // services running now, one inside another
-    mutable bool looked_ = false;                 // the image was looked at in this service
-    mutable ImageFile image_;                     // the host file of the image
-    mutable std::unique_ptr<FatVolume> volume_;   // while the image is a FAT volume
-    mutable std::string problem_;                 // why it is not, when it is not
-    mutable std::uint64_t mount_ = 0;             // raised at each mount
+    int partition_;                              // of the image, or AnyPartition
+    mutable std::recursive_mutex lock_;          // held by every service and file operation
+    mutable int depth_ = 0;                      // services running now, one inside another
+    int holds_ = 0;                              // directories held now (see Hold)
+    mutable bool looked_ = false;                // the image was looked at in this service
+    mutable ImageFile image_;                    // the host file of the image
+    mutable std::unique_ptr<FatVolume> volume_;  // while the image is a FAT volume
+    mutable std::string problem_;                // why it is not, when it is not
+    mutable std::uint64_t mount_ = 0;            // raised at each mount
+    // A write of what waited that failed once no one was there to be told: the next flush
+    // tells it.
+    mutable std::optional<FailureCode> lostWrite_;
     std::vector<std::weak_ptr<OpenEntry>> open_;  // the files open now
     std::uint64_t pendingOpened_ = 0;             // pending files opened so far
     std::uint64_t naming_ = 0;                    // the order of the pending file being named

@@ -58,8 +58,12 @@ void ImageDrive::writeEntry(std::uint32_t directory, std::size_t slot, const Sho
 }
 
 void ImageDrive::writeListingSlots(DirectoryListing& listing, std::size_t first,
-                                   const std::string& bytes) {
-    volume_->writeSlots(listing.cluster, first, bytes);
+                                   const std::string& bytes, bool mayWait) {
+    if (mayWait) {
+        volume_->writeSlotsLater(listing.cluster, first, bytes);
+    } else {
+        volume_->writeSlots(listing.cluster, first, bytes);
+    }
     listing.slots.replace(first * EntryBytes, bytes.size(), bytes);
     rereadListing(listing, first, bytes.size() / EntryBytes);
     volume_->keepListing(listing);
@@ -94,14 +98,14 @@ std::size_t ImageDrive::makeRoom(DirectoryListing& listing, std::size_t count) {
 }
 
 std::size_t ImageDrive::addEntry(DirectoryListing& listing, const EntryNames& names,
-                                 ShortEntry& entry) {
+                                 ShortEntry& entry, bool mayWait) {
     std::size_t first = makeRoom(listing, names.slotCount());
     entry.name = names.shortName;
     entry.caseBits = names.caseBits;
     std::string bytes;
     for (const std::string& slot : names.longSlots) bytes += slot;
     bytes += encodeEntry(entry);
-    writeListingSlots(listing, first, bytes);
+    writeListingSlots(listing, first, bytes, mayWait);
     return first + names.longSlots.size();
 }
 
@@ -127,7 +131,12 @@ void ImageDrive::releaseClusters(std::uint32_t directory, const FoundEntry& foun
     freeChain(found.entry.firstCluster);
 }
 
+void ImageDrive::writeDeferred() const {
+    if (volume_) volume_->writeDeferred();
+}
+
 void ImageDrive::finishChange() {
+    volume_->writeDeferred();
     volume_->commitFat();
     for (const std::weak_ptr<OpenEntry>& open : open_)
         if (std::shared_ptr<OpenEntry> held = open.lock(); held && held->mount == mount_)

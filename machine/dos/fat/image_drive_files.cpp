@@ -115,7 +115,8 @@ void ImageDrive::shrink(OpenEntry& file, std::uint64_t size) {
 void ImageDrive::commit(OpenEntry& file) {
     if (!file.slot || file.removed) return;  // its clusters are reserved in memory alone
     FatVolume& mounted = volumeOf(file);
-    if (!file.entryChanged && mounted.fatCommitted()) return;
+    // A FAT whose changes wait with new files' names goes with them.
+    if (!file.entryChanged && (mounted.fatCommitted() || mounted.deferred())) return;
     if (file.written && !file.timeSet) stampNow(file.entry);
     mounted.commitFat();
     if (file.entryChanged) writeEntry(file.directory, *file.slot, file.entry);
@@ -280,16 +281,21 @@ void ImageDrive::commitPending(OpenEntry& file, const Components& path, Existing
     if (found) checkExisting(*found, existing);
     if (file.written && !file.timeSet) stampNow(file.entry);
     file.entry.attributes |= dos_bits::Archive;
-    // Its clusters reach the FAT before an entry names them.
-    mounted.commitFat();
     if (!found) {
+        // While a directory is held for many files, a new file's name waits with its clusters'
+        // FAT, to be written with the others' (the FAT first, see writeDeferred).
+        bool mayWait = holds_ > 0;
+        // Its clusters reach the FAT before an entry names them.
+        if (!mayWait) mounted.commitFat();
         EntryNames names = entryNames(path.back(), here);
-        std::size_t slot = addEntry(here, names, file.entry);
+        std::size_t slot = addEntry(here, names, file.entry, mayWait);
         file.directory = directory;
         file.slot = slot;
         file.entryChanged = false;
         return;
     }
+    // Its clusters reach the FAT before an entry names them.
+    mounted.commitFat();
     FoundEntry old = *found;
     ShortEntry entry = file.entry;
     entry.name = old.entry.name;

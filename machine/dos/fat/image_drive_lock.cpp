@@ -1,9 +1,11 @@
 // An image drive's hold on its image against other programs: each service locks the image,
 // shared to read and exclusive to write, before it looks at it, and the lock stays while a
-// file is open on it (the FAT of a file being written is this program's alone until then).
+// file is open on it (the FAT of a file being written is this program's alone until then) or
+// a directory of it is held.
 #include <algorithm>
 
 #include "machine/dos/fat/image_drive.h"
+#include "machine/failure.h"
 
 namespace quorvex::dos::fat {
 
@@ -21,7 +23,8 @@ ImageDrive::Operation::Operation(const ImageDrive& drive, Access access)
         // A shared lock made exclusive was let go on the way: the image is looked at again.
         if (before != ImageLock::None && before < level) drive_.looked_ = false;
     }
-    if (drive_.depth_++ == 0) drive_.looked_ = false;
+    // A held directory keeps the look of the service that first looked.
+    if (drive_.depth_++ == 0 && drive_.holds_ == 0) drive_.looked_ = false;
 }
 
 ImageDrive::Operation::~Operation() {
@@ -34,7 +37,15 @@ void ImageDrive::releaseIfIdle() const {
             std::shared_ptr<OpenEntry> held = open.lock();
             return held && held->handles > 0;
         });
-    if (!fileOpen) image_.unlock();
+    if (fileOpen || holds_ > 0) return;
+    try {
+        writeDeferred();
+    } catch (const Failure& failure) {
+        // The disk does not hold what the volume in memory says: it is mounted again.
+        lostWrite_ = failure.code();
+        forgetVolume();
+    }
+    image_.unlock();
 }
 
 }  // namespace quorvex::dos::fat
