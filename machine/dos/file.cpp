@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "machine/dos/host_location.h"
 #include "machine/failure.h"
 
 namespace quorvex::dos {
@@ -80,8 +81,12 @@ OpenedFacts File::opened() {
     return stream().opened();
 }
 
-void File::setPermissions(std::uint16_t bits) {
-    stream().setPermissions(bits);
+void File::setPermissions(std::uint16_t bits, std::optional<std::uint16_t> mask) {
+    stream().setPermissions(bits, mask);
+}
+
+std::uint16_t creationMask() {
+    return static_cast<std::uint16_t>(currentUmask() & 0777);
 }
 
 void File::setModified(std::timespec time) {

@@ -36,7 +36,10 @@ class FileStream {
     virtual OpenedFacts opened() { return {size(), modified(), std::nullopt}; }
     virtual void setModified(std::timespec time) = 0;
     // See File::setPermissions; a drive that keeps no such bits ignores them.
-    virtual void setPermissions(std::uint16_t bits) { (void)bits; }
+    virtual void setPermissions(std::uint16_t bits, std::optional<std::uint16_t> mask) {
+        (void)bits;
+        (void)mask;
+    }
     virtual void sync() = 0;
     virtual void truncate(std::uint64_t length) = 0;
     // The host descriptor behind the stream, -1 when there is none.
@@ -89,8 +92,9 @@ class File {
     void setModified(std::time_t time) { setModified(std::timespec{time, 0}); }
     // The file, made by this program, takes the permission bits `bits` (only the read, write
     // and execute bits: never set-user-ID, set-group-ID or sticky) less the process's umask,
-    // as the host gives a new file its mode.
-    void setPermissions(std::uint16_t bits);
+    // as the host gives a new file its mode; `mask` stands for the umask where the caller read
+    // it already (see creationMask).
+    void setPermissions(std::uint16_t bits, std::optional<std::uint16_t> mask = std::nullopt);
     void sync();  // the bytes written so far are on the disk
     // Whether the file still has a name on the host: false once another program deleted it
     // while it was open (its bytes can still be read).
@@ -110,5 +114,9 @@ class File {
   private:
     std::unique_ptr<FileStream> stream_;
 };
+
+// The process's file-creation mask (umask) as it is now: read once by a command that makes
+// many files, since each reading sets it twice.
+std::uint16_t creationMask();
 
 }  // namespace quorvex::dos

@@ -89,8 +89,8 @@ class HostFileStream final : public FileStream {
         if (host_.setTimesOf(descriptor_, times) != 0) throwHostFailure(errno, Service::Attributes);
     }
 
-    void setPermissions(std::uint16_t bits) override {
-        mode_t mode = static_cast<mode_t>(bits) & 0777 & ~currentUmask();
+    void setPermissions(std::uint16_t bits, std::optional<std::uint16_t> mask) override {
+        mode_t mode = static_cast<mode_t>(bits) & 0777 & ~(mask ? mode_t{*mask} : currentUmask());
         if (host_.changeModeOf(descriptor_, mode) != 0 && !cannotHoldPermissions(errno))
             throwHostFailure(errno, Service::Write);
     }

@@ -109,11 +109,11 @@ class HostPendingFile final : public PendingFile {
         return true;
     }
 
-    void tell() override {
+    void tell(bool more) override {
         if (!untold_) return;
         untold_ = false;
         away_ = false;
-        named(name_);
+        named(name_, more);
     }
 
   private:
@@ -223,13 +223,18 @@ class HostPendingFile final : public PendingFile {
         named(name_);
     }
 
-    // The directory's names, patched, stay fresh for the files that follow.
-    void named(const std::string& name) {
+    // The directory's names, patched, stay fresh for the files that follow. With `more` to
+    // follow, the status last asked stands until the last of them asks again.
+    void named(const std::string& name, bool more = false) {
         if (away_) {
             untold_ = true;  // told by tell(), on the directory's thread
             return;
         }
         const std::filesystem::path& hostPath = directory_.location.hostPath;
+        if (more && directory_.descriptor != AT_FDCWD) {
+            cache_.added(hostPath, name, directory_.location.status);
+            return;
+        }
         struct stat now {};
         if (directory_.descriptor != AT_FDCWD && host_.statusOf(directory_.descriptor, now) == 0) {
             directory_.location.status = now;

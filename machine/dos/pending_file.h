@@ -29,9 +29,10 @@ class PendingFile {
     // Commits as commit does, on any thread, where this pending file can (one that
     // HeldDirectory::preparePendingFile made): the directory then learns of the name only from
     // tell(), called afterwards on the directory's own thread. False, with nothing done, where
-    // it cannot.
+    // it cannot. `more`: other names in the same directory are told right after this one, the
+    // last of them without it, so the directory's own status is asked once for them all.
     virtual bool commitAway() { return false; }
-    virtual void tell() {}
+    virtual void tell(bool more = false) { (void)more; }
 };
 
 }  // namespace quorvex::dos

@@ -10,6 +10,8 @@ constexpr unsigned MostWorkers = 4;
 constexpr std::size_t CopiesPerWorker = 8;
 // A worker is woken once this many copies wait, so each wake-up pays for several.
 constexpr std::size_t WakeAfter = 8;
+// A worker takes up to this many copies in a row at a time, writes them, then names them.
+constexpr std::size_t CopiesPerBatch = 4;
 }  // namespace
 
 CopyPipeline::CopyPipeline(CopyWays& ways, std::function<bool(FailureCode)> stopsTheCopy)
@@ -46,42 +48,55 @@ void CopyPipeline::start(std::unique_ptr<Copy> copy) {
     if (wake) queued_.notify_one();
 }
 
-std::unique_ptr<CopyPipeline::Copy> CopyPipeline::takeOldest() {
-    std::shared_ptr<Slot> oldest = std::move(inFlight_.front());
-    inFlight_.pop_front();
+std::vector<std::unique_ptr<CopyPipeline::Copy>> CopyPipeline::takeDone() {
+    std::vector<std::unique_ptr<Copy>> done;
     std::unique_lock<std::mutex> guard(lock_);
-    if (!oldest->done && idle_ > 0 && !waiting_.empty()) queued_.notify_all();
-    finished_.wait(guard, [&] { return oldest->done; });
-    return std::move(oldest->copy);
+    const Slot& oldest = *inFlight_.front();
+    if (!oldest.done && idle_ > 0 && !waiting_.empty()) queued_.notify_all();
+    finished_.wait(guard, [&] { return oldest.done; });
+    while (!inFlight_.empty() && inFlight_.front()->done) {
+        done.push_back(std::move(inFlight_.front()->copy));
+        inFlight_.pop_front();
+    }
+    return done;
+}
+
+std::vector<std::shared_ptr<CopyPipeline::Slot>> CopyPipeline::takeBatch() {
+    std::vector<std::shared_ptr<Slot>> batch;
+    std::unique_lock<std::mutex> guard(lock_);
+    while (!stopping_ && waiting_.empty()) {
+        ++idle_;
+        queued_.wait(guard);
+        --idle_;
+    }
+    while (!waiting_.empty() && batch.size() < CopiesPerBatch) {
+        batch.push_back(std::move(waiting_.front()));
+        waiting_.pop_front();
+    }
+    return batch;
 }
 
 void CopyPipeline::work() {
     for (;;) {
-        std::shared_ptr<Slot> slot;
-        {
-            std::unique_lock<std::mutex> guard(lock_);
-            while (!stopping_ && waiting_.empty()) {
-                ++idle_;
-                queued_.wait(guard);
-                --idle_;
+        std::vector<std::shared_ptr<Slot>> batch = takeBatch();
+        if (batch.empty()) return;
+        for (const std::shared_ptr<Slot>& slot : batch) {
+            Copy& copy = *slot->copy;
+            try {
+                copy.result =
+                    copyContentOf(*copy.from, copy.file, copy.target->file(), nullptr, ways_);
+            } catch (...) {
+                copy.failure = std::current_exception();
             }
-            if (waiting_.empty()) return;
-            slot = std::move(waiting_.front());
-            waiting_.pop_front();
-        }
-        Copy& copy = *slot->copy;
-        try {
-            copy.result = copyContentOf(*copy.from, copy.file, copy.target->file(), nullptr, ways_);
-        } catch (...) {
-            copy.failure = std::current_exception();
         }
         std::unique_lock<std::mutex> guard(lock_);
-        slot->written = true;
+        for (const std::shared_ptr<Slot>& slot : batch) slot->written = true;
         nameInTurn(guard);
     }
 }
 
 void CopyPipeline::nameInTurn(std::unique_lock<std::mutex>& guard) {
+    std::size_t done = 0;
     while (!naming_ && !toName_.empty() && toName_.front()->written) {
         std::shared_ptr<Slot> next = std::move(toName_.front());
         toName_.pop_front();
@@ -94,8 +109,10 @@ void CopyPipeline::nameInTurn(std::unique_lock<std::mutex>& guard) {
         if (stopping) namingStopped_ = true;
         next->done = true;
         naming_ = false;
-        finished_.notify_all();
+        // Once for several named: the caller takes them all at one wake-up.
+        if (++done % CopiesPerBatch == 0) finished_.notify_all();
     }
+    if (done % CopiesPerBatch != 0) finished_.notify_all();
 }
 
 void CopyPipeline::name(Copy& copy, bool mayName) {

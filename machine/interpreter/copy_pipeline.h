@@ -46,8 +46,9 @@ class CopyPipeline {
     bool full() const { return inFlight_.size() >= depth_; }
     bool empty() const { return inFlight_.empty(); }
     void start(std::unique_ptr<Copy> copy);
-    // The oldest copy started, once its worker is done with it.
-    std::unique_ptr<Copy> takeOldest();
+    // The oldest copy started, once its worker is done with it, and with it every copy after
+    // it that is done too, in the order started.
+    std::vector<std::unique_ptr<Copy>> takeDone();
 
   private:
     struct Slot {
@@ -56,6 +57,8 @@ class CopyPipeline {
         bool done = false;     // and named, or not to be
     };
     void work();
+    // Consecutive copies for one worker, taken at one handoff.
+    std::vector<std::shared_ptr<Slot>> takeBatch();
     // The copies whose content is written, from the oldest not yet named, while no other
     // worker names them: one after another, with no worker waiting for its turn.
     void nameInTurn(std::unique_lock<std::mutex>& guard);

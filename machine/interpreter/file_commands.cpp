@@ -251,16 +251,23 @@ class CopyRun {
     // dropped, as if never begun.
     void settle() {
         if (!pipeline_) return;
-        while (!pipeline_->empty()) {
-            std::unique_ptr<CopyPipeline::Copy> copy = pipeline_->takeOldest();
-            if (!stopped_) conclude(*copy);
-        }
+        while (!pipeline_->empty()) concludeDone(true);
     }
     bool stopped() const { return stopped_; }
     int copied() const { return copied_; }
 
   private:
-    void conclude(CopyPipeline::Copy& copy);
+    // One copy concluded; `more` tells that others are named after it, so the directory they
+    // are named in is asked about once for the lot, by the last.
+    void conclude(CopyPipeline::Copy& copy, bool more);
+    // The copies done from the oldest on, concluded in order unless the copy stopped; the last
+    // of them all once `settling` empties the pipeline.
+    void concludeDone(bool settling) {
+        std::vector<std::unique_ptr<CopyPipeline::Copy>> done = pipeline_->takeDone();
+        bool last = settling && pipeline_->empty();
+        for (std::size_t index = 0; index < done.size() && !stopped_; ++index)
+            conclude(*done[index], !last || index + 1 < done.size());
+    }
     void counted(CopyResult result, const std::string& from) {
         if (result == CopyResult::Copied) {
             ++copied_;
@@ -336,7 +343,7 @@ void CopyRun::copy(const dos::DirectoryEntry& file) {
             copy->target =
                 held_.into(to).preparePendingFile(target.name, dos::ExistingFile::Refuse);
             pipeline_->start(std::move(copy));
-            while (pipeline_->full() && !stopped_) conclude(*pipeline_->takeOldest());
+            while (pipeline_->full() && !stopped_) concludeDone(false);
             return;
         }
         DestinationFile kind = existing ? DestinationFile::Existing : DestinationFile::New;
@@ -353,14 +360,14 @@ void CopyRun::copy(const dos::DirectoryEntry& file) {
     }
 }
 
-void CopyRun::conclude(CopyPipeline::Copy& copy) {
+void CopyRun::conclude(CopyPipeline::Copy& copy, bool more) {
     session_.process.keepAlive();
     announce(copy.fromPath);
     try {
         if (copy.failure) std::rethrow_exception(copy.failure);
         if (copy.result == CopyResult::Copied) {
             if (copy.named) {
-                copy.target->tell();
+                copy.target->tell(more);
             } else {
                 copy.target->commit();
             }

@@ -95,7 +95,7 @@ bool copyContent(dos::File& source, dos::File& target, CopyProgress* progress, C
     copyBytes(source, target, opened.size, progress, ways);
     if (progress) progress->finish();
     target.setModified(opened.modified);
-    if (opened.permissions) target.setPermissions(*opened.permissions);
+    if (opened.permissions) target.setPermissions(*opened.permissions, ways.mask);
     return source.named();
 }
 

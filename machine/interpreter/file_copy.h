@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "machine/dos/file.h"
 #include "machine/failure.h"
 
 namespace quorvex::dos {
@@ -80,6 +81,8 @@ struct CopyEnds {
 // running at once share it.
 struct CopyWays {
     std::atomic<bool> clone = true;  // sharing a file's blocks (a reflink)
+    // The umask, read once: the new files' permissions are those of their sources less it.
+    std::uint16_t mask = dos::creationMask();
 };
 
 // The bytes, date and permission bits of `file` of the listing of `from` into `target`, with

@@ -557,6 +557,35 @@ TEST_F(CopyTest, ManyFilesCopiedAtOnceAreToldInOrder) {
     EXPECT_FALSE(std::filesystem::exists(tree.root() / "NEW" / "ONE.TXT"));
 }
 
+// Each command reads the umask as it is when it starts; the names a many-file copy told stay
+// fresh for what another program changes after it.
+TEST_F(CopyTest, AManyFileCopyTakesTheUmaskOfItsCommandAndLeavesItsNamesFresh) {
+    constexpr int Count = 20;
+    for (int index = 0; index < Count; ++index) {
+        std::filesystem::path made = tree.file("MANY/F" + std::to_string(index) + ".TXT", "x");
+        ASSERT_EQ(chmod(made.c_str(), 0666), 0);
+    }
+    tree.directory("ONE");
+    tree.directory("TWO");
+    mode_t mask = umask(022);
+    run("COPY MANY\\*.* ONE");
+    umask(077);
+    run("COPY MANY\\*.* TWO");
+    umask(mask);
+    for (auto [directory, mode] : {std::pair{"ONE", 0644}, std::pair{"TWO", 0600}}) {
+        SCOPED_TRACE(directory);
+        std::set<std::string> names = testing::namesIn(tree.root() / directory);
+        ASSERT_EQ(names.size(), static_cast<std::size_t>(Count)) << screen();
+        for (const std::string& name : names) {
+            struct stat status {};
+            ASSERT_EQ(stat((tree.root() / directory / name).c_str(), &status), 0);
+            EXPECT_EQ(status.st_mode & 0777, static_cast<mode_t>(mode)) << name;
+        }
+    }
+    tree.file("TWO/LATE.TXT", "later");
+    EXPECT_EQ(machine().dos().listDirectory("TWO").size(), Count + 3u);
+}
+
 TEST_F(CopyTest, ControlCStopsALongCopyAndTakesTheNewFileAway) {
     tree.file("SRC/BIG.BIN", std::string(1 << 20, 'x'));
     tree.file("DST/BIG.BIN", "old big");
