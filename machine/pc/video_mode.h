@@ -4,9 +4,10 @@
 namespace quorvex::pc {
 
 enum class VideoMode {
-    Grid80x60,  // 640x480, 16 colours, 8x8 font with 60 rows
-    Grid80x43,  // 640x350, 16 colours, 8x8 font with 43 rows
-    Text80x25,  // 80x25 colour text
+    Grid80x60,        // 640x480, 16 colours, 8x8 font with 60 rows
+    Grid80x43,        // 640x350, 16 colours, 8x8 font with 43 rows
+    Text80x25,        // 80x25 colour text
+    Graphics320x200,  // 320x200, 256 colours, one byte a pixel; its text in 40x25 cells
 };
 
 struct ModeGeometry {
@@ -24,6 +25,8 @@ constexpr ModeGeometry geometryOf(VideoMode mode) {
             return {80, 60, 640, 480, 8, 8};
         case VideoMode::Grid80x43:
             return {80, 43, 640, 350, 8, 8};
+        case VideoMode::Graphics320x200:
+            return {40, 25, 640, 200, 8, 8};
         case VideoMode::Text80x25:
             break;
     }
