@@ -1,5 +1,7 @@
 #include "frontends/terminal/terminal_screen.h"
 
+#include "frontends/terminal/half_block_picture.h"
+
 #include <sys/ioctl.h>
 #include <term.h>
 #include <unistd.h>
@@ -88,6 +90,16 @@ void TerminalScreen::show(const pc::VideoMemory& video, const pc::PointerView& p
     bool drawPointer = pointer.shown && pointer.movedByKeys;
     pointerRow_ = drawPointer ? pointer.row : 0;
     pointerColumn_ = drawPointer ? pointer.column : 0;
+    if (video.graphics()) {
+        // Pixels: a coarser picture of them, in half-block cells, and no text cursor.
+        frameRows_ = PictureRows;
+        frameColumns_ = PictureColumns;
+        frame_ = halfBlockPicture(video);
+        pointerRow_ = pointerColumn_ = 0;
+        cursorShown_ = false;
+        draw();
+        return;
+    }
     frameRows_ = video.rows();
     frameColumns_ = video.columns();
     frame_.resize(static_cast<std::size_t>(frameRows_) * frameColumns_);

@@ -74,11 +74,37 @@ void FrameRenderer::drawCell(const pc::VideoMemory& video, const ScreenGeometry&
     }
 }
 
+void FrameRenderer::drawPixels(const pc::VideoMemory& video, Frame& frame) const {
+    const std::vector<std::uint8_t>& pixels = video.pixels();
+    for (std::size_t i = 0; i < pixels.size() && i < frame.pixels.size(); ++i)
+        frame.pixels[i] = video.dac().rgb(pixels[i]);
+    // What the BIOS wrote as text, its letters over the picture in the palette's colour.
+    ScreenGeometry mode = screenOf(video.mode());
+    for (int row = 1; row <= video.rows(); ++row) {
+        for (int column = 1; column <= video.columns(); ++column) {
+            pc::Cell cell = video.cell(row, column);
+            if (cell.character == ' ' || cell.character == 0) continue;
+            const Glyph& glyph = font(mode.cellHeight).glyph(cell.character);
+            std::uint32_t ink = video.dac().rgb(cell.colour & 15);
+            for (int y = 0; y < mode.cellHeight; ++y)
+                for (int x = 0; x < mode.cellWidth; ++x)
+                    if (glyph.lit(x, y))
+                        frame.pixels[static_cast<std::size_t>(
+                            ((row - 1) * mode.cellHeight + y) * frame.width +
+                            (column - 1) * mode.cellWidth + x)] = ink;
+        }
+    }
+}
+
 void FrameRenderer::render(const pc::VideoMemory& video, Frame& frame) const {
     ScreenGeometry mode = screenOf(video.mode());
     frame.width = mode.width;
     frame.height = mode.height;
     frame.pixels.assign(static_cast<std::size_t>(mode.width * mode.height), Black);
+    if (video.graphics()) {
+        drawPixels(video, frame);
+        return;
+    }
     for (int row = 1; row <= video.rows(); ++row)
         for (int column = 1; column <= video.columns(); ++column)
             drawCell(video, mode, row, column, frame);

@@ -1,7 +1,7 @@
 #pragma once
 // The video memory drawn as the VGA shows it: each cell's glyph in its colour on black, at
-// the mode's own pixel size, and the text cursor where a program shows it; and the mouse
-// driver's pointer drawn on top.
+// the mode's own pixel size (in the graphics mode its pixels through the palette), and the text
+// cursor where a program shows it; and the mouse driver's pointer drawn on top.
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -31,6 +31,7 @@ class FrameRenderer {
   private:
     void drawCell(const pc::VideoMemory& video, const ScreenGeometry& mode, int row, int column,
                   Frame& frame) const;
+    void drawPixels(const pc::VideoMemory& video, Frame& frame) const;
     void drawCursor(const pc::VideoMemory& video, const ScreenGeometry& mode, Frame& frame) const;
 
     CodePageFont small_;  // 8x8 cells

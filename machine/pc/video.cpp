@@ -13,6 +13,8 @@ void VideoMemory::setMode(VideoMode mode) {
     mode_ = mode;
     geometry_ = geometryOf(mode);
     cells_.assign(static_cast<std::size_t>(rows()) * static_cast<std::size_t>(columns()), Cell{});
+    pixels_.assign(graphics() ? std::size_t{GraphicsWidth} * GraphicsHeight : 0, 0);
+    dac_.reset();
     top_ = 0;
     rowsScrolledAway_ = 0;
     cursorRow_ = 1;
@@ -31,6 +33,13 @@ Cell VideoMemory::cell(int row, int column) const {
 void VideoMemory::setCell(int row, int column, Cell cell) {
     assert(row >= 1 && row <= rows() && column >= 1 && column <= columns());
     cells_[index(row, column)] = cell;
+    changed();
+}
+
+void VideoMemory::setPixel(std::uint32_t offset, std::uint8_t colour) {
+    assert(offset < pixels_.size());
+    if (pixels_[offset] == colour) return;
+    pixels_[offset] = colour;
     changed();
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "machine/pc/vga/dac.h"
 #include "machine/pc/video_mode.h"
 
 namespace quorvex::pc {
@@ -63,6 +64,23 @@ class VideoMemory {
     // waited on below what was there).
     void newScreen() { screen_ = ++screensMade_; }
 
+    // The graphics mode's pixels, one byte each, row by row (320x200), as colours of the
+    // palette; a mode set blanks them and loads the palette anew.
+    static constexpr int GraphicsWidth = 320, GraphicsHeight = 200;
+    bool graphics() const { return mode_ == VideoMode::Graphics320x200; }
+    std::uint8_t pixel(std::uint32_t offset) const { return pixels_[offset]; }
+    void setPixel(std::uint32_t offset, std::uint8_t colour);
+    const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+    const vga::Dac& dac() const { return dac_; }
+    // The palette's index registers, whose moves change nothing shown.
+    vga::Dac& dacRegisters() { return dac_; }
+    // The palette changed through `change`.
+    template <typename Change>
+    void changeDac(Change&& change) {
+        change(dac_);
+        changed();
+    }
+
     // Increases on every change of cells or mode, so a front end knows when to redraw.
     std::uint64_t generation() const { return generation_; }
     // Runs after every ChangesPerNotice-th change, so that what a program writes can be shown
@@ -87,6 +105,8 @@ class VideoMemory {
     int cursorColumn_ = 1;
     bool cursorVisible_ = false;
     std::vector<Cell> cells_;
+    std::vector<std::uint8_t> pixels_;
+    vga::Dac dac_;
     int top_ = 0;  // the stored row shown as row 1
     int rowsScrolledAway_ = 0;
     std::uint64_t generation_ = 0;

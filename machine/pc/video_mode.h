@@ -4,11 +4,12 @@
 namespace quorvex::pc {
 
 enum class VideoMode {
-    Grid80x60,  // 640x480, 16 colours, 8x8 font with 60 rows
-    Grid80x43,  // 640x350, 16 colours, 8x8 font with 43 rows
-    Text80x25,  // 80x25 colour text
-    Text40x25,  // 40x25 text (BIOS modes 0 and 1): cells twice as wide
-    Text80x50,  // 80x25 text with the 8x8 font: 50 rows
+    Grid80x60,        // 640x480, 16 colours, 8x8 font with 60 rows
+    Grid80x43,        // 640x350, 16 colours, 8x8 font with 43 rows
+    Text80x25,        // 80x25 colour text
+    Text40x25,        // 40x25 text (BIOS modes 0 and 1): cells twice as wide
+    Text80x50,        // 80x25 text with the 8x8 font: 50 rows
+    Graphics320x200,  // 320x200, 256 colours, one byte a pixel; its text in 40x25 cells
 };
 
 struct ModeGeometry {
@@ -30,6 +31,8 @@ constexpr ModeGeometry geometryOf(VideoMode mode) {
             return {40, 25, 640, 200, 16, 8};
         case VideoMode::Text80x50:
             return {80, 50, 640, 400, 8, 8};
+        case VideoMode::Graphics320x200:
+            return {40, 25, 640, 200, 8, 8};
         case VideoMode::Text80x25:
             break;
     }

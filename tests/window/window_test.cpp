@@ -261,7 +261,8 @@ TEST_F(OffscreenWindow, TheModeSetsTheWindowsSize) {
     };
     for (Case c :
          {Case{pc::VideoMode::Grid80x60, 640, 480}, Case{pc::VideoMode::Grid80x43, 640, 350},
-          Case{pc::VideoMode::Text80x25, 640, 400}}) {
+          Case{pc::VideoMode::Text80x25, 640, 400},
+          Case{pc::VideoMode::Graphics320x200, 320, 200}}) {
         video.setMode(c.mode);
         window.present(video, pc::PointerView{});
         Frame shown = window.windowPixels();
@@ -269,6 +270,31 @@ TEST_F(OffscreenWindow, TheModeSetsTheWindowsSize) {
         EXPECT_EQ(shown.width, c.width * scale);
         EXPECT_EQ(shown.height, c.height * scale);
     }
+}
+
+TEST_F(OffscreenWindow, TheGraphicsModesPixelsShowThroughThePalette) {
+    WindowFrontend window(frontends::Sound::Quiet);
+    pc::VideoMemory video;
+    video.setMode(pc::VideoMode::Graphics320x200);
+    video.setPixel(0, 1);                  // top left: a text colour of the default palette
+    video.setPixel(199 * 320 + 319, 200);  // bottom right: a colour the program sets
+    video.changeDac([](pc::vga::Dac& dac) { dac.setColour(200, {63, 32, 0}); });
+    video.setCell(13, 21, pc::Cell{'X', 15});  // the BIOS's text, drawn over the pixels
+    window.present(video, pc::PointerView{});
+    Frame shown = window.windowPixels();
+    Viewport view = window.viewport();
+    auto at = [&](int x, int y) {
+        auto [wx, wy] = windowPixelOf(view, x, y);
+        return shown.at(wx, wy);
+    };
+    EXPECT_EQ(at(0, 0), 0x0000AAu);
+    EXPECT_EQ(at(319, 199), 0xFF8200u);
+    EXPECT_EQ(at(1, 0), 0x000000u);
+    int lit = 0;
+    for (int y = 96; y < 104; ++y)
+        for (int x = 160; x < 168; ++x) lit += at(x, y) == 0xFFFFFFu;
+    EXPECT_GT(lit, 8);
+    testing::savePng(shown, screenshotFolder() / "mode-13h.png");
 }
 
 TEST_F(OffscreenWindow, ThePointerIsDrawnOnlyWhileTheDriverShowsIt) {

@@ -27,7 +27,7 @@ class Bios {
     void interrupt(std::uint8_t vector, Registers& registers);
     // Brings the data area up to date: ticks, cursor, keys waiting.
     void refresh();
-    // The BIOS video mode in force (3: 80x25 colour text, 7: monochrome).
+    // The BIOS video mode in force (3: 80x25 colour text, 7: monochrome, 13h: 256 colours).
     std::uint8_t mode() const { return mode_; }
 
   private:
@@ -38,6 +38,8 @@ class Bios {
     void writeCharacters(const Registers& r, bool withAttribute);
     void writeString(Registers& r);
     void font(Registers& r);
+    void pixel(Registers& r, bool write);
+    void palette(Registers& r);
     void teletype(std::uint8_t character);
     void keyboard(Registers& r);
     void waitForKey();

@@ -9,6 +9,7 @@ namespace quorvex::pc {
 
 namespace {
 constexpr std::uint8_t Monochrome = 7;
+constexpr std::uint8_t Graphics256 = 0x13;
 constexpr std::uint8_t KeepScreen = 0x80;  // a mode set with this bit does not clear
 constexpr std::uint8_t VgaColour = 0x08;   // the display combination code
 
@@ -51,10 +52,11 @@ void Bios::setRows(int rows) {
 
 void Bios::setMode(std::uint8_t mode, bool clear) {
     VideoMemory& video = host_.video();
-    // Modes 0-3 and 7 are the text modes; a graphics mode is the adapter's, beyond this BIOS.
-    if (mode > 3 && mode != Monochrome) return;
+    // Modes 0-3 and 7 are the text modes, 13h the one of 256 colours.
+    if (mode > 3 && mode != Monochrome && mode != Graphics256) return;
     mode_ = mode;
-    if (clear || video.mode() != textModeOf(mode)) video.setMode(textModeOf(mode));
+    VideoMode shown = mode == Graphics256 ? VideoMode::Graphics320x200 : textModeOf(mode);
+    if (clear || video.mode() != shown) video.setMode(shown);
     memory_.write16(bda::CursorShape, 0x0607);
     video.setCursorVisible(true);  // a text mode shows its cursor
     setRows(video.rows());
@@ -124,6 +126,62 @@ void Bios::writeString(Registers& r) {
     if (!moveCursor) video.setCursor(savedRow + 1, savedColumn + 1);
 }
 
+void Bios::pixel(Registers& r, bool write) {
+    VideoMemory& video = host_.video();
+    if (!video.graphics() || r.cx() >= VideoMemory::GraphicsWidth ||
+        r.dx() >= VideoMemory::GraphicsHeight)
+        return;
+    std::uint32_t at = std::uint32_t{r.dx()} * VideoMemory::GraphicsWidth + r.cx();
+    if (!write) {
+        r.setAl(video.pixel(at));
+        return;
+    }
+    // Bit 7 of the colour mixes it into the pixel, as the adapter's XOR does.
+    std::uint8_t colour = (r.al() & 0x80) != 0 ? video.pixel(at) ^ (r.al() & 0x7F) : r.al();
+    video.setPixel(at, colour);
+}
+
+void Bios::palette(Registers& r) {
+    VideoMemory& video = host_.video();
+    auto three = [&](std::uint32_t at) {
+        return vga::DacColour{memory_.read8(at), memory_.read8(at + 1), memory_.read8(at + 2)};
+    };
+    switch (r.al()) {
+        case 0x10:  // one colour: BX the register, DH red, CH green, CL blue
+            video.changeDac([&](vga::Dac& dac) {
+                dac.setColour(r.bl(), {r.dh(), r.ch(), r.cl()});
+            });
+            return;
+        case 0x12: {  // CX colours from BX, three bytes each from ES:DX
+            std::uint32_t at = AddressSpace::linear(r.es, r.dx());
+            video.changeDac([&](vga::Dac& dac) {
+                for (unsigned i = 0; i < r.cx() && r.bx() + i < 256; ++i)
+                    dac.setColour(static_cast<std::uint8_t>(r.bx() + i), three(at + 3 * i));
+            });
+            return;
+        }
+        case 0x15: {
+            vga::DacColour colour = video.dac().colour(r.bl());
+            r.setDh(colour.red);
+            r.setCh(colour.green);
+            r.setCl(colour.blue);
+            return;
+        }
+        case 0x17: {
+            std::uint32_t at = AddressSpace::linear(r.es, r.dx());
+            for (unsigned i = 0; i < r.cx() && r.bx() + i < 256; ++i) {
+                vga::DacColour colour = video.dac().colour(static_cast<std::uint8_t>(r.bx() + i));
+                memory_.write8(at + 3 * i, colour.red);
+                memory_.write8(at + 3 * i + 1, colour.green);
+                memory_.write8(at + 3 * i + 2, colour.blue);
+            }
+            return;
+        }
+        default:
+            return;
+    }
+}
+
 void Bios::font(Registers& r) {
     VideoMemory& video = host_.video();
     if (r.al() == 0x30) {  // what the font in force is
@@ -183,6 +241,10 @@ void Bios::video(Registers& r) {
         case 0x0A:
             writeCharacters(r, r.ah() == 0x09);
             return;
+        case 0x0C:
+        case 0x0D:
+            pixel(r, r.ah() == 0x0C);
+            return;
         case 0x0E:
             teletype(r.al());
             return;
@@ -190,6 +252,9 @@ void Bios::video(Registers& r) {
             r.setAl(mode_);
             r.setAh(static_cast<std::uint8_t>(video.columns()));
             r.setBh(0);
+            return;
+        case 0x10:
+            palette(r);
             return;
         case 0x11:
             font(r);

@@ -4,11 +4,17 @@ namespace quorvex::pc {
 
 namespace {
 constexpr std::uint32_t Mask = AddressSpace::Size - 1;
-constexpr std::uint32_t VideoStart = MemoryBus::MonoWindow;
+constexpr std::uint32_t VideoStart = MemoryBus::GraphicsWindow;
+constexpr std::uint32_t PixelBytes = VideoMemory::GraphicsWidth * VideoMemory::GraphicsHeight;
 constexpr std::uint32_t VideoEnd = MemoryBus::ColourWindow + MemoryBus::WindowBytes;
 constexpr std::uint32_t TickCount = 0x46C;
-constexpr std::uint16_t StatusPort = 0x3DA;  // the display's retrace bits
 }  // namespace
+
+bool MemoryBus::pixelOf(std::uint32_t address, std::uint32_t& offset) const {
+    if (!videoMapped_ || !video_.graphics() || address < GraphicsWindow) return false;
+    offset = address - GraphicsWindow;
+    return offset < PixelBytes;
+}
 
 bool MemoryBus::cellOf(std::uint32_t address, int& row, int& column, bool& attribute) const {
     if (!videoMapped_ || address < windowStart_ || address >= windowStart_ + WindowBytes)
@@ -28,6 +34,8 @@ std::uint8_t MemoryBus::read8(std::uint32_t address) {
     if (address >= VideoStart && address < VideoEnd) {
         int row = 0, column = 0;
         bool attribute = false;
+        std::uint32_t pixel = 0;
+        if (pixelOf(address, pixel)) return video_.pixel(pixel);
         if (cellOf(address, row, column, attribute)) {
             Cell cell = video_.cell(row, column);
             return attribute ? cell.colour : cell.character;
@@ -43,6 +51,11 @@ void MemoryBus::write8(std::uint32_t address, std::uint8_t value) {
     if (address >= VideoStart && address < VideoEnd) {
         int row = 0, column = 0;
         bool attribute = false;
+        std::uint32_t pixel = 0;
+        if (pixelOf(address, pixel)) {
+            video_.setPixel(pixel, value);
+            return;
+        }
         if (cellOf(address, row, column, attribute)) {
             Cell cell = video_.cell(row, column);
             (attribute ? cell.colour : cell.character) = value;
@@ -80,14 +93,20 @@ void MemoryBus::write(std::uint32_t address, std::uint32_t value, int bytes) {
 }
 
 std::uint32_t MemoryBus::readPort(std::uint16_t port, int bytes) {
-    if (port == StatusPort) {
-        // Retrace comes and goes, so a program that waits for it goes on.
-        retrace_ ^= 0x09;
-        return retrace_;
+    std::uint32_t value = 0;
+    for (int i = 0; i < bytes; ++i) {
+        auto at = static_cast<std::uint16_t>(port + i);
+        std::uint32_t byte = vga::VgaPorts::owns(at) ? vga_.read(at) : 0xFFu;
+        value |= byte << (8 * i);
     }
-    return bytes == 1 ? 0xFFu : bytes == 2 ? 0xFFFFu : 0xFFFFFFFFu;
+    return value;
 }
 
-void MemoryBus::writePort(std::uint16_t, std::uint32_t, int) {}
+void MemoryBus::writePort(std::uint16_t port, std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) {
+        auto at = static_cast<std::uint16_t>(port + i);
+        if (vga::VgaPorts::owns(at)) vga_.write(at, static_cast<std::uint8_t>(value >> (8 * i)));
+    }
+}
 
 }  // namespace quorvex::pc

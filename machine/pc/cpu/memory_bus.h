@@ -2,21 +2,25 @@
 // What the CPU reads and writes: the 1 MiB address space, wrapping at 1 MiB, with the colour
 // text window at B800:0000 and the monochrome one at B000:0000 mapped onto the video memory's
 // cells (the character at even addresses, its attribute at odd ones), so a write shows at once
-// and a read gives what the teletype wrote; and the I/O ports.
+// and a read gives what the teletype wrote; in the graphics mode, A000:0000 onto its pixels;
+// and the I/O ports.
 #include <cstdint>
 
 #include "machine/pc/cpu/address_space.h"
+#include "machine/pc/vga/vga_ports.h"
 #include "machine/pc/video.h"
 
 namespace quorvex::pc {
 
 class MemoryBus {
   public:
+    static constexpr std::uint32_t GraphicsWindow = 0xA0000;
     static constexpr std::uint32_t MonoWindow = 0xB0000;
     static constexpr std::uint32_t ColourWindow = 0xB8000;
     static constexpr std::uint32_t WindowBytes = 0x8000;
 
-    MemoryBus(AddressSpace& memory, VideoMemory& video) : memory_(memory), video_(video) {}
+    MemoryBus(AddressSpace& memory, VideoMemory& video)
+        : memory_(memory), video_(video), vga_(video) {}
 
     std::uint8_t read8(std::uint32_t address);
     void write8(std::uint32_t address, std::uint8_t value);
@@ -41,8 +45,11 @@ class MemoryBus {
 
     AddressSpace& memory() { return memory_; }
     VideoMemory& video() { return video_; }
+    const vga::VgaPorts& vga() const { return vga_; }
 
   private:
+    // The pixel of the graphics window byte at `address`, in the graphics mode.
+    bool pixelOf(std::uint32_t address, std::uint32_t& offset) const;
     // The cell of the window byte at `address`, or false when the byte is past the screen
     // (another page), which the address space keeps.
     bool cellOf(std::uint32_t address, int& row, int& column, bool& attribute) const;
@@ -51,7 +58,7 @@ class MemoryBus {
     VideoMemory& video_;
     std::uint32_t windowStart_ = ColourWindow;
     bool videoMapped_ = true;
-    std::uint8_t retrace_ = 0;
+    vga::VgaPorts vga_;
     void (*ticksRefresh_)(void*) = nullptr;
     void* ticksContext_ = nullptr;
 };
