@@ -21,7 +21,7 @@ constexpr std::size_t ChunkBytes = 256 << 10;
 constexpr std::size_t OutputBytes = 256 << 10;
 // What the chunks read ahead and the bytes inflated and not yet taken may hold, and how many
 // entries may be ahead of the one asked for: however large the archive, no more than this.
-constexpr std::uint64_t QueueBytes = 8 << 20;
+constexpr std::uint64_t QueueBytes = 4 << 20;
 constexpr std::size_t MostJobsAhead = 1024;
 // The entry the caller waits for reads on past a full queue, but never more than this many of
 // its chunks ahead of the workers: a huge entry is not held whole.
@@ -37,7 +37,7 @@ constexpr std::size_t DirectBytes = 64 << 10;
 constexpr std::uint64_t Unknown = ~std::uint64_t{0};
 
 // Chunks this large or larger are mapped from the system of their own.
-constexpr std::size_t MappedFrom = 128 << 10;
+constexpr std::size_t MappedFrom = 32 << 10;
 
 // Below this many packed bytes in all an archive is read on the caller's thread alone.
 constexpr std::uint64_t ParallelBytes = 4 << 20;
