@@ -80,12 +80,14 @@ std::optional<std::uint32_t> keptBits(HostCalls& host, AttributeDetail detail,
     return readKeptAttributes(host, path);
 }
 
-// The same for an entry of `directory`, its path made only when it is needed.
+// The same for an entry of `directory`, its path made only when it is needed, its file system
+// not asked again once it refused.
 std::optional<std::uint32_t> keptBits(HostCalls& host, AttributeDetail detail,
                                       const std::filesystem::path& directory,
-                                      const std::string& hostName) {
+                                      const std::string& hostName, KeptAttributesReader& reader,
+                                      dev_t device) {
     if (detail != AttributeDetail::Kept) return std::nullopt;
-    return readKeptAttributes(host, directory / hostName);
+    return reader.read(host, directory / hostName, device);
 }
 
 bool isDirectoryType(unsigned char type) {
@@ -140,6 +142,7 @@ void forEachHostEntry(DirectoryCache& cache, const HostLocation& directory, Host
         entries.push_back(dotEntry("..", open.status()));
     }
     EntryStatus status;  // of each entry in turn
+    KeptAttributesReader kept;
     // In short-name order: the listing needs no sorting of its own.
     for (std::uint32_t index : names->byShortName) {
         if (entries.stopped) return;
@@ -168,9 +171,9 @@ void forEachHostEntry(DirectoryCache& cache, const HostLocation& directory, Host
             entries.push_back(std::move(entry));
             continue;
         }
-        DirectoryEntry entry =
-            entryOf(status.status, shortName, hostName,
-                    keptBits(host, options.detail, directory.hostPath, hostName));
+        DirectoryEntry entry = entryOf(status.status, shortName, hostName,
+                                       keptBits(host, options.detail, directory.hostPath, hostName,
+                                                kept, status.status.st_dev));
         entry.link = status.link;
         entries.push_back(std::move(entry));
     }
