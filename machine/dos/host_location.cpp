@@ -62,12 +62,14 @@ std::optional<std::uint32_t> keptBits(HostCalls& host, AttributeDetail detail,
     return readKeptAttributes(host, path);
 }
 
-// The same for an entry of `directory`, its path made only when it is needed.
+// The same for an entry of `directory`, its path made only when it is needed, its file system
+// not asked again once it refused.
 std::optional<std::uint32_t> keptBits(HostCalls& host, AttributeDetail detail,
                                       const std::filesystem::path& directory,
-                                      const std::string& hostName) {
+                                      const std::string& hostName, KeptAttributesReader& reader,
+                                      dev_t device) {
     if (detail != AttributeDetail::Kept) return std::nullopt;
-    return readKeptAttributes(host, directory / hostName);
+    return reader.read(host, directory / hostName, device);
 }
 
 bool isDirectoryType(unsigned char type) {
@@ -159,6 +161,7 @@ void forEachHostEntry(DirectoryCache& cache, const HostLocation& directory, Host
         entries.push_back(dotEntry(".", open.status()));
         entries.push_back(dotEntry("..", open.status()));
     }
+    KeptAttributesReader kept;
     const std::vector<std::uint32_t>& order = names->byShortName;
     // A huge directory is looked at in stretches whose statuses helpers ask for while the
     // stretches before are listed; a small one on this thread alone, in stretches too unless
@@ -221,7 +224,8 @@ void forEachHostEntry(DirectoryCache& cache, const HostLocation& directory, Host
             }
             DirectoryEntry entry =
                 entryOf(status.status, shortName, hostName,
-                        keptBits(host, options.detail, directory.hostPath, hostName));
+                        keptBits(host, options.detail, directory.hostPath, hostName, kept,
+                                 status.status.st_dev));
             entry.link = status.link;
             entries.push_back(std::move(entry));
         }

@@ -23,6 +23,23 @@ std::nullopt_t noneKept() {
     throwHostFailure(error, Service::Attributes);
 }
 
+// What the host keeps for `path`; `refused` when its file system keeps no such attribute.
+std::optional<std::uint32_t> readKept(HostCalls& host, const std::filesystem::path& path,
+                                      bool& refused) {
+    char value[MostRead];
+    ssize_t length = host.getAttribute(path, AttributeName, value, sizeof value);
+    if (length >= 0) return parseKeptAttributes(std::string_view(value, length));
+    // ERANGE is a longer binary form, read whole below.
+    if (errno != ERANGE) {
+        refused = errno == ENOTSUP || errno == EOPNOTSUPP;
+        return noneKept();
+    }
+    std::string large(64 * 1024, '\0');
+    length = host.getAttribute(path, AttributeName, large.data(), large.size());
+    if (length < 0) return noneKept();
+    return parseKeptAttributes(std::string_view(large.data(), length));
+}
+
 }  // namespace
 
 std::optional<std::uint32_t> parseKeptAttributes(std::string_view value) {
@@ -37,15 +54,18 @@ std::optional<std::uint32_t> parseKeptAttributes(std::string_view value) {
 
 std::optional<std::uint32_t> readKeptAttributes(HostCalls& host,
                                                 const std::filesystem::path& path) {
-    char value[MostRead];
-    ssize_t length = host.getAttribute(path, AttributeName, value, sizeof value);
-    if (length >= 0) return parseKeptAttributes(std::string_view(value, length));
-    // ERANGE is a longer binary form, read whole below.
-    if (errno != ERANGE) return noneKept();
-    std::string large(64 * 1024, '\0');
-    length = host.getAttribute(path, AttributeName, large.data(), large.size());
-    if (length < 0) return noneKept();
-    return parseKeptAttributes(std::string_view(large.data(), length));
+    bool refused = false;
+    return readKept(host, path, refused);
+}
+
+std::optional<std::uint32_t> KeptAttributesReader::read(HostCalls& host,
+                                                        const std::filesystem::path& path,
+                                                        dev_t device) {
+    if (refused_ == device) return std::nullopt;
+    bool refused = false;
+    std::optional<std::uint32_t> bits = readKept(host, path, refused);
+    if (refused) refused_ = device;
+    return bits;
 }
 
 void writeKeptAttributes(HostCalls& host, const std::filesystem::path& path, std::uint32_t bits) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -80,6 +81,29 @@ TEST_F(DosFixture, AHugeListingIsLookedAtAheadAndStaysRight) {
 
     host.failCallOf(dos::HostCall::Status, 3000, EACCES);
     EXPECT_THROW(dos().listDirectory("C:\\HUGE"), Failure);
+}
+
+// A file system that keeps no extended attributes says so once a listing: the files after are
+// not asked, and the next listing asks again.
+TEST_F(DosFixture, AListingAsksAFileSystemThatRefusesKeptAttributesOnce) {
+    for (int index = 0; index < 10; ++index) tree.file("many/f" + std::to_string(index) + ".txt");
+    auto attributeCalls = [&] {
+        return std::count(host.calls.begin(), host.calls.end(), dos::HostCall::GetAttribute);
+    };
+    struct Case {
+        int error;
+        long asked;  // of the ten files, in each listing
+    };
+    for (Case test : {Case{EOPNOTSUPP, 1}, Case{ENODATA, 10}, Case{EACCES, 10}}) {
+        SCOPED_TRACE(test.error);
+        for (int listing = 0; listing < 2; ++listing) {
+            host.failCall(-1, 0);  // count from here
+            host.failEvery(dos::HostCall::GetAttribute, test.error);
+            EXPECT_EQ(dos().listDirectory("C:\\MANY").size(), 12u);
+            EXPECT_EQ(attributeCalls(), test.asked);
+        }
+        host.heal();
+    }
 }
 
 }  // namespace
