@@ -28,6 +28,16 @@ bool isConsole(std::string_view name) {
     return upper == "CON" || upper == "CON:";
 }
 
+// NUL as a source: no bytes, so "COPY NUL NAME" makes an empty file.
+bool isNul(std::string_view name) {
+    std::string upper = upperCase(name);
+    return upper == "NUL" || upper == "NUL:";
+}
+
+bool isDevice(std::string_view name) {
+    return isConsole(name) || isNul(name);
+}
+
 // The names of the words, "+" joining the ones it stands between into one group.
 std::vector<std::vector<std::string>> groups(const std::vector<std::string>& words) {
     std::vector<std::vector<std::string>> result;
@@ -93,7 +103,7 @@ void appendTyped(Session& session, JoinTarget& target) {
 
 // Each source's files: the pattern's matches, or the name itself.
 std::vector<std::string> sourceFiles(const dos::Dos& dos, const std::string& source) {
-    if (isConsole(source)) return {source};
+    if (isDevice(source)) return {source};
     return namedFiles(dos, source);
 }
 
@@ -126,7 +136,7 @@ std::optional<JoinCommand> parseJoin(std::string_view arguments, std::string& re
     }
     std::vector<std::vector<std::string>> parts = groups(words);
     if (parts.empty() || parts.front().empty()) return std::nullopt;
-    if (!joined && !isConsole(parts.front().front())) return std::nullopt;
+    if (!joined && !isDevice(parts.front().front())) return std::nullopt;
     if (parts.size() > 2) {
         refusal = "Too many parameters - " + parts[2].front();
         return command;
@@ -144,8 +154,8 @@ void runJoin(Session& session, const JoinCommand& command) {
         session.failureDrive = driveNamedIn(source, dos.currentDrive());
         std::vector<std::string> found = sourceFiles(dos, source);
         std::optional<dos::DirectoryEntry> entry =
-            isConsole(source) || dos::hasWildcards(source) ? std::nullopt : dos.stat(source);
-        bool named = !isConsole(source) && !dos::hasWildcards(source);
+            isDevice(source) || dos::hasWildcards(source) ? std::nullopt : dos.stat(source);
+        bool named = !isDevice(source) && !dos::hasWildcards(source);
         bool there = !found.empty() && (!named || (entry && !entry->attributes.directory));
         if (!there) {
             complain(session, "File not found - " + source);
@@ -154,7 +164,7 @@ void runJoin(Session& session, const JoinCommand& command) {
         }
         files.insert(files.end(), found.begin(), found.end());
     }
-    if (command.destination.empty() && isConsole(files.front())) {
+    if (command.destination.empty() && isDevice(files.front())) {
         complain(session, "File cannot be copied onto itself");
         say(session, rightAligned("0", 9) + " file(s) copied");
         return;
@@ -163,7 +173,7 @@ void runJoin(Session& session, const JoinCommand& command) {
     std::string destination = destinationPath(dos, command, files.front());
     std::optional<dos::DirectoryEntry> existing = dos.stat(destination);
     // "COPY A+B" and "COPY A+B A" add B to A: nothing is asked.
-    bool ontoFirst = !isConsole(files.front()) && dos.parse(files.front()).text() == destination;
+    bool ontoFirst = !isDevice(files.front()) && dos.parse(files.front()).text() == destination;
     Overwrite overwrite = command.replaceAll ? Overwrite::All : Overwrite::Ask;
     if (existing && !ontoFirst && !mayReplace(session.process, overwrite, destination, *existing)) {
         say(session, rightAligned("0", 9) + " file(s) copied");
@@ -172,6 +182,7 @@ void runJoin(Session& session, const JoinCommand& command) {
     JoinTarget target(session, destination, existing.has_value());
     try {
         for (const std::string& file : files) {
+            if (isNul(file)) continue;
             if (isConsole(file)) {
                 appendTyped(session, target);
                 continue;

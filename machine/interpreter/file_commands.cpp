@@ -618,6 +618,14 @@ void typeOneFile(Session& session, const std::string& path) {
 
 // Several files, or a pattern, are typed one after another, each file's name on the screen
 // before its text; written to a file, the texts follow each other alone.
+namespace {
+// NUL, in any directory and with or without its colon: the device that gives nothing.
+bool namesNul(std::string_view word) {
+    if (!word.empty() && word.back() == ':') word.remove_suffix(1);
+    return equalsIgnoringCase(lastPart(word), "NUL");
+}
+}  // namespace
+
 void runType(Session& session, std::string_view arguments) {
     dos::Dos& dos = session.process.dos();
     std::vector<std::string> words = pathWords(arguments);
@@ -627,6 +635,7 @@ void runType(Session& session, std::string_view arguments) {
     }
     std::vector<std::string> files;
     for (const std::string& word : words) {
+        if (namesNul(word)) continue;
         session.failureDrive = driveNamedIn(word, dos.currentDrive());
         std::vector<std::string> named = namedFiles(dos, word);
         if (named.empty()) {

@@ -50,6 +50,16 @@ TEST_F(ArchiveTest, UnzipReadsWhatPkzipPacked) {
     EXPECT_EQ(hostBytes(tree.root() / "OUT/back/Nested/café.txt"), "non-ASCII name");
 }
 
+// A directory typed in any case, or by its short name, is stored under its own name, as the
+// files below it are, so that it unpacks beside the original and not as a second directory.
+TEST_F(ArchiveTest, TypedDirectoriesAreStoredUnderTheirOwnNames) {
+    tree.file("Src/Deep Dir/f.txt", "f");
+    runIn("\\", "Z:\\PKZIP -rp C:\\T src\\deepdi~1\\*.*");
+    EXPECT_EQ(unzipListing(tree.root() / "T.ZIP"),
+              (std::map<std::string, std::uint64_t>{{"Src/Deep Dir/f.txt", 1}}))
+        << screen();
+}
+
 // The method of each entry as `unzip -Z` names it ("stor", "defX", ...), by name.
 std::map<std::string, std::string> entryMethods(const std::filesystem::path& archive) {
     std::map<std::string, std::string> methods;

@@ -291,6 +291,13 @@ TEST_F(CommandsTest, TypeShowsHostLinesFromColumnOne) {
     EXPECT_EQ(rows(1, 4), (std::vector<std::string>{"one", "two", "three", ""})) << screen();
     run("TYPE NONE.TXT");
     EXPECT_EQ(row(1), "File not found");
+    // NUL gives nothing, in any directory; NUL.TXT is a file's name.
+    for (const char* line : {"TYPE NUL", "TYPE nul:", "TYPE C:\\NUL", "TYPE NUL | SORT"}) {
+        run(line);
+        EXPECT_EQ(row(1), "") << line << "\n" << screen();
+    }
+    run("TYPE NUL.TXT");
+    EXPECT_EQ(row(1), "File not found");
 }
 
 TEST_F(CommandsTest, ProgramFiles) {

@@ -118,5 +118,19 @@ TEST_F(JoinedAndRepeatedTest, CopyConTakesTypedLinesUntilCtrlZOrF6) {
     EXPECT_EQ(bytes("F6.TXT"), "one\r\n");
 }
 
+// NUL gives no bytes: copied, it makes an empty file or empties one; joined, it adds nothing.
+TEST_F(JoinedAndRepeatedTest, CopyNulMakesAnEmptyFile) {
+    run("COPY NUL EMPTY.TXT");
+    EXPECT_EQ(row(1), "        1 file(s) copied") << screen();
+    EXPECT_TRUE(exists("EMPTY.TXT"));
+    EXPECT_EQ(bytes("EMPTY.TXT"), "");
+    run("COPY /Y nul: A.TXT");
+    EXPECT_EQ(bytes("A.TXT"), "");
+    run("COPY B.TXT+NUL JOINED.TXT");
+    EXPECT_EQ(bytes("JOINED.TXT"), bytes("B.TXT"));
+    run("COPY NUL");
+    EXPECT_EQ(row(1), "File cannot be copied onto itself") << screen();
+}
+
 }  // namespace
 }  // namespace quorvex::testing

@@ -120,17 +120,34 @@ struct Walker {
     }
 };
 
-// The stored form of the directories typed before a name: "SUB\DEEP\" gives "SUB/DEEP/";
-// drive, root, "." and ".." are left out, so nothing stored climbs out of where it is unpacked.
-std::string typedPrefix(std::string_view typedDirectory) {
+// The name a typed directory has of its own (its long name), or as typed when it cannot be
+// looked at.
+std::string ownName(Disk& disk, const std::string& typed, const std::string& part) {
+    try {
+        std::optional<dos::DirectoryEntry> entry = disk.stat(disk.fullPath(typed));
+        if (entry && entry->attributes.directory && !entry->longName.empty())
+            return entry->longName;
+    } catch (const Failure&) {
+    }
+    return part;
+}
+
+// The stored form of the directories typed before a name, each under its own name as the files
+// are: "sub\deep\" gives "SUB/Deep/" for C:\SUB\Deep; drive, root, "." and ".." are left out,
+// so nothing stored climbs out of where it is unpacked.
+std::string typedPrefix(Disk& disk, std::string_view typedDirectory) {
     std::string prefix;
     std::string part;
     std::size_t colon = typedDirectory.find(':');
-    if (colon != std::string_view::npos) typedDirectory.remove_prefix(colon + 1);
-    for (std::size_t index = 0; index <= typedDirectory.size(); ++index) {
+    std::size_t start = colon == std::string_view::npos ? 0 : colon + 1;
+    std::string walked(typedDirectory.substr(0, start));
+    for (std::size_t index = start; index <= typedDirectory.size(); ++index) {
         char character = index < typedDirectory.size() ? typedDirectory[index] : '\\';
         if (character == '\\' || character == '/') {
-            if (!part.empty() && part != "." && part != "..") prefix += part + "/";
+            walked += part;
+            if (!part.empty() && part != "." && part != "..")
+                prefix += ownName(disk, walked, part) + "/";
+            walked += '\\';
             part.clear();
         } else {
             part += character;
@@ -151,7 +168,7 @@ Gathered gatherFiles(Disk& disk, const std::vector<std::string>& names,
         std::string last = cut == std::string::npos ? name : name.substr(cut + 1);
         std::string directory = disk.fullPath(typedDirectory.empty() ? "." : typedDirectory);
         std::string prefix =
-            options.storePaths == StorePaths::Yes ? typedPrefix(typedDirectory) : "";
+            options.storePaths == StorePaths::Yes ? typedPrefix(disk, typedDirectory) : "";
         bool found = false;
         try {
             if (last.empty()) last = "*.*";
