@@ -135,7 +135,7 @@ void FatVolume::readChain(const std::vector<std::uint32_t>& chain, std::uint64_t
 
 void FatVolume::writeChain(const std::vector<std::uint32_t>& chain, std::uint64_t offset,
                            std::string_view bytes) {
-    writeChain(chain, offset, bytes, When::Now);
+    writeChain(chain, offset, bytes, When::Soon);
 }
 
 void FatVolume::writeChain(const std::vector<std::uint32_t>& chain, std::uint64_t offset,
@@ -168,6 +168,10 @@ std::vector<std::uint32_t> FatVolume::directoryChain(std::uint32_t cluster) cons
 void FatVolume::writeAt(std::uint64_t offset, std::string_view bytes, When when) {
     if (when == When::Now) {
         image_.write(offset, bytes);
+        return;
+    }
+    if (when == When::Soon) {
+        image_.writeSoon(offset, bytes);
         return;
     }
     std::uint64_t end = offset + bytes.size();

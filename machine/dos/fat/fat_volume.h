@@ -62,6 +62,7 @@ class FatVolume {
     // lie one after the other. The range must lie inside the chain.
     void readChain(const std::vector<std::uint32_t>& chain, std::uint64_t offset, char* buffer,
                    std::size_t count);
+    // A file's data, written as DiskSectors::writeSoon writes it.
     void writeChain(const std::vector<std::uint32_t>& chain, std::uint64_t offset,
                     std::string_view bytes);
 
@@ -113,7 +114,9 @@ class FatVolume {
     // FAT32's free count and next free cluster, where the volume keeps them.
     void writeFreeInformation();
     void refuseWhenCutShort() const;  // a CutShortImage
-    enum class When { Now, Later };
+    // Now; Soon, as a file's data, joined with what follows it (DiskSectors::writeSoon);
+    // Later, a new file's slots (writeSlotsLater).
+    enum class When { Now, Soon, Later };
     void writeSlots(std::uint32_t directory, std::size_t slot, std::string_view bytes, When when);
     void writeChain(const std::vector<std::uint32_t>& chain, std::uint64_t offset,
                     std::string_view bytes, When when);
