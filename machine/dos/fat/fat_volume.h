@@ -131,7 +131,11 @@ class FatVolume {
     // only slots written here change it.
     std::optional<std::string> root_;
     std::optional<DirectoryListing> rootListing_;  // root_, read
-    bool copiesDiffer_ = false;                    // a FAT copy differs from the first, as mounted
+    // Whether a FAT copy differs from the first, as mounted: read at the first write, which
+    // makes them equal (a write cut short between the copies leaves the first one newest).
+    bool copiesDiffer();
+    std::optional<bool> copiesDiffer_;
+    std::uint64_t fatAt_ = 0;  // the first copy's offset in the image
     struct KeptListing {
         DirectoryListing listing;
         std::vector<std::uint32_t> chain;  // its clusters when it was kept
