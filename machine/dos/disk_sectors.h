@@ -30,6 +30,10 @@ class DiskSectors {
     virtual bool writable() = 0;
     // 70 when the disk may only be read.
     virtual void write(std::uint64_t offset, std::string_view bytes) = 0;
+    // The same for a file's data, which the disk may hold back a while to join it with the
+    // data written next: it reaches the disk before any other write, read or sync that follows,
+    // and a failure to write it is that one's.
+    virtual void writeSoon(std::uint64_t offset, std::string_view bytes) { write(offset, bytes); }
     // What was written reaches the disk.
     virtual void sync() = 0;
     // A disk of exactly `bytes` (FORMAT): made when there is none, else cut or grown to it.

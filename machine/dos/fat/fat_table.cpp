@@ -23,6 +23,15 @@ std::uint32_t widened(FatType type, std::uint32_t value) {
 
 FatTable::FatTable(FatType type, std::uint32_t clusterCount, std::string bytes)
     : type_(type), clusterCount_(clusterCount), bytes_(std::move(bytes)) {
+    std::size_t end = (std::size_t{lastCluster()} + 1) * 4;
+    if (type_ == FatType::Fat32 && bytes_.size() >= end) {
+        // A FAT32 table of millions of entries, counted without decoding each one.
+        const auto* entry = reinterpret_cast<const unsigned char*>(bytes_.data());
+        for (std::size_t at = std::size_t{FirstCluster} * 4; at < end; at += 4)
+            if ((entry[at] | entry[at + 1] | entry[at + 2] | (entry[at + 3] & 0x0F)) == 0)
+                ++freeCount_;
+        return;
+    }
     for (std::uint32_t cluster = FirstCluster; cluster <= lastCluster(); ++cluster)
         if (get(cluster) == FreeCluster) ++freeCount_;
 }

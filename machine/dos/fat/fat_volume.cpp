@@ -87,17 +87,24 @@ std::unique_ptr<FatVolume> FatVolume::mount(DiskSectors& image, int partition,
         return nullptr;
     }
     std::string table = image.read(fatAt, fatBytes);
-    // A write cut short between the copies leaves the first one newest: it is written first.
-    bool copiesDiffer = false;
-    for (std::uint32_t copy = 1; copy < geometry.fatCount && !copiesDiffer; ++copy) {
-        std::uint64_t at =
-            fatAt + std::uint64_t{copy} * geometry.sectorsPerFat * geometry.bytesPerSector;
-        copiesDiffer = image.read(at, table.size()) != table;
-    }
     FatTable fat(geometry.type(), geometry.clusterCount(), std::move(table));
     auto volume = std::make_unique<FatVolume>(image, start, geometry, std::move(fat));
-    volume->copiesDiffer_ = copiesDiffer;
+    volume->fatAt_ = fatAt;
     return volume;
+}
+
+bool FatVolume::copiesDiffer() {
+    if (copiesDiffer_) return *copiesDiffer_;
+    // Asked before the first write of the FAT: the disk's copies are as they were mounted.
+    std::string first = image_.read(fatAt_, fat_.bytes().size());
+    bool differ = false;
+    for (std::uint32_t copy = 1; copy < geometry_.fatCount && !differ; ++copy) {
+        std::uint64_t at =
+            fatAt_ + std::uint64_t{copy} * geometry_.sectorsPerFat * geometry_.bytesPerSector;
+        differ = image_.read(at, first.size()) != first;
+    }
+    copiesDiffer_ = differ;
+    return differ;
 }
 
 FatVolume::FatVolume(DiskSectors& image, std::uint64_t start, const Geometry& geometry,
@@ -135,7 +142,7 @@ void FatVolume::readChain(const std::vector<std::uint32_t>& chain, std::uint64_t
 
 void FatVolume::writeChain(const std::vector<std::uint32_t>& chain, std::uint64_t offset,
                            std::string_view bytes) {
-    writeChain(chain, offset, bytes, When::Now);
+    writeChain(chain, offset, bytes, When::Soon);
 }
 
 void FatVolume::writeChain(const std::vector<std::uint32_t>& chain, std::uint64_t offset,
@@ -168,6 +175,10 @@ std::vector<std::uint32_t> FatVolume::directoryChain(std::uint32_t cluster) cons
 void FatVolume::writeAt(std::uint64_t offset, std::string_view bytes, When when) {
     if (when == When::Now) {
         image_.write(offset, bytes);
+        return;
+    }
+    if (when == When::Soon) {
+        image_.writeSoon(offset, bytes);
         return;
     }
     std::uint64_t end = offset + bytes.size();
@@ -401,11 +412,12 @@ void FatVolume::writeEveryFatCopy() {
     refuseWhenCutShort();
     for (std::uint32_t copy : writtenCopies()) image_.write(fatCopyOffset(copy), fat_.bytes());
     fat_.settled();
+    copiesDiffer_ = false;
     writeFreeInformation();
 }
 
 void FatVolume::commitFat() {
-    if (copiesDiffer_) {
+    if (copiesDiffer()) {
         // The copies a kill left unequal are made equal by the first write that follows.
         writeEveryFatCopy();
         copiesDiffer_ = false;

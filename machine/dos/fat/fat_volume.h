@@ -62,6 +62,7 @@ class FatVolume {
     // lie one after the other. The range must lie inside the chain.
     void readChain(const std::vector<std::uint32_t>& chain, std::uint64_t offset, char* buffer,
                    std::size_t count);
+    // A file's data, written as DiskSectors::writeSoon writes it.
     void writeChain(const std::vector<std::uint32_t>& chain, std::uint64_t offset,
                     std::string_view bytes);
 
@@ -113,7 +114,9 @@ class FatVolume {
     // FAT32's free count and next free cluster, where the volume keeps them.
     void writeFreeInformation();
     void refuseWhenCutShort() const;  // a CutShortImage
-    enum class When { Now, Later };
+    // Now; Soon, as a file's data, joined with what follows it (DiskSectors::writeSoon);
+    // Later, a new file's slots (writeSlotsLater).
+    enum class When { Now, Soon, Later };
     void writeSlots(std::uint32_t directory, std::size_t slot, std::string_view bytes, When when);
     void writeChain(const std::vector<std::uint32_t>& chain, std::uint64_t offset,
                     std::string_view bytes, When when);
@@ -128,7 +131,11 @@ class FatVolume {
     // only slots written here change it.
     std::optional<std::string> root_;
     std::optional<DirectoryListing> rootListing_;  // root_, read
-    bool copiesDiffer_ = false;                    // a FAT copy differs from the first, as mounted
+    // Whether a FAT copy differs from the first, as mounted: read at the first write, which
+    // makes them equal (a write cut short between the copies leaves the first one newest).
+    bool copiesDiffer();
+    std::optional<bool> copiesDiffer_;
+    std::uint64_t fatAt_ = 0;  // the first copy's offset in the image
     struct KeptListing {
         DirectoryListing listing;
         std::vector<std::uint32_t> chain;  // its clusters when it was kept

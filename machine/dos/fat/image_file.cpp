@@ -15,6 +15,7 @@ namespace quorvex::dos::fat {
 namespace {
 
 constexpr std::size_t MostPerCall = 1 << 30;
+constexpr std::size_t MostHeldBack = 256 * 1024;
 
 bool sameFile(const struct stat& left, const struct stat& right) {
     return left.st_dev == right.st_dev && left.st_ino == right.st_ino;
@@ -37,6 +38,11 @@ ImageFile::~ImageFile() {
 }
 
 void ImageFile::close() {
+    try {
+        writeHeldBack();
+    } catch (const Failure&) {
+        // Data of a file no entry names yet: nothing names what is lost.
+    }
     if (descriptor_ >= 0) host_.close(descriptor_);
     descriptor_ = -1;
     held_ = ImageLock::None;
@@ -48,6 +54,8 @@ bool ImageFile::present() {
 }
 
 ImageState ImageFile::refresh() {
+    // Written under this program's lock, before it looks again.
+    writeHeldBack();
     struct stat now {};
     if (host_.status(path_, now, Follow::Links) != 0 || !S_ISREG(now.st_mode)) {
         close();
@@ -84,6 +92,7 @@ ImageState ImageFile::refresh() {
 
 void ImageFile::read(std::uint64_t offset, char* buffer, std::size_t count, PastEnd pastEnd) {
     if (descriptor_ < 0) throw Failure(FailureCode::DiskNotReady);
+    writeHeldBack();
     std::size_t done = 0;
     while (done < count) {
         ssize_t got = host_.readAt(descriptor_, buffer + done, std::min(count - done, MostPerCall),
@@ -99,6 +108,35 @@ void ImageFile::read(std::uint64_t offset, char* buffer, std::size_t count, Past
 void ImageFile::write(std::uint64_t offset, std::string_view bytes) {
     if (descriptor_ < 0) throw Failure(FailureCode::DiskNotReady);
     if (!writable_) throw Failure(FailureCode::PermissionDenied);
+    writeHeldBack();
+    writeNow(offset, bytes);
+}
+
+void ImageFile::writeSoon(std::uint64_t offset, std::string_view bytes) {
+    if (descriptor_ < 0) throw Failure(FailureCode::DiskNotReady);
+    if (!writable_) throw Failure(FailureCode::PermissionDenied);
+    if (!soon_.empty() &&
+        (offset != soonAt_ + soon_.size() || soon_.size() + bytes.size() > MostHeldBack))
+        writeHeldBack();
+    if (bytes.size() > MostHeldBack) {
+        writeNow(offset, bytes);
+        return;
+    }
+    if (soon_.empty()) soonAt_ = offset;
+    soon_.append(bytes);
+    wroteSinceLook_ = true;
+    wroteSinceSync_ = true;
+    wroteUnderLock_ = true;
+}
+
+void ImageFile::writeHeldBack() {
+    if (soon_.empty()) return;
+    std::string bytes = std::move(soon_);
+    soon_.clear();
+    writeNow(soonAt_, bytes);
+}
+
+void ImageFile::writeNow(std::uint64_t offset, std::string_view bytes) {
     wroteSinceLook_ = true;
     wroteSinceSync_ = true;
     wroteUnderLock_ = true;
@@ -115,6 +153,7 @@ void ImageFile::write(std::uint64_t offset, std::string_view bytes) {
 
 void ImageFile::sync() {
     if (!wroteSinceSync_ || descriptor_ < 0) return;
+    writeHeldBack();
     // The image's bytes are what a disk holds; its host times need not wait for the disk.
     if (host_.syncData(descriptor_) != 0) throwHostFailure(errno, Service::Write);
     wroteSinceSync_ = false;
@@ -127,6 +166,7 @@ void ImageFile::sync() {
 }
 
 void ImageFile::resize(std::uint64_t bytes) {
+    writeHeldBack();
     if (refresh() == ImageState::Missing) {
         int descriptor =
             host_.open(path_, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);

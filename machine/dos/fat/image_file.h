@@ -44,6 +44,8 @@ class ImageFile final : public DiskSectors {
     void read(std::uint64_t offset, char* buffer, std::size_t count, PastEnd pastEnd) override;
     // 70 when the image may only be read.
     void write(std::uint64_t offset, std::string_view bytes) override;
+    // Held back while each write follows the last, up to a bound, then written in one.
+    void writeSoon(std::uint64_t offset, std::string_view bytes) override;
     // What was written since the last sync reaches the disk.
     void sync() override;
     // Makes a missing image, or cuts or grows an existing one, to `bytes` long (FORMAT).
@@ -60,6 +62,8 @@ class ImageFile final : public DiskSectors {
 
   private:
     void close();
+    void writeNow(std::uint64_t offset, std::string_view bytes);
+    void writeHeldBack();  // what writeSoon held back
     // Takes `level` on the open descriptor; false when another program holds the image.
     bool tryLock(ImageLock level);
     // The lock asked for, on a descriptor just opened; throws as lock does.
@@ -77,6 +81,8 @@ class ImageFile final : public DiskSectors {
     ImageLock wanted_ = ImageLock::None;  // the lock this program asked for
     ImageLock held_ = ImageLock::None;    // the lock the open descriptor holds
     bool wroteUnderLock_ = false;         // written since the lock was taken
+    std::string soon_;                    // held back by writeSoon, to be written at soonAt_
+    std::uint64_t soonAt_ = 0;
 };
 
 }  // namespace quorvex::dos::fat
