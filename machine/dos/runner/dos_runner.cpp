@@ -1,5 +1,6 @@
 #include "machine/dos/runner/dos_runner.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -53,10 +54,13 @@ class KeptAttributes {
 
 DosRunner::DosRunner(Process& process)
     : process_(process),
+      chipset_(process.clock()),
       bus_(memory_, process.video()),
       cpu_(bus_, *this),
       bios_(bus_, *this),
-      kernel_(*this) {}
+      kernel_(*this) {
+    bus_.attachChipset(&chipset_);
+}
 
 DosRunner::~DosRunner() = default;
 
@@ -152,7 +156,10 @@ void DosRunner::poll() {
 }
 
 void DosRunner::halted() {
-    process_.waitForInput(process_.clock().milliseconds() + HaltSleepMs);
+    // Until the timer's next interrupt (or input) wakes the CPU.
+    std::int64_t now = process_.clock().milliseconds();
+    process_.waitForInput(std::min(chipset_.nextTickMs(), now + HaltSleepMs));
+    chipset_.update();
     process_.keepAlive();
 }
 

@@ -67,6 +67,7 @@ class DosRunner final : public kernel::ProgramRunner,
 
     Process& process_;
     pc::AddressSpace memory_;
+    pc::Chipset chipset_;
     pc::MemoryBus bus_;
     pc::Cpu cpu_;
     pc::Bios bios_;

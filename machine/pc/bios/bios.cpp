@@ -36,6 +36,8 @@ void Bios::boot() {
 
 bool Bios::serves(std::uint8_t vector) {
     switch (vector) {
+        case 0x08:
+        case 0x1C:
         case 0x10:
         case 0x11:
         case 0x12:
@@ -53,6 +55,9 @@ bool Bios::serves(std::uint8_t vector) {
 void Bios::interrupt(std::uint8_t vector, Registers& r) {
     refresh();
     switch (vector) {
+        case 0x08:
+            timerTick(r);
+            break;
         case 0x10:
             video(r);
             break;
@@ -78,6 +83,14 @@ void Bios::interrupt(std::uint8_t vector, Registers& r) {
             break;  // 2Fh: nothing is installed, AL stays 0
     }
     refresh();
+}
+
+void Bios::timerTick(Registers& r) {
+    // The tick count is the clock's (see refresh), so it stays right whatever rate a program
+    // sets the timer to; the user's hook comes next, then the end of the interrupt.
+    Registers hook = r;
+    host_.callInterrupt(0x1C, hook);
+    if (Chipset* chipset = bus_.chipset()) chipset->endOfInterrupt();
 }
 
 void Bios::refresh() {

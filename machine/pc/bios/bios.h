@@ -1,8 +1,8 @@
 #pragma once
-// The BIOS a DOS program calls: video (INT 10h), equipment and memory (11h, 12h), system
-// services of a machine without extended ones (15h), keyboard (16h), time (1Ah), the
-// multiplex's "not installed" (2Fh) and the mouse driver (33h), over the machine's own
-// devices, and the data area that programs read.
+// The BIOS a DOS program calls: the timer's tick (INT 8, and the user's hook 1Ch), video (INT 10h),
+// equipment and memory (11h, 12h), system services of a machine without extended ones (15h),
+// keyboard (16h), time (1Ah), the multiplex's "not installed" (2Fh) and the mouse driver (33h),
+// over the machine's own devices, and the data area that programs read.
 #include <cstdint>
 
 #include "machine/pc/bios/bios_host.h"
@@ -27,6 +27,7 @@ class Bios {
     std::uint8_t mode() const { return mode_; }
 
   private:
+    void timerTick(Registers& r);
     void video(Registers& r);
     void setMode(std::uint8_t mode, bool clear);
     void setRows(int rows);

@@ -1,0 +1,53 @@
+#include "machine/pc/chipset/chipset.h"
+
+namespace quorvex::pc {
+
+namespace {
+constexpr std::uint16_t SystemControlPort = 0x61;
+constexpr std::uint8_t RefreshBit = 0x10;  // toggles as memory is refreshed
+constexpr std::uint8_t ToneOutBit = 0x20;  // channel 2's output
+constexpr int MostOwedTicks = 4;
+}  // namespace
+
+bool Chipset::owns(std::uint16_t port) {
+    return port == InterruptController::CommandPort || port == InterruptController::DataPort ||
+           (port >= IntervalTimer::FirstPort && port <= IntervalTimer::ControlPort) ||
+           port == SystemControlPort;
+}
+
+void Chipset::update() {
+    untilLook_ = InstructionsPerLook;
+    owedTicks_ += timer_.ticksDue();
+    if (owedTicks_ > MostOwedTicks) owedTicks_ = MostOwedTicks;
+    // The request register holds one raise: a period that ended before the last was taken
+    // waits its turn.
+    if (owedTicks_ > 0 && !pic_.requested(TimerLine)) {
+        pic_.raise(TimerLine);
+        --owedTicks_;
+    }
+}
+
+std::uint8_t Chipset::read(std::uint16_t port) {
+    if (port == SystemControlPort) {
+        refreshToggle_ ^= RefreshBit;
+        std::uint8_t out = (systemControl_ & 1) ? ToneOutBit & (refreshToggle_ << 1) : 0;
+        return static_cast<std::uint8_t>((systemControl_ & 0x0F) | refreshToggle_ | out);
+    }
+    if (port >= IntervalTimer::FirstPort && port <= IntervalTimer::ControlPort)
+        return timer_.read(port);
+    return pic_.read(port);
+}
+
+void Chipset::write(std::uint16_t port, std::uint8_t value) {
+    if (port == SystemControlPort) {
+        systemControl_ = value;
+        return;
+    }
+    if (port >= IntervalTimer::FirstPort && port <= IntervalTimer::ControlPort) {
+        timer_.write(port, value);
+        return;
+    }
+    pic_.write(port, value);
+}
+
+}  // namespace quorvex::pc
