@@ -9,7 +9,7 @@
 namespace quorvex::dos {
 
 namespace {
-constexpr std::uint8_t DivideError = 0x00, InvalidOpcode = 0x06;
+constexpr std::uint8_t DivideError = 0x00, InvalidOpcode = 0x06, KeyboardVector = 0x09;
 // The exit code of a program the machine stopped.
 constexpr std::uint8_t StoppedCode = 255;
 // A program in HLT sleeps this long at most (a tick of the timer) before it goes on.
@@ -146,8 +146,17 @@ void DosRunner::callInterrupt(std::uint8_t vector, pc::Registers& registers) {
     cpu_.setRegisters(saved);
 }
 
+void DosRunner::feedKeyboard() {
+    // While the BIOS's own handler has the keyboard's interrupt, keys stay in the buffer.
+    std::uint16_t offset = memory_.read16(std::uint32_t{KeyboardVector} * 4);
+    std::uint16_t segment = memory_.read16(std::uint32_t{KeyboardVector} * 4 + 2);
+    if (pc::stubAt(segment, offset) == KeyboardVector) return;
+    while (auto key = process_.keyboard().takeTyped()) chipset_.keyboard().type(*key);
+}
+
 void DosRunner::poll() {
     process_.keepAlive();
+    feedKeyboard();
     bios_.refresh();
     if (mostInstructions_ && cpu_.instructions() > *mostInstructions_) {
         pc::Registers at = cpu_.registers();
@@ -159,8 +168,9 @@ void DosRunner::halted() {
     // Until the timer's next interrupt (or input) wakes the CPU.
     std::int64_t now = process_.clock().milliseconds();
     process_.waitForInput(std::min(chipset_.nextTickMs(), now + HaltSleepMs));
-    chipset_.update();
     process_.keepAlive();
+    feedKeyboard();
+    chipset_.update();
 }
 
 void DosRunner::waitForInput(std::optional<std::int64_t> untilMs) {

@@ -64,6 +64,8 @@ class DosRunner final : public kernel::ProgramRunner,
     // Ends the program for a fault of the machine, with the line `what` and where it was.
     void fault(std::string_view what, std::uint16_t segment, std::uint16_t offset);
     void invalidOpcode(const pc::Registers& registers);
+    // Keys typed go to the keyboard's port as scan codes while a program has its interrupt.
+    void feedKeyboard();
 
     Process& process_;
     pc::AddressSpace memory_;

@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "machine/pc/bios/bios_data_area.h"
+#include "machine/pc/keyboard_controller/scan_codes.h"
 
 namespace quorvex::pc {
 
@@ -37,6 +38,7 @@ void Bios::boot() {
 bool Bios::serves(std::uint8_t vector) {
     switch (vector) {
         case 0x08:
+        case 0x09:
         case 0x1C:
         case 0x10:
         case 0x11:
@@ -57,6 +59,9 @@ void Bios::interrupt(std::uint8_t vector, Registers& r) {
     switch (vector) {
         case 0x08:
             timerTick(r);
+            break;
+        case 0x09:
+            keyboardInterrupt();
             break;
         case 0x10:
             video(r);
@@ -91,6 +96,37 @@ void Bios::timerTick(Registers& r) {
     Registers hook = r;
     host_.callInterrupt(0x1C, hook);
     if (Chipset* chipset = bus_.chipset()) chipset->endOfInterrupt();
+}
+
+void Bios::keyboardInterrupt() {
+    Chipset* chipset = bus_.chipset();
+    if (chipset == nullptr) return;
+    KeyboardController& port = chipset->keyboard();
+    std::uint8_t code = port.readData();
+    // The shift keys' bits: right and left shift, Ctrl, Alt.
+    std::uint8_t bit = 0;
+    switch (code & ~scan_code::Break) {
+        case scan_code::RightShift:
+            bit = 0x01;
+            break;
+        case scan_code::LeftShift:
+            bit = 0x02;
+            break;
+        case scan_code::Control:
+            bit = 0x04;
+            break;
+        case scan_code::Alt:
+            bit = 0x08;
+            break;
+        default:
+            break;
+    }
+    std::uint8_t flags = memory_.read8(bda::KeyboardFlags);
+    if (bit != 0)
+        memory_.write8(bda::KeyboardFlags, (code & scan_code::Break) ? flags & ~bit : flags | bit);
+    else if ((code & scan_code::Break) == 0 && port.keyMade())
+        host_.keyboard().pushHandled(*port.keyMade());
+    chipset->endOfInterrupt();
 }
 
 void Bios::refresh() {

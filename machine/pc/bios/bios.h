@@ -1,5 +1,6 @@
 #pragma once
-// The BIOS a DOS program calls: the timer's tick (INT 8, and the user's hook 1Ch), video (INT 10h),
+// The BIOS a DOS program calls: the timer's tick (INT 8, and the user's hook 1Ch), the
+// keyboard's interrupt (9: scan codes into the buffer and the shift flags), video (INT 10h),
 // equipment and memory (11h, 12h), system services of a machine without extended ones (15h),
 // keyboard (16h), time (1Ah), the multiplex's "not installed" (2Fh) and the mouse driver (33h),
 // over the machine's own devices, and the data area that programs read.
@@ -28,6 +29,7 @@ class Bios {
 
   private:
     void timerTick(Registers& r);
+    void keyboardInterrupt();
     void video(Registers& r);
     void setMode(std::uint8_t mode, bool clear);
     void setRows(int rows);

@@ -12,7 +12,8 @@ constexpr int MostOwedTicks = 4;
 bool Chipset::owns(std::uint16_t port) {
     return port == InterruptController::CommandPort || port == InterruptController::DataPort ||
            (port >= IntervalTimer::FirstPort && port <= IntervalTimer::ControlPort) ||
-           port == SystemControlPort;
+           port == SystemControlPort || port == KeyboardController::DataPort ||
+           port == KeyboardController::StatusPort;
 }
 
 void Chipset::update() {
@@ -25,9 +26,16 @@ void Chipset::update() {
         pic_.raise(TimerLine);
         --owedTicks_;
     }
+    if (keyboard_.hasWaiting() && keyboard_.status() == 0 && !pic_.requested(KeyboardLine) &&
+        !pic_.inService(KeyboardLine)) {
+        keyboard_.sendNext();
+        pic_.raise(KeyboardLine);
+    }
 }
 
 std::uint8_t Chipset::read(std::uint16_t port) {
+    if (port == KeyboardController::DataPort) return keyboard_.readData();
+    if (port == KeyboardController::StatusPort) return keyboard_.status();
     if (port == SystemControlPort) {
         refreshToggle_ ^= RefreshBit;
         std::uint8_t out = (systemControl_ & 1) ? ToneOutBit & (refreshToggle_ << 1) : 0;
@@ -39,6 +47,8 @@ std::uint8_t Chipset::read(std::uint16_t port) {
 }
 
 void Chipset::write(std::uint16_t port, std::uint8_t value) {
+    // The keyboard's commands (its lights, its rate) change nothing here.
+    if (port == KeyboardController::DataPort || port == KeyboardController::StatusPort) return;
     if (port == SystemControlPort) {
         systemControl_ = value;
         return;

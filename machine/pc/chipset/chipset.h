@@ -1,10 +1,11 @@
 #pragma once
 // The devices on the PC's board that a program drives through ports below the BIOS: the
-// interrupt controller, the interval timer and the system control port 61h (the speaker's
-// gate). The CPU asks it between instructions whether a line waits.
+// interrupt controller, the interval timer, the keyboard's ports and the system control port
+// 61h (the speaker's gate). The CPU asks it between instructions whether a line waits.
 #include <cstdint>
 
 #include "machine/pc/clock.h"
+#include "machine/pc/keyboard_controller/keyboard_controller.h"
 #include "machine/pc/pic/interrupt_controller.h"
 #include "machine/pc/timer/interval_timer.h"
 
@@ -12,7 +13,7 @@ namespace quorvex::pc {
 
 class Chipset {
   public:
-    static constexpr int TimerLine = 0;
+    static constexpr int TimerLine = 0, KeyboardLine = 1;
     // Instructions between two looks at the clock for the timer.
     static constexpr int InstructionsPerLook = 1024;
 
@@ -28,7 +29,8 @@ class Chipset {
         return pic_.waiting();
     }
     std::uint8_t acknowledge() { return pic_.acknowledge(); }
-    // Looks at the clock: raises the timer's line for a period that ended.
+    // Looks at the clock: raises the timer's line for a period that ended, and the keyboard's
+    // for its next byte once the last was taken.
     void update();
     // The millisecond at which the timer next raises its line.
     std::int64_t nextTickMs() const { return timer_.nextTickMs(); }
@@ -40,10 +42,12 @@ class Chipset {
 
     InterruptController& pic() { return pic_; }
     IntervalTimer& timer() { return timer_; }
+    KeyboardController& keyboard() { return keyboard_; }
 
   private:
     InterruptController pic_;
     IntervalTimer timer_;
+    KeyboardController keyboard_;
     int untilLook_ = InstructionsPerLook;
     int owedTicks_ = 0;  // periods ended while the line was still raised
     std::uint8_t systemControl_ = 0;
