@@ -9,6 +9,7 @@
 namespace quorvex::dos {
 
 namespace {
+constexpr std::uint32_t InterruptEnable = 0x0200;
 constexpr std::uint8_t DivideError = 0x00, InvalidOpcode = 0x06, KeyboardVector = 0x09;
 // The exit code of a program the machine stopped.
 constexpr std::uint8_t StoppedCode = 255;
@@ -154,9 +155,16 @@ void DosRunner::feedKeyboard() {
     while (auto key = process_.keyboard().takeTyped()) chipset_.keyboard().type(*key);
 }
 
+void DosRunner::driveSpeaker() {
+    std::int64_t now = process_.clock().milliseconds();
+    if (auto tone = speaker_.update(now, chipset_.speakerHertz(now)))
+        process_.sound(tone->hertz, tone->durationMs);
+}
+
 void DosRunner::poll() {
     process_.keepAlive();
     feedKeyboard();
+    driveSpeaker();
     bios_.refresh();
     if (mostInstructions_ && cpu_.instructions() > *mostInstructions_) {
         pc::Registers at = cpu_.registers();
@@ -165,12 +173,23 @@ void DosRunner::poll() {
 }
 
 void DosRunner::halted() {
-    // Until the timer's next interrupt (or input) wakes the CPU.
-    std::int64_t now = process_.clock().milliseconds();
-    process_.waitForInput(std::min(chipset_.nextTickMs(), now + HaltSleepMs));
-    process_.keepAlive();
-    feedKeyboard();
-    chipset_.update();
+    // Asleep until an interrupt comes: the timer's next period, a key, or the speaker's next
+    // tone due. With interrupts off, a tick's wait at most.
+    bool interruptsOn = (cpu_.registers().flags & InterruptEnable) != 0;
+    std::size_t keys = process_.keyboard().size();
+    for (;;) {
+        std::int64_t now = process_.clock().milliseconds();
+        std::int64_t wake = std::min(chipset_.nextTickMs(), now + HaltSleepMs);
+        if (auto due = speaker_.due()) wake = std::min(wake, std::max(now, *due));
+        process_.waitForInput(wake);
+        process_.keepAlive();
+        feedKeyboard();
+        driveSpeaker();
+        chipset_.update();
+        if (!interruptsOn || cpu_.stopping() || chipset_.pic().waiting() ||
+            process_.keyboard().size() != keys)
+            return;
+    }
 }
 
 void DosRunner::waitForInput(std::optional<std::int64_t> untilMs) {

@@ -17,8 +17,12 @@ std::uint8_t bcd(int value) {
 }
 
 void refreshTicks(void* bios) {
-    static_cast<Bios*>(bios)->refresh();
+    static_cast<Bios*>(bios)->ticksRead();
 }
+
+// A program that reads the same tick count again within this many instructions only waits
+// for the next.
+constexpr std::uint64_t TickPollInstructions = 4096;
 }  // namespace
 
 Bios::Bios(MemoryBus& bus, BiosHost& host) : bus_(bus), memory_(bus.memory()), host_(host) {
@@ -127,6 +131,22 @@ void Bios::keyboardInterrupt() {
     else if ((code & scan_code::Break) == 0 && port.keyMade())
         host_.keyboard().pushHandled(*port.keyMade());
     chipset->endOfInterrupt();
+}
+
+void Bios::ticksRead() {
+    std::uint64_t at = host_.instructionsRun();
+    double seconds = host_.clock().secondsSinceMidnight();
+    std::uint32_t ticks = bda::ticksAt(seconds);
+    if (at != lastTicksReadAt_ && ticks == lastTicksRead_ &&
+        at - lastTicksReadAt_ < TickPollInstructions) {
+        double next = (ticks + 1) * 86400.0 / bda::TicksPerDay;
+        auto waitMs = static_cast<std::int64_t>((next - seconds) * 1000.0) + 1;
+        host_.waitForInput(host_.clock().milliseconds() + waitMs);
+        ticks = bda::ticksAt(host_.clock().secondsSinceMidnight());
+    }
+    if (at != lastTicksReadAt_ || ticks != lastTicksRead_) refresh();
+    lastTicksRead_ = ticks;
+    lastTicksReadAt_ = at;
 }
 
 void Bios::refresh() {

@@ -7,6 +7,11 @@ constexpr std::uint16_t SystemControlPort = 0x61;
 constexpr std::uint8_t RefreshBit = 0x10;  // toggles as memory is refreshed
 constexpr std::uint8_t ToneOutBit = 0x20;  // channel 2's output
 constexpr int MostOwedTicks = 4;
+constexpr std::uint8_t Gate = 0x01, SpeakerData = 0x02;
+// Pitches outside these are not heard as tones.
+constexpr double LowestHertz = 20, HighestHertz = 20000;
+// A span over which bit 1 moved by hand is counted.
+constexpr std::int64_t HandSpanMs = 20;
 }  // namespace
 
 bool Chipset::owns(std::uint16_t port) {
@@ -50,6 +55,7 @@ void Chipset::write(std::uint16_t port, std::uint8_t value) {
     // The keyboard's commands (its lights, its rate) change nothing here.
     if (port == KeyboardController::DataPort || port == KeyboardController::StatusPort) return;
     if (port == SystemControlPort) {
+        if ((value & Gate) == 0 && ((value ^ systemControl_) & SpeakerData) != 0) ++handMoves_;
         systemControl_ = value;
         return;
     }
@@ -58,6 +64,26 @@ void Chipset::write(std::uint16_t port, std::uint8_t value) {
         return;
     }
     pic_.write(port, value);
+}
+
+}  // namespace quorvex::pc
+
+namespace quorvex::pc {
+
+int Chipset::speakerHertz(std::int64_t nowMs) {
+    if ((systemControl_ & (Gate | SpeakerData)) == (Gate | SpeakerData)) {
+        double hertz = timer_.hertz(2);
+        return hertz >= LowestHertz && hertz <= HighestHertz ? static_cast<int>(hertz + 0.5) : 0;
+    }
+    std::int64_t span = nowMs - handSince_;
+    if (span >= HandSpanMs) {
+        // Two moves a cycle.
+        double hertz = handMoves_ * 1000.0 / 2 / static_cast<double>(span);
+        handHertz_ = hertz >= LowestHertz && hertz <= HighestHertz ? static_cast<int>(hertz) : 0;
+        handMoves_ = 0;
+        handSince_ = nowMs;
+    }
+    return handHertz_;
 }
 
 }  // namespace quorvex::pc

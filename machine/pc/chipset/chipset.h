@@ -39,6 +39,9 @@ class Chipset {
 
     // Port 61h: bit 0 gates channel 2, bit 1 connects it to the speaker.
     std::uint8_t systemControl() const { return systemControl_; }
+    // The pitch the speaker gives at the clock's `nowMs` (0: none): channel 2's while both
+    // bits are on, else that of a program moving bit 1 by hand, counted over the last span.
+    int speakerHertz(std::int64_t nowMs);
 
     InterruptController& pic() { return pic_; }
     IntervalTimer& timer() { return timer_; }
@@ -52,6 +55,9 @@ class Chipset {
     int owedTicks_ = 0;  // periods ended while the line was still raised
     std::uint8_t systemControl_ = 0;
     std::uint8_t refreshToggle_ = 0;
+    std::uint32_t handMoves_ = 0;  // bit 1 moved with the gate off, since:
+    std::int64_t handSince_ = 0;
+    int handHertz_ = 0;
 };
 
 }  // namespace quorvex::pc

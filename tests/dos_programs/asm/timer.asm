@@ -1,6 +1,6 @@
 ; The timer below the BIOS: INT 1Ch at the default rate, channel 0 set to about 1000 Hz under
 ; a handler of the program's own that chains to the BIOS's every 55th tick, the controller's
-; mask, and a latched count. Waits in HLT throughout. Exits with a bit set for each check
+; mask, and a latched count. Waits in HLT but while the timer's line is masked. Exits with a bit set for each check
 ; that failed (0: all right).
         org 0x100
         xor ax, ax
@@ -64,10 +64,12 @@
         or al, 1
         out 0x21, al
         mov word [ticks], 0
-        mov cx, 20
+        mov bx, [es:0x46C]      ; three ticks of the clock go by
 .masked:
-        hlt
-        loop .masked
+        mov ax, [es:0x46C]
+        sub ax, bx
+        cmp ax, 3
+        jb .masked
         cmp word [ticks], 0
         je .maskRight
         or byte [wrong], 4
