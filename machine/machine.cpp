@@ -202,6 +202,12 @@ void Machine::playTone(int hertz, double ticks) {
     frontend_.tone(hertz, static_cast<int>(duration));
 }
 
+void Machine::sound(int hertz, int durationMs) {
+    std::int64_t from = std::max(clock().milliseconds(), speaker_.busyUntil());
+    speaker_.start(from, durationMs);
+    frontend_.tone(hertz, durationMs);
+}
+
 void Machine::bell() {
     sleepUntil(speaker_.busyUntil());
     frontend_.bell();

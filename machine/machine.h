@@ -70,6 +70,7 @@ class Machine final : public dos::Process {
     void playTone(int hertz, double ticks);
     // The console bell: waits out a playing tone, then the front end's beep.
     void bell() override;
+    void sound(int hertz, int durationMs) override;
 
     // DOS exec: run the program file `program` (a DOS path) with its command tail to its end
     // and give its exit code (the interpreter's ERRORLEVEL): a stand-in program of the system

@@ -63,6 +63,9 @@ class Process {
     virtual void keepAlive() = 0;
     // The console bell.
     virtual void bell() = 0;
+    // The speaker as a program drives it: a tone of `hertz` for durationMs, queued after what
+    // still plays, returning at once.
+    virtual void sound(int hertz, int durationMs) = 0;
     // Runs the program file `program` (a DOS path) with its command tail to its end and gives
     // its exit code; a path that names no program that can be started fails with 5.
     virtual int exec(std::string_view program, std::string_view tail) = 0;

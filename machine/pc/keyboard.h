@@ -25,16 +25,24 @@ class KeyboardBuffer {
 
     // False when the buffer is full: the key is dropped.
     bool push(std::string key);
+    // A key that a keyboard interrupt's handler put in, having had it as scan codes already.
+    bool pushHandled(std::string key);
     std::optional<std::string> pop();
+    // The first key typed that has not been through the keyboard's interrupt yet.
+    std::optional<std::string> takeTyped();
     const std::string* peek() const { return keys_.empty() ? nullptr : &keys_.front(); }
     // The key `index` places from the front (0: the one pop gives next); index < size().
     const std::string& at(std::size_t index) const { return keys_[index]; }
     bool empty() const { return keys_.empty(); }
     std::size_t size() const { return keys_.size(); }
-    void clear() { keys_.clear(); }
+    void clear() {
+        keys_.clear();
+        handled_.clear();
+    }
 
   private:
     std::deque<std::string> keys_;
+    std::deque<bool> handled_;  // beside each key
 };
 
 }  // namespace quorvex::pc

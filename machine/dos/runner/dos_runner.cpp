@@ -1,5 +1,6 @@
 #include "machine/dos/runner/dos_runner.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -9,7 +10,8 @@
 namespace quorvex::dos {
 
 namespace {
-constexpr std::uint8_t DivideError = 0x00, InvalidOpcode = 0x06;
+constexpr std::uint32_t InterruptEnable = 0x0200;
+constexpr std::uint8_t DivideError = 0x00, InvalidOpcode = 0x06, KeyboardVector = 0x09;
 // The exit code of a program the machine stopped.
 constexpr std::uint8_t StoppedCode = 255;
 // A program in HLT sleeps this long at most (a tick of the timer) before it goes on.
@@ -71,10 +73,13 @@ class ProgramScreen {
 
 DosRunner::DosRunner(Process& process)
     : process_(process),
+      chipset_(process.clock()),
       bus_(memory_, process.video()),
       cpu_(bus_, *this),
       bios_(bus_, *this),
-      kernel_(*this) {}
+      kernel_(*this) {
+    bus_.attachChipset(&chipset_);
+}
 
 DosRunner::~DosRunner() = default;
 
@@ -163,8 +168,24 @@ void DosRunner::callInterrupt(std::uint8_t vector, pc::Registers& registers) {
     cpu_.setRegisters(saved);
 }
 
+void DosRunner::feedKeyboard() {
+    // While the BIOS's own handler has the keyboard's interrupt, keys stay in the buffer.
+    std::uint16_t offset = memory_.read16(std::uint32_t{KeyboardVector} * 4);
+    std::uint16_t segment = memory_.read16(std::uint32_t{KeyboardVector} * 4 + 2);
+    if (pc::stubAt(segment, offset) == KeyboardVector) return;
+    while (auto key = process_.keyboard().takeTyped()) chipset_.keyboard().type(*key);
+}
+
+void DosRunner::driveSpeaker() {
+    std::int64_t now = process_.clock().milliseconds();
+    if (auto tone = speaker_.update(now, chipset_.speakerHertz(now)))
+        process_.sound(tone->hertz, tone->durationMs);
+}
+
 void DosRunner::poll() {
     process_.keepAlive();
+    feedKeyboard();
+    driveSpeaker();
     bios_.refresh();
     if (mostInstructions_ && cpu_.instructions() > *mostInstructions_) {
         pc::Registers at = cpu_.registers();
@@ -173,8 +194,23 @@ void DosRunner::poll() {
 }
 
 void DosRunner::halted() {
-    process_.waitForInput(process_.clock().milliseconds() + HaltSleepMs);
-    process_.keepAlive();
+    // Asleep until an interrupt comes: the timer's next period, a key, or the speaker's next
+    // tone due. With interrupts off, a tick's wait at most.
+    bool interruptsOn = (cpu_.registers().flags & InterruptEnable) != 0;
+    std::size_t keys = process_.keyboard().size();
+    for (;;) {
+        std::int64_t now = process_.clock().milliseconds();
+        std::int64_t wake = std::min(chipset_.nextTickMs(), now + HaltSleepMs);
+        if (auto due = speaker_.due()) wake = std::min(wake, std::max(now, *due));
+        process_.waitForInput(wake);
+        process_.keepAlive();
+        feedKeyboard();
+        driveSpeaker();
+        chipset_.update();
+        if (!interruptsOn || cpu_.stopping() || chipset_.pic().waiting() ||
+            process_.keyboard().size() != keys)
+            return;
+    }
 }
 
 void DosRunner::waitForInput(std::optional<std::int64_t> untilMs) {

@@ -17,6 +17,7 @@
 #include "machine/pc/bios/bios_host.h"
 #include "machine/pc/cpu/cpu.h"
 #include "machine/pc/cpu/memory_bus.h"
+#include "machine/pc/timer/speaker_output.h"
 
 namespace quorvex::dos {
 
@@ -64,13 +65,19 @@ class DosRunner final : public kernel::ProgramRunner,
     // Ends the program for a fault of the machine, with the line `what` and where it was.
     void fault(std::string_view what, std::uint16_t segment, std::uint16_t offset);
     void invalidOpcode(const pc::Registers& registers);
+    // Keys typed go to the keyboard's port as scan codes while a program has its interrupt.
+    void feedKeyboard();
+    // What the program gives the speaker goes to the front end as tones.
+    void driveSpeaker();
 
     Process& process_;
     pc::AddressSpace memory_;
+    pc::Chipset chipset_;
     pc::MemoryBus bus_;
     pc::Cpu cpu_;
     pc::Bios bios_;
     kernel::Kernel kernel_;
+    pc::SpeakerOutput speaker_;
     std::optional<std::uint64_t> mostInstructions_;
     std::uint8_t exitCode_ = 0;
     kernel::Termination termination_ = kernel::Termination::Normal;

@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "machine/pc/bios/bios_data_area.h"
+#include "machine/pc/keyboard_controller/scan_codes.h"
 
 namespace quorvex::pc {
 
@@ -16,8 +17,12 @@ std::uint8_t bcd(int value) {
 }
 
 void refreshTicks(void* bios) {
-    static_cast<Bios*>(bios)->refresh();
+    static_cast<Bios*>(bios)->ticksRead();
 }
+
+// A program that reads the same tick count again within this many instructions only waits
+// for the next.
+constexpr std::uint64_t TickPollInstructions = 4096;
 }  // namespace
 
 Bios::Bios(MemoryBus& bus, BiosHost& host) : bus_(bus), memory_(bus.memory()), host_(host) {
@@ -36,6 +41,9 @@ void Bios::boot() {
 
 bool Bios::serves(std::uint8_t vector) {
     switch (vector) {
+        case 0x08:
+        case 0x09:
+        case 0x1C:
         case 0x10:
         case 0x11:
         case 0x12:
@@ -53,6 +61,12 @@ bool Bios::serves(std::uint8_t vector) {
 void Bios::interrupt(std::uint8_t vector, Registers& r) {
     refresh();
     switch (vector) {
+        case 0x08:
+            timerTick(r);
+            break;
+        case 0x09:
+            keyboardInterrupt();
+            break;
         case 0x10:
             video(r);
             break;
@@ -78,6 +92,61 @@ void Bios::interrupt(std::uint8_t vector, Registers& r) {
             break;  // 2Fh: nothing is installed, AL stays 0
     }
     refresh();
+}
+
+void Bios::timerTick(Registers& r) {
+    // The tick count is the clock's (see refresh), so it stays right whatever rate a program
+    // sets the timer to; the user's hook comes next, then the end of the interrupt.
+    Registers hook = r;
+    host_.callInterrupt(0x1C, hook);
+    if (Chipset* chipset = bus_.chipset()) chipset->endOfInterrupt();
+}
+
+void Bios::keyboardInterrupt() {
+    Chipset* chipset = bus_.chipset();
+    if (chipset == nullptr) return;
+    KeyboardController& port = chipset->keyboard();
+    std::uint8_t code = port.readData();
+    // The shift keys' bits: right and left shift, Ctrl, Alt.
+    std::uint8_t bit = 0;
+    switch (code & ~scan_code::Break) {
+        case scan_code::RightShift:
+            bit = 0x01;
+            break;
+        case scan_code::LeftShift:
+            bit = 0x02;
+            break;
+        case scan_code::Control:
+            bit = 0x04;
+            break;
+        case scan_code::Alt:
+            bit = 0x08;
+            break;
+        default:
+            break;
+    }
+    std::uint8_t flags = memory_.read8(bda::KeyboardFlags);
+    if (bit != 0)
+        memory_.write8(bda::KeyboardFlags, (code & scan_code::Break) ? flags & ~bit : flags | bit);
+    else if ((code & scan_code::Break) == 0 && port.keyMade())
+        host_.keyboard().pushHandled(*port.keyMade());
+    chipset->endOfInterrupt();
+}
+
+void Bios::ticksRead() {
+    std::uint64_t at = host_.instructionsRun();
+    double seconds = host_.clock().secondsSinceMidnight();
+    std::uint32_t ticks = bda::ticksAt(seconds);
+    if (at != lastTicksReadAt_ && ticks == lastTicksRead_ &&
+        at - lastTicksReadAt_ < TickPollInstructions) {
+        double next = (ticks + 1) * 86400.0 / bda::TicksPerDay;
+        auto waitMs = static_cast<std::int64_t>((next - seconds) * 1000.0) + 1;
+        host_.waitForInput(host_.clock().milliseconds() + waitMs);
+        ticks = bda::ticksAt(host_.clock().secondsSinceMidnight());
+    }
+    if (at != lastTicksReadAt_ || ticks != lastTicksRead_) refresh();
+    lastTicksRead_ = ticks;
+    lastTicksReadAt_ = at;
 }
 
 void Bios::refresh() {

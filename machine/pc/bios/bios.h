@@ -1,8 +1,9 @@
 #pragma once
-// The BIOS a DOS program calls: video (INT 10h), equipment and memory (11h, 12h), system
-// services of a machine without extended ones (15h), keyboard (16h), time (1Ah), the
-// multiplex's "not installed" (2Fh) and the mouse driver (33h), over the machine's own
-// devices, and the data area that programs read.
+// The BIOS a DOS program calls: the timer's tick (INT 8, and the user's hook 1Ch), the
+// keyboard's interrupt (9: scan codes into the buffer and the shift flags), video (INT 10h),
+// equipment and memory (11h, 12h), system services of a machine without extended ones (15h),
+// keyboard (16h), time (1Ah), the multiplex's "not installed" (2Fh) and the mouse driver (33h),
+// over the machine's own devices, and the data area that programs read.
 #include <cstdint>
 #include <string>
 
@@ -27,10 +28,15 @@ class Bios {
     void interrupt(std::uint8_t vector, Registers& registers);
     // Brings the data area up to date: ticks, cursor, keys waiting.
     void refresh();
+    // The tick count is being read: a program that reads it again and again sleeps until it
+    // changes.
+    void ticksRead();
     // The BIOS video mode in force (3: 80x25 colour text, 7: monochrome, 13h: 256 colours).
     std::uint8_t mode() const { return mode_; }
 
   private:
+    void timerTick(Registers& r);
+    void keyboardInterrupt();
     void video(Registers& r);
     void setMode(std::uint8_t mode, bool clear);
     void setRows(int rows);
@@ -54,8 +60,10 @@ class Bios {
     AddressSpace& memory_;
     BiosHost& host_;
     std::uint8_t mode_ = 3;
-    std::uint64_t lastEmptyPoll_ = 0;  // instructions run at the last poll that found no key
-    std::uint32_t tickOffset_ = 0;     // what a program set the tick count to, less the clock's
+    std::uint64_t lastEmptyPoll_ = 0;    // instructions run at the last poll that found no key
+    std::uint32_t lastTicksRead_ = 0;    // the clock's count at the last read of it
+    std::uint64_t lastTicksReadAt_ = 0;  // and the instructions run then
+    std::uint32_t tickOffset_ = 0;       // what a program set the tick count to, less the clock's
     int mouseMinX_ = 0, mouseMaxX_ = 639, mouseMinY_ = 0, mouseMaxY_ = 199;
 };
 

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "machine/pc/clock.h"
+#include "machine/pc/cpu/registers.h"
 #include "machine/pc/keyboard.h"
 #include "machine/pc/mouse.h"
 #include "machine/pc/teletype.h"
@@ -24,6 +25,8 @@ class BiosHost {
     virtual void waitForInput(std::optional<std::int64_t> untilMs) = 0;
     // Takes the front end's input now and then, without waiting.
     virtual void keepAlive() = 0;
+    // Runs the handler of `vector` as INT does, the program's own where it hooked the vector.
+    virtual void callInterrupt(std::uint8_t vector, Registers& registers) = 0;
     // Instructions the CPU has executed so far: a poll that comes after almost none is a
     // program that only waits.
     virtual std::uint64_t instructionsRun() const = 0;

@@ -18,6 +18,7 @@ constexpr std::uint32_t CallReturn = (std::uint32_t{StubSegment} << 4) + CallRet
 constexpr std::uint32_t KeptFlags = 0x7FD5;
 constexpr std::uint32_t FlagsAlwaysOn = 0x0002;
 constexpr std::uint32_t TrapAndInterrupt = 0x0300;
+constexpr std::uint32_t InterruptEnable = 0x0200;
 constexpr std::uint8_t Pushf = 0x9C, Popf = 0x9D;
 // The prefixes an instruction that failed half way may have left in the decoder's state.
 constexpr std::uint32_t InstructionModes =
@@ -162,6 +163,7 @@ int Cpu::beforeInstruction() {
                 stepped_ = true;
                 continue;  // the instruction the service returned to
             }
+            if (takeInterrupt()) continue;  // the handler's first instruction
             if (++instructions_ >= nextPoll_) {
                 nextPoll_ = instructions_ + PollInstructions;
                 services_.poll();
@@ -182,6 +184,15 @@ int Cpu::beforeInstruction() {
         stop();
         return 1;
     }
+}
+
+bool Cpu::takeInterrupt() {
+    Chipset* chipset = bus_.chipset();
+    if (chipset == nullptr || (emu_->x86.R_FLG & InterruptEnable) == 0 ||
+        !chipset->interruptWaiting())
+        return false;
+    enterInterrupt(chipset->acknowledge(), emu_->x86.R_CS, emu_->x86.R_IP);
+    return true;
 }
 
 bool Cpu::serveStub(std::uint8_t vector) {

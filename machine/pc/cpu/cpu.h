@@ -3,7 +3,9 @@
 // bus, with what a PC without a coprocessor does around it. Software interrupts go through the
 // real-mode vector table; a vector's entry stub (see interrupt_stubs.h) calls its service. The
 // library's host traps (AAM 0, IDIV overflow) become INT 0; the coprocessor's instructions are
-// skipped; PUSHF and POPF keep FLAGS bits 12-14, so a program's check finds a 386.
+// skipped; PUSHF and POPF keep FLAGS bits 12-14, so a program's check finds a 386. Between
+// instructions, while interrupts are on, a line the board's interrupt controller raised enters
+// its handler.
 #include <atomic>
 #include <cstdint>
 #include <exception>
@@ -66,6 +68,8 @@ class Cpu {
                              unsigned type);
     int beforeInstruction();
     bool serveStub(std::uint8_t vector);
+    // A line of the interrupt controller waits and interrupts are on: enters its handler.
+    bool takeInterrupt();
     bool emulateHere();
     void runOnce();
     void enterInterrupt(std::uint8_t vector, std::uint16_t returnCs, std::uint16_t returnIp);

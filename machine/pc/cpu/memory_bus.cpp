@@ -96,7 +96,9 @@ std::uint32_t MemoryBus::readPort(std::uint16_t port, int bytes) {
     std::uint32_t value = 0;
     for (int i = 0; i < bytes; ++i) {
         auto at = static_cast<std::uint16_t>(port + i);
-        std::uint32_t byte = vga::VgaPorts::owns(at) ? vga_.read(at) : 0xFFu;
+        std::uint32_t byte = vga::VgaPorts::owns(at)                    ? vga_.read(at)
+                             : chipset_ != nullptr && Chipset::owns(at) ? chipset_->read(at)
+                                                                        : 0xFFu;
         value |= byte << (8 * i);
     }
     return value;
@@ -105,7 +107,11 @@ std::uint32_t MemoryBus::readPort(std::uint16_t port, int bytes) {
 void MemoryBus::writePort(std::uint16_t port, std::uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) {
         auto at = static_cast<std::uint16_t>(port + i);
-        if (vga::VgaPorts::owns(at)) vga_.write(at, static_cast<std::uint8_t>(value >> (8 * i)));
+        auto byte = static_cast<std::uint8_t>(value >> (8 * i));
+        if (vga::VgaPorts::owns(at))
+            vga_.write(at, byte);
+        else if (chipset_ != nullptr && Chipset::owns(at))
+            chipset_->write(at, byte);
     }
 }
 

@@ -6,6 +6,7 @@
 // and the I/O ports.
 #include <cstdint>
 
+#include "machine/pc/chipset/chipset.h"
 #include "machine/pc/cpu/address_space.h"
 #include "machine/pc/vga/vga_ports.h"
 #include "machine/pc/video.h"
@@ -43,6 +44,10 @@ class MemoryBus {
     // Off: the windows are plain memory too (a bare CPU with no screen).
     void mapVideo(bool on) { videoMapped_ = on; }
 
+    // The board's devices behind their ports and the CPU's interrupts (none: a bare CPU).
+    void attachChipset(Chipset* chipset) { chipset_ = chipset; }
+    Chipset* chipset() { return chipset_; }
+
     AddressSpace& memory() { return memory_; }
     VideoMemory& video() { return video_; }
     const vga::VgaPorts& vga() const { return vga_; }
@@ -59,6 +64,7 @@ class MemoryBus {
     std::uint32_t windowStart_ = ColourWindow;
     bool videoMapped_ = true;
     vga::VgaPorts vga_;
+    Chipset* chipset_ = nullptr;
     void (*ticksRefresh_)(void*) = nullptr;
     void* ticksContext_ = nullptr;
 };
