@@ -306,4 +306,8 @@ void Kernel::noteBreak() {
     state_->breakPending = true;
 }
 
+bool Kernel::breakPending() const {
+    return state_->breakPending;
+}
+
 }  // namespace quorvex::dos::kernel

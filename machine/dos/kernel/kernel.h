@@ -38,6 +38,8 @@ class Kernel {
     // Ctrl+C or Ctrl+Break was pressed while the CPU ran: met at the program's next console
     // call (any call with BREAK ON), as DOS does.
     void noteBreak();
+    // A break noted and not yet met by a call of the program.
+    bool breakPending() const;
 
   private:
     struct State;
