@@ -40,5 +40,29 @@ TEST_F(DosProgramTest, AProgramInCRunsThroughItsRuntime) {
     EXPECT_EQ(runProgram("factorial"), 3628800 % 251) << screen();
 }
 
+// The command tail is the rest of the line after the program's name, as DOS gives it, with
+// the two FCBs parsed from its first words; redirection is not part of it.
+TEST_F(DosProgramTest, TheCommandTailIsTheRestOfTheLineAsTyped) {
+    install("tail");
+    struct Case {
+        const char* line;
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        {"TAIL", {"[]", ""}},
+        {"TAIL a b", {"[ a b]", "A           B"}},
+        {"TAIL   x.txt", {"[   x.txt]", "X       TXT"}},
+        {"TAIL/X", {"[/X]", ""}},
+    };
+    for (const Case& c : cases) {
+        run(c.line);
+        EXPECT_EQ(rows(1, 2), c.shown) << c.line << "\n" << screen();
+    }
+    run("TAIL a <NUL >OUT.TXT");
+    std::string shown = hostBytes(tree.root() / "OUT.TXT");
+    EXPECT_EQ(shown.substr(0, 3), "[ a") << shown;
+    EXPECT_EQ(shown.find_first_of("<>"), std::string::npos) << shown;
+}
+
 }  // namespace
 }  // namespace quorvex::testing
