@@ -64,5 +64,21 @@ TEST_F(DosProgramTest, TheCommandTailIsTheRestOfTheLineAsTyped) {
     EXPECT_EQ(shown.find_first_of("<>"), std::string::npos) << shown;
 }
 
+// The interpreter's redirection of input and output reaches the program's handles 0 and 1;
+// handle 2 stays the console.
+TEST_F(DosProgramTest, RedirectedInputAndOutputReachTheProgramsHandles) {
+    install("upper");
+    tree.file("IN.TXT", "first line\r\nsecond\r\n");
+    run("UPPER < IN.TXT > OUT.TXT");
+    EXPECT_EQ(row(1), "input: file") << screen();
+    EXPECT_EQ(hostBytes(tree.root() / "OUT.TXT"), "FIRST LINE\r\nSECOND\r\n");
+
+    // What is typed shows on the screen, and only the program's output goes to the file.
+    script.type("typed\r\x1A\r", 10);
+    run("UPPER > OUT.TXT");
+    EXPECT_EQ(rows(1, 2), (std::vector<std::string>{"input: device", "typed"})) << screen();
+    EXPECT_EQ(hostBytes(tree.root() / "OUT.TXT"), "TYPED\r\n");
+}
+
 }  // namespace
 }  // namespace quorvex::testing
