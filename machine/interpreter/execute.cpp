@@ -194,8 +194,11 @@ void runProgramWord(Session& session, std::string_view name, std::string_view ar
             session.errorLevel = process.exec(program->path, tail);
             return;
         case ProgramKind::Host:
-        case ProgramKind::DosProgram:
             session.errorLevel = process.exec(program->path, tail);
+            return;
+        case ProgramKind::DosProgram:
+            // Its command tail is the line after its name as typed, blanks and all.
+            session.errorLevel = process.exec(program->path, arguments);
             return;
         case ProgramKind::Batch:
             runBatchFile(session, program->path, tail, entry);

@@ -51,9 +51,37 @@ TEST_F(DosProgramTest, CtrlCStopsAProgramThatNeverCallsDosAgain) {
     for (std::string tail : {"C", "H"}) {
         script.key('\x03', 0);
         run("SPIN " + tail);
-        EXPECT_EQ(rows(1, 2), (std::vector<std::string>{"spinning", "^C"})) << tail << "\n"
-                                                                            << screen();
+        EXPECT_EQ(rows(1, 2),
+                  (std::vector<std::string>{
+                      "spinning", "^C Program stopped: it made no DOS call after Ctrl+C"}))
+            << tail << "\n"
+            << screen();
     }
+}
+
+// Ctrl+C pressed while a program works waits for its next DOS call: there DOS's own INT 23h
+// ends it, or the program's handler takes it and the call goes on. (One run a test: the
+// scripted clock stands still while the program works.)
+class CtrlCTest : public DosProgramTest {
+  protected:
+    std::vector<std::string> shownAfter(const std::string& tail) {
+        install("ctrlc");
+        tree.file("CHECK.BAT", "@CTRLC " + tail +
+                                   "\r\n@IF ERRORLEVEL 3 ECHO  three\r\n"
+                                   "@IF NOT ERRORLEVEL 3 ECHO ended\r\n");
+        // While it polls the keyboard (10 ms a poll), after it hooked INT 23h.
+        script.key('\x03', 50);
+        run("CHECK");
+        return rows(1, 3);
+    }
+};
+
+TEST_F(CtrlCTest, DossOwnHandlerEndsTheProgramAtItsNextConsoleCall) {
+    EXPECT_EQ(shownAfter(""), (std::vector<std::string>{"^C", "ended", ""})) << screen();
+}
+
+TEST_F(CtrlCTest, TheProgramsOwnHandlerTakesItAndTheCallGoesOn) {
+    EXPECT_EQ(shownAfter("H"), (std::vector<std::string>{"^C", "caught", "x three"})) << screen();
 }
 
 // A program that writes over all of memory, the vector table included, and runs off into

@@ -40,5 +40,45 @@ TEST_F(DosProgramTest, AProgramInCRunsThroughItsRuntime) {
     EXPECT_EQ(runProgram("factorial"), 3628800 % 251) << screen();
 }
 
+// The command tail is the rest of the line after the program's name, as DOS gives it, with
+// the two FCBs parsed from its first words; redirection is not part of it.
+TEST_F(DosProgramTest, TheCommandTailIsTheRestOfTheLineAsTyped) {
+    install("tail");
+    struct Case {
+        const char* line;
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        {"TAIL", {"[]", ""}},
+        {"TAIL a b", {"[ a b]", "A           B"}},
+        {"TAIL   x.txt", {"[   x.txt]", "X       TXT"}},
+        {"TAIL/X", {"[/X]", ""}},
+    };
+    for (const Case& c : cases) {
+        run(c.line);
+        EXPECT_EQ(rows(1, 2), c.shown) << c.line << "\n" << screen();
+    }
+    run("TAIL a <NUL >OUT.TXT");
+    std::string shown = hostBytes(tree.root() / "OUT.TXT");
+    EXPECT_EQ(shown.substr(0, 3), "[ a") << shown;
+    EXPECT_EQ(shown.find_first_of("<>"), std::string::npos) << shown;
+}
+
+// The interpreter's redirection of input and output reaches the program's handles 0 and 1;
+// handle 2 stays the console.
+TEST_F(DosProgramTest, RedirectedInputAndOutputReachTheProgramsHandles) {
+    install("upper");
+    tree.file("IN.TXT", "first line\r\nsecond\r\n");
+    run("UPPER < IN.TXT > OUT.TXT");
+    EXPECT_EQ(row(1), "input: file") << screen();
+    EXPECT_EQ(hostBytes(tree.root() / "OUT.TXT"), "FIRST LINE\r\nSECOND\r\n");
+
+    // What is typed shows on the screen, and only the program's output goes to the file.
+    script.type("typed\r\x1A\r", 10);
+    run("UPPER > OUT.TXT");
+    EXPECT_EQ(rows(1, 2), (std::vector<std::string>{"input: device", "typed"})) << screen();
+    EXPECT_EQ(hostBytes(tree.root() / "OUT.TXT"), "TYPED\r\n");
+}
+
 }  // namespace
 }  // namespace quorvex::testing

@@ -20,11 +20,13 @@ namespace quorvex::testing {
 class InterpreterTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        machine_ = std::make_unique<Machine>(script, dos::defaultDriveConfig(tree.root()),
-                                             standInPrograms());
+        machine_ = std::make_unique<Machine>(script, driveConfig(), standInPrograms());
         machine().video().setMode(pc::VideoMode::Grid80x60);
         machine().dos().setCurrentDrive(dos::DriveC);
     }
+
+    // The drives of the machine: the tree as C: and the defaults.
+    virtual dos::DriveConfig driveConfig() { return dos::defaultDriveConfig(tree.root()); }
 
     Machine& machine() { return *machine_; }
     pc::VideoMemory& video() { return machine_->video(); }

@@ -103,7 +103,8 @@ void writeString(KernelState& state, pc::Registers& registers) {
 void bufferedInput(KernelState& state, pc::Registers& registers) {
     std::uint8_t most = state.memory.read8(registers.ds, registers.dx());
     if (most == 0) return;
-    std::string line = readConsoleLine(state, most, Device::StandardStreams);
+    std::string line =
+        readConsoleLine(state, most, Device::StandardStreams, Device::StandardStreams);
     state.memory.write8(registers.ds, registers.dx() + 1u, static_cast<std::uint8_t>(line.size()));
     state.memory.writeBytes(registers.ds, registers.dx() + 2u, line + "\r");
 }

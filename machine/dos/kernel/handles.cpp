@@ -88,11 +88,13 @@ std::unique_ptr<OpenEntry> deviceNamed(std::string_view path) {
     return entry;
 }
 
-std::string readConsoleLine(KernelState& state, std::size_t most, Device device) {
+std::string readConsoleLine(KernelState& state, std::size_t most, Device device, Device echoTo) {
     std::string line;
     for (;;) {
         char key = consoleKey(state, device);
-        if (key == '\r' || key == '\x1A') break;
+        if (key == '\r') break;
+        bool typed = device != Device::StandardStreams || !state.process().inputRedirected();
+        if (key == '\x1A' && !typed) break;  // the end of redirected input
         if (key == '\0') {
             consoleKey(state, device);  // an extended key edits nothing here
             continue;
@@ -100,13 +102,13 @@ std::string readConsoleLine(KernelState& state, std::size_t most, Device device)
         if (key == '\b' || key == '\x7F') {
             if (!line.empty()) {
                 line.pop_back();
-                echo(state, device, "\b \b");
+                echo(state, echoTo, "\b \b");
             }
             continue;
         }
         if (key == '\x1B') {  // the line is dropped and typed again below
             line.clear();
-            echo(state, device, "\\\r\n");
+            echo(state, echoTo, "\\\r\n");
             continue;
         }
         if (line.size() + 1 >= most) {
@@ -114,9 +116,9 @@ std::string readConsoleLine(KernelState& state, std::size_t most, Device device)
             continue;
         }
         line += key;
-        echo(state, device, std::string_view(&key, 1));
+        echo(state, echoTo, key == '\x1A' ? std::string_view("^Z") : std::string_view(&key, 1));
     }
-    echo(state, device, "\r");
+    echo(state, echoTo, "\r");
     return line;
 }
 
@@ -147,10 +149,13 @@ std::string readEntry(KernelState& state, OpenEntry& entry, std::size_t count) {
         while (bytes.size() < count) bytes += consoleKey(state, entry.device);
         return bytes;
     }
-    // A cooked read takes a whole line, then gives it out as the reads ask.
+    // A cooked read takes a whole line, then gives it out as the reads ask. What is typed
+    // shows on the screen, not in the output a redirection took.
     if (state.consoleLine.empty()) {
-        state.consoleLine = readConsoleLine(state, 128, entry.device) + "\r\n";
-        echo(state, entry.device, "\n");
+        std::string line = readConsoleLine(state, 128, entry.device, Device::Console);
+        echo(state, Device::Console, "\n");
+        if (line.starts_with('\x1A')) return {};  // Ctrl+Z: the end of the input
+        state.consoleLine = line + "\r\n";
     }
     std::string bytes = state.consoleLine.substr(0, count);
     state.consoleLine.erase(0, bytes.size());

@@ -266,9 +266,10 @@ void Kernel::load(std::string_view path, std::string_view tail, pc::Registers& r
     }
     LoadSetup setup;
     setup.programPath = dos.parse(path).text();
-    std::string_view given = tail;
-    while (given.starts_with(' ')) given.remove_prefix(1);
-    setup.tail = given.empty() ? std::string() : " " + std::string(given);
+    // The tail as it followed the program's name ("  A B", "/X"); bare words get the blank
+    // that stood between the name and them.
+    bool followsName = tail.empty() || tail[0] == ' ' || tail[0] == '\t' || tail[0] == '/';
+    setup.tail = followsName ? std::string(tail) : " " + std::string(tail);
     setup.environment = environmentStringsAt(
         state.memory, state.memory.read16(state.interpreterPsp, psp::Environment));
     setup.parent = state.interpreterPsp;
@@ -304,6 +305,10 @@ void Kernel::interrupt(std::uint8_t vector, pc::Registers& registers) {
 
 void Kernel::noteBreak() {
     state_->breakPending = true;
+}
+
+bool Kernel::breakPending() const {
+    return state_->breakPending;
 }
 
 }  // namespace quorvex::dos::kernel

@@ -23,7 +23,8 @@ class Kernel {
     // first load, with the runner's vectors in place: those of 22h, 23h and 24h found here are
     // DOS's own handlers, which the kernel serves when they are reached.
     void boot();
-    // Loads the program file `path` (a DOS path) with its command tail as the first program
+    // Loads the program file `path` (a DOS path) with its command tail (what followed the
+    // program's name; bare words get a blank before them) as the first program
     // of the run, and sets `registers` to its entry. Throws Failure when the file cannot be
     // read (its failure code), is no program it can load (IllegalFunctionCall) or does not fit
     // in memory (OutOfMemory).
@@ -38,6 +39,8 @@ class Kernel {
     // Ctrl+C or Ctrl+Break was pressed while the CPU ran: met at the program's next console
     // call (any call with BREAK ON), as DOS does.
     void noteBreak();
+    // A break noted and not yet met by a call of the program.
+    bool breakPending() const;
 
   private:
     struct State;

@@ -42,8 +42,8 @@ std::unique_ptr<OpenEntry> deviceNamed(std::string_view path);
 std::string readEntry(KernelState& state, OpenEntry& entry, std::size_t count);
 void writeEntry(KernelState& state, OpenEntry& entry, std::string_view bytes);
 // A line typed at the console (0Ah, and cooked reads of CON): at most `most` characters
-// before the CR, edited with BS, echoed.
-std::string readConsoleLine(KernelState& state, std::size_t most, Device device);
+// before the CR, edited with BS, read from `device` and echoed to `echoTo`.
+std::string readConsoleLine(KernelState& state, std::size_t most, Device device, Device echoTo);
 
 // 44h: the device or file behind a handle, and the drives' kinds.
 void deviceControl(KernelState& state, pc::Registers& registers);

@@ -17,6 +17,10 @@ constexpr std::uint8_t StoppedCode = 255;
 // A program in HLT sleeps this long at most (a tick of the timer) before it goes on.
 constexpr std::int64_t HaltSleepMs = 55;
 constexpr int OpcodeBytesShown = 4;
+// A program that makes no DOS call for this long after Ctrl+C (on the clock, or in
+// instructions run while the clock stands still) is stopped.
+constexpr std::int64_t BreakGraceMs = 500;
+constexpr std::uint64_t BreakGraceInstructions = 20'000'000;
 
 bool isKernelVector(std::uint8_t vector) {
     switch (vector) {
@@ -94,8 +98,9 @@ int DosRunner::run(std::string_view path, std::string_view tail) {
     try {
         cpu_.run();
     } catch (const Interrupted&) {
-        // Ctrl+C or Ctrl+Break that no service of the program took: it ends, as DOS ends it.
-        process_.teletype().write("^C\r\n");
+        // Ctrl+C or Ctrl+Break that the program never called DOS to meet: it is stopped.
+        if (process_.video().cursorColumn() != 1) process_.teletype().write("\r\n");
+        process_.teletype().write("^C Program stopped: it made no DOS call after Ctrl+C\r\n");
         exitCode_ = 0;
         termination_ = kernel::Termination::ControlC;
     } catch (const std::bad_alloc&) {
@@ -135,6 +140,9 @@ void DosRunner::invalidOpcode(const pc::Registers& registers) {
 
 void DosRunner::serve(std::uint8_t vector, pc::Registers& registers) {
     if (isKernelVector(vector)) {
+        // A program that calls DOS meets a noted break there (or keeps it for a later call,
+        // as DOS does with BREAK OFF): its grace starts again.
+        notedBreak_.reset();
         kernel_.interrupt(vector, registers);
     } else if (vector == DivideError) {
         kernel_.interrupt(vector, registers);
@@ -182,8 +190,31 @@ void DosRunner::driveSpeaker() {
         process_.sound(tone->hertz, tone->durationMs);
 }
 
+void DosRunner::keepAliveNotingBreaks() {
+    try {
+        process_.keepAlive();
+    } catch (const Interrupted&) {
+        kernel_.noteBreak();
+    }
+    if (!kernel_.breakPending()) {
+        notedBreak_.reset();
+        return;
+    }
+    std::int64_t now = process_.clock().milliseconds();
+    if (!notedBreak_) notedBreak_ = NotedBreak{now, cpu_.instructions()};
+    if (now - notedBreak_->atMs >= BreakGraceMs ||
+        cpu_.instructions() - notedBreak_->atInstruction >= BreakGraceInstructions) {
+        notedBreak_.reset();
+        throw Interrupted{};
+    }
+}
+
+void DosRunner::keepAlive() {
+    keepAliveNotingBreaks();
+}
+
 void DosRunner::poll() {
-    process_.keepAlive();
+    keepAliveNotingBreaks();
     feedKeyboard();
     driveSpeaker();
     bios_.refresh();
@@ -203,7 +234,7 @@ void DosRunner::halted() {
         std::int64_t wake = std::min(chipset_.nextTickMs(), now + HaltSleepMs);
         if (auto due = speaker_.due()) wake = std::min(wake, std::max(now, *due));
         process_.waitForInput(wake);
-        process_.keepAlive();
+        keepAliveNotingBreaks();
         feedKeyboard();
         driveSpeaker();
         chipset_.update();

@@ -59,7 +59,7 @@ class DosRunner final : public kernel::ProgramRunner,
     pc::MouseDriver& mouse() override { return process_.mouse(); }
     const pc::Clock& clock() const override { return process_.clock(); }
     void waitForInput(std::optional<std::int64_t> untilMs) override;
-    void keepAlive() override { process_.keepAlive(); }
+    void keepAlive() override;
     std::uint64_t instructionsRun() const override { return cpu_.instructions(); }
 
     // Ends the program for a fault of the machine, with the line `what` and where it was.
@@ -69,6 +69,10 @@ class DosRunner final : public kernel::ProgramRunner,
     void feedKeyboard();
     // What the program gives the speaker goes to the front end as tones.
     void driveSpeaker();
+    // Keeps the front end alive. Ctrl+C or Ctrl+Break is handed to the kernel, which meets it
+    // at the program's next call; a program that makes none for a while after it is stopped
+    // (Interrupted).
+    void keepAliveNotingBreaks();
 
     Process& process_;
     pc::AddressSpace memory_;
@@ -79,6 +83,12 @@ class DosRunner final : public kernel::ProgramRunner,
     kernel::Kernel kernel_;
     pc::SpeakerOutput speaker_;
     std::optional<std::uint64_t> mostInstructions_;
+    // Where a break still waiting for the program's next DOS call was noted (or last seen).
+    struct NotedBreak {
+        std::int64_t atMs;
+        std::uint64_t atInstruction;
+    };
+    std::optional<NotedBreak> notedBreak_;
     std::uint8_t exitCode_ = 0;
     kernel::Termination termination_ = kernel::Termination::Normal;
 };
