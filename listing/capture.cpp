@@ -7,17 +7,11 @@
 namespace quorvex {
 
 namespace {
-// The too-many prompt offers "*" for the directories: "*" as DOS took it, the names without an
-// extension, as directories mostly are (DIR itself reads "*" as "*.*").
-std::string listedFilter(const std::string& typed) {
-    return typed == "*" ? "*." : typed;
-}
-
 void runListing(Shell& shell) {
     switch (shell.state.listingStatus) {
         case ListingStatus::FilteredListing:
         case ListingStatus::TooMany:
-            shell.commandShell.run("DIR /w  " + listedFilter(shell.state.listingFilter));
+            shell.commandShell.run("DIR /w  " + shell.state.listingFilter);
             break;
         case ListingStatus::PlainListing:
             shell.commandShell.run("DIR /w");

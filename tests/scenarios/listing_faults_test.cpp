@@ -111,7 +111,7 @@ TEST(ListingFaults, EveryTooManyListingAsksAgainUntilAFilterFitsOrTheUserGoesBac
     };
     Scenario fits;
     fill(fits);
-    fits.script.type("*.TXT\r").type("FILE*.*\r").type("*.EXE\r");
+    fits.script.type("*\r").type("*\r").type("*.EXE\r");
     ASSERT_EQ(fits.run(), Scenario::Outcome::WaitingForInput);
     EXPECT_EQ(fits.row(1), std::string(19, ' ') + "C:\\ 1 FILES/DIRECTORIES.") << fits.dump();
     EXPECT_NE(fits.row(3).find("A.EXE"), std::string::npos) << fits.dump();
@@ -123,7 +123,7 @@ TEST(ListingFaults, EveryTooManyListingAsksAgainUntilAFilterFitsOrTheUserGoesBac
     const Back backs[] = {
         {"Esc", [](Scenario& s) { s.script.key(27); }},
         {"a right click", [](Scenario& s) { s.script.click(30, 30, 2); }},
-        {"Esc at the second prompt", [](Scenario& s) { s.script.type("*.TXT\r").key(27); }},
+        {"Esc at the second prompt", [](Scenario& s) { s.script.type("*\r").key(27); }},
     };
     // In the chooser too: a filter still too many asks again; Esc there leaves the chooser for
     // the drive screen.

@@ -115,24 +115,6 @@ TEST(CaptureDirectory, TooManyNamesAskForAFilterAndTheNextCaptureUsesIt) {
     EXPECT_EQ(entriesOf(state), (std::vector<std::string>{"A.EXE", "B.EXE"}));
 }
 
-// The prompt's "* for Directories" holds: the names without an extension come back.
-TEST(CaptureDirectory, AStarAtTheTooManyPromptListsTheDirectories) {
-    ShellFixture fixture;
-    for (int number = 1; number <= 251; ++number)
-        fixture.tree.file("f" + std::to_string(1000 + number).substr(1) + ".txt");
-    fixture.tree.directory("SUB1");
-    fixture.tree.directory("SUB2");
-    enter(fixture, "\\");
-    ShellState& state = fixture.shell.state;
-    state.listingStatus = ListingStatus::PlainListing;
-    fixture.script.type("*\r");
-    captureDirectory(fixture.shell);
-    ASSERT_EQ(state.listingStatus, ListingStatus::TooMany) << screenDump(fixture.machine.video());
-    captureDirectory(fixture.shell);
-    EXPECT_EQ(state.listingStatus, ListingStatus::NamesRead) << screenDump(fixture.machine.video());
-    EXPECT_EQ(entriesOf(state), (std::vector<std::string>{"[SUB1]", "[SUB2]"}));
-}
-
 TEST(CaptureDirectory, StartDirectoryModeReadsOnlyTheDirectory) {
     ShellFixture fixture;
     ShellState& state = fixture.shell.state;
