@@ -69,7 +69,10 @@ TEST_F(DosProgramTest, TheTickCountMovesOnWithTheClockAndBothWaysOfReadingItAgre
     int ticks = runProgram("ticks");
     EXPECT_GE(ticks, 9);  // ten halts of about a tick each
     EXPECT_LE(ticks, 11);
-    EXPECT_EQ(runProgram("ticks", "W"), 18);  // a second: 18.2 ticks
+    // A second holds 18.2 ticks: 18 or 19 of them end inside it, as the timer's phase falls.
+    int second = runProgram("ticks", "W");
+    EXPECT_GE(second, 18);
+    EXPECT_LE(second, 19);
 }
 
 }  // namespace
