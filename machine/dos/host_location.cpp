@@ -222,10 +222,9 @@ void forEachHostEntry(DirectoryCache& cache, const HostLocation& directory, Host
                 entries.push_back(std::move(entry));
                 continue;
             }
-            DirectoryEntry entry =
-                entryOf(status.status, shortName, hostName,
-                        keptBits(host, options.detail, directory.hostPath, hostName, kept,
-                                 status.status.st_dev));
+            DirectoryEntry entry = entryOf(status.status, shortName, hostName,
+                                           keptBits(host, options.detail, directory.hostPath,
+                                                    hostName, kept, status.status.st_dev));
             entry.link = status.link;
             entries.push_back(std::move(entry));
         }
