@@ -25,9 +25,10 @@ using quorvex::bench::Clock;
 const std::string RegisterLoop("\xbb\xc8\x00\x31\xc9\x01\xd0\x31\xc6\xe2\xfa\x4b\x75\xf5\xcd\x20",
                                16);
 constexpr double RegisterLoopInstructions = 3 + 200.0 * (1 + 65536.0 * 3 + 2) + 1;
-// 4 x 65536 calls of INT 21h 30h, and the same loop with a NOP for the call.
-const std::string DosCalls("\xbb\x04\x00\x31\xc9\xb4\x30\xcd\x21\xe2\xfa\x4b\x75\xf5\xcd\x20", 16);
-const std::string NoCalls("\xbb\x04\x00\x31\xc9\xb4\x30\x90\xe2\xfb\x4b\x75\xf6\xcd\x20", 15);
+// 4 x 65536 calls of INT 21h 19h, and the same loop with a NOP for the call. (19h gives AL
+// alone: 30h would set BX and CX, the loop's counters.)
+const std::string DosCalls("\xbb\x04\x00\x31\xc9\xb4\x19\xcd\x21\xe2\xfa\x4b\x75\xf5\xcd\x20", 16);
+const std::string NoCalls("\xbb\x04\x00\x31\xc9\xb4\x19\x90\xe2\xfb\x4b\x75\xf6\xcd\x20", 15);
 constexpr double Calls = 4 * 65536.0;
 // Waiting for a key: INT 16h 00h; polling INT 16h 01h; HLT for ever.
 const std::string WaitKey("\xb4\x00\xcd\x16\xcd\x20", 6);
