@@ -4,13 +4,15 @@
 
 #include <algorithm>
 
-#include "machine/dos/directory_cache.h"
 #include "machine/dos/drive.h"
 #include "machine/dos/fat/image_drive.h"
+#include "machine/dos/host/directory_cache.h"
+#include "machine/dos/host/host_drive.h"
+#include "machine/dos/host/host_files.h"
 #include "machine/dos/host_calls.h"
-#include "machine/dos/host_files.h"
 #include "machine/dos/open_file.h"
 #include "machine/dos/pattern.h"
+#include "machine/dos/system/system_drive.h"
 #include "machine/failure.h"
 
 namespace quorvex::dos {

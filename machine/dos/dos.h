@@ -202,7 +202,7 @@ class HeldDirectory {
 };
 
 class Drive;           // one drive of the table: host, removable or system (dos/drive.h)
-class DirectoryCache;  // host directories' names and short names (dos/directory_cache.h)
+class DirectoryCache;  // host directories' names and short names (dos/host/directory_cache.h)
 class HostCalls;       // every call made to the host (dos/host_calls.h)
 class DiskSectors;     // a drive's disk by its bytes (dos/disk_sectors.h)
 
