@@ -86,13 +86,16 @@ checkMachine() {
     done
 }
 
-# The drive kinds of DOS, each in a folder of its own, never include one another.
+# The drive kinds of DOS, each in a folder of its own, never include one another, nor the
+# kernel's entry (machine/dos/dos.h): they stand on the drive contracts beside it.
 driveKinds="host fat system"
 checkDriveKinds() {
     for kind in $driveKinds; do
         [ -d "$root/machine/dos/$kind" ] || continue
         find "$root/machine/dos/$kind" -type f \( -name '*.h' -o -name '*.cpp' \) | sort |
             while read -r file; do
+                includedPaths "$file" | grep -qx 'machine/dos/dos\.h' &&
+                    echo "$file includes machine/dos/dos.h, the kernel's entry"
                 includedPaths "$file" | sed -n 's/^machine\/dos\/\([^/]*\)\/.*/\1/p' |
                     while read -r other; do
                         [ "$other" = "$kind" ] && continue

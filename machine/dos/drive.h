@@ -10,9 +10,13 @@
 #include <string_view>
 #include <vector>
 
-#include "machine/dos/dos.h"
+#include "machine/dos/directory_entries.h"
 #include "machine/dos/drive_config.h"
 #include "machine/dos/file.h"
+#include "machine/dos/held_directories.h"
+#include "machine/dos/host_identity.h"
+#include "machine/dos/pending_file.h"
+#include "machine/dos/service_options.h"
 
 namespace quorvex::dos {
 

@@ -8,6 +8,7 @@
 namespace quorvex::dos {
 
 class DirectoryCache;
+class HostCalls;
 struct HostLocation;
 class HostDirectory;
 class OwnedDescriptor;

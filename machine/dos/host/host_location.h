@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "machine/dos/dos.h"
+#include "machine/dos/directory_entries.h"
 #include "machine/dos/host/directory_cache.h"
 
 namespace quorvex::dos {

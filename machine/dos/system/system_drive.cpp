@@ -14,7 +14,6 @@ namespace {
 
 using enum FailureCode;
 
-
 // The date every file of the system drive carries, in local time so it reads the same in
 // every time zone.
 std::time_t systemFileDate() {
