@@ -37,10 +37,9 @@
 
 namespace quorvex::dos {
 
-class Drive;           // one drive of the table: host, removable or system (dos/drive.h)
-class DirectoryCache;  // host directories' names and short names (dos/host/directory_cache.h)
-class HostCalls;       // every call made to the host (dos/host_calls.h)
-class DiskSectors;     // a drive's disk by its bytes (dos/disk_sectors.h)
+class Drive;        // one drive of the table: host, removable or system (dos/drive.h)
+class HostCalls;    // every call made to the host (dos/host_calls.h)
+class DiskSectors;  // a drive's disk by its bytes (dos/disk_sectors.h)
 
 class Dos {
   public:
@@ -174,7 +173,6 @@ class Dos {
     Drive& drive(int index);
 
     HostCalls& host_;                             // every call made to the host
-    std::unique_ptr<DirectoryCache> cache_;       // names of the host directories seen
     std::vector<std::unique_ptr<Drive>> drives_;  // 26 slots, null where no drive
     int currentDrive_ = DriveZ;  // the system drive, where the programs are, at start
     struct OpenFile;

@@ -77,12 +77,13 @@ File openRegularFile(HostCalls& host, int directory, const char* name, int flags
 }
 
 HostDrive::HostDrive(DriveMapping::Kind kind, std::filesystem::path hostPath, HostCalls& host,
-                     DirectoryCache& cache)
+                     std::shared_ptr<DirectoryCache> cache)
     : kind_(kind),
       hostPath_(std::move(hostPath)),
       serial_(serialOfHostPath(hostPath_)),
       host_(host),
-      cache_(cache) {}
+      sharedCache_(std::move(cache)),
+      cache_(*sharedCache_) {}
 
 bool HostDrive::ready() const {
     if (hostPath_.empty()) return false;
@@ -380,6 +381,10 @@ void HostDrive::setModified(const Components& path, std::timespec time) {
     OwnedDescriptor entry = openEntryToChange(path, *location);
     const std::timespec times[2] = {{0, UTIME_OMIT}, time};
     if (host_.setTimes(entry.path(), times) != 0) throwHostFailure(errno, Service::Attributes);
+}
+
+std::shared_ptr<DirectoryCache> newDirectoryCache(HostCalls& host) {
+    return std::make_shared<DirectoryCache>(host);
 }
 
 std::uint32_t serialOfHostPath(const std::filesystem::path& hostPath) {

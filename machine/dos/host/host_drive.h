@@ -2,6 +2,7 @@
 // A host directory as a drive, fixed or removable.
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 
 #include "machine/dos/drive.h"
 
@@ -18,7 +19,7 @@ class OwnedDescriptor;
 class HostDrive final : public Drive {
   public:
     HostDrive(DriveMapping::Kind kind, std::filesystem::path hostPath, HostCalls& host,
-              DirectoryCache& cache);
+              std::shared_ptr<DirectoryCache> cache);
     DriveMapping::Kind kind() const override { return kind_; }
     bool ready() const override;
     std::string label() const override { return {}; }
@@ -66,13 +67,17 @@ class HostDrive final : public Drive {
     // found to be, and inside the drive.
     OwnedDescriptor openEntryToChange(const Components& path, const HostLocation& location) const;
 
-    DriveMapping::Kind kind_;         // fixed or removable
-    std::filesystem::path hostPath_;  // empty: a removable drive with no disk
-    std::uint32_t serial_;            // derived from the host path, never 0
-    HostCalls& host_;                 // every host call goes through it
-    DirectoryCache& cache_;           // names and short names of the directories seen
+    DriveMapping::Kind kind_;                      // fixed or removable
+    std::filesystem::path hostPath_;               // empty: a removable drive with no disk
+    std::uint32_t serial_;                         // derived from the host path, never 0
+    HostCalls& host_;                              // every host call goes through it
+    std::shared_ptr<DirectoryCache> sharedCache_;  // shared by the host drives of one Dos
+    DirectoryCache& cache_;                        // names and short names of the directories seen
 };
 
 std::uint32_t serialOfHostPath(const std::filesystem::path& hostPath);
+
+// A cache of names for the host drives of one drive table to share.
+std::shared_ptr<DirectoryCache> newDirectoryCache(HostCalls& host);
 
 }  // namespace quorvex::dos
