@@ -45,11 +45,11 @@ dos/dos.cpp interpreter/session.h fails angled
 dos/drive.h pc/video.h passes angled
 dos/fat/fat_table.cpp dos/host/host_drive.h fails
 dos/host/host_drive.cpp dos/fat/fat_volume.h fails angled
-dos/host/host_drive.cpp dos/host/host_file.h passes
+dos/host/host_drive.cpp dos/host/host_file_stream.h passes
 dos/fat/fat_table.cpp dos/file.h passes
 dos/host/host_drive.cpp dos/dos.h fails
 dos/fat/fat_volume.h dos/dos.h fails angled
-dos/system/system_drive.cpp dos/host/host_file.h fails
+dos/system/system_drive.cpp dos/host/host_file_stream.h fails
 dos/system/system_drive.cpp dos/drive.h passes
 dos/dos.cpp dos/host/host_drive.h passes
 CASES

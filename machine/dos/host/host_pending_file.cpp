@@ -18,7 +18,7 @@
 #include "machine/dos/host/directory_cache.h"
 #include "machine/dos/host/drive_bounds.h"
 #include "machine/dos/host/host_drive.h"
-#include "machine/dos/host/host_file.h"
+#include "machine/dos/host/host_file_stream.h"
 #include "machine/dos/host/host_files.h"
 #include "machine/dos/host/host_location.h"
 #include "machine/dos/host/host_temporaries.h"

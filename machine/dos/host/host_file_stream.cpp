@@ -1,4 +1,4 @@
-#include "machine/dos/host/host_file.h"
+#include "machine/dos/host/host_file_stream.h"
 
 #include <fcntl.h>
 #include <unistd.h>
