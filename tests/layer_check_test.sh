@@ -57,7 +57,7 @@ CASES
 # A shell folder's source may not name a folder above it, quoted or angled, and a system
 # header in a folder of its own is not the project's.
 while read -r file line expected; do
-    rm -rf "$work/machine" "$work/listing"
+    rm -rf "$work/machine" "$work/listing" "$work/screens"
     mkdir -p "$work/$(dirname "$file")"
     printf '%s\n' "$line" | tr '~' ' ' >"$work/$file"
     if output=$(sh "$check" "$work"); then result=passes; else result=fails; fi
@@ -70,6 +70,8 @@ listing/capture.cpp #include~"shell/run_program.h" fails
 listing/capture.cpp #include~<shell/run_program.h> fails
 listing/capture.cpp #include~<sys/stat.h> passes
 listing/capture.cpp #include~"core/shell.h" passes
+screens/help_screen.cpp #include~"commands/command_table.h" fails
+screens/target_select.cpp #include~"listing/panel.h" passes
 CASES
 
 exit "$failures"
