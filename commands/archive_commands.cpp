@@ -8,6 +8,7 @@
 #include "input/click_wait.h"
 #include "input/prompts.h"
 #include "machine/failure.h"
+#include "screens/target_select.h"
 
 namespace quorvex {
 
@@ -27,8 +28,7 @@ std::optional<int> subBarButton(const ClickEvent& click) {
 }
 
 ChooserResult chooseTarget(Shell& shell) {
-    if (!shell.targetSelect) throw Failure(FailureCode::IllegalFunctionCall);
-    return shell.targetSelect(shell);
+    return targetSelect(shell);
 }
 
 std::string withBackslash(const std::string& directory) {

@@ -1,6 +1,7 @@
 #pragma once
-// The twenty commands of the command bar: number, button, what is asked when nothing is
-// tagged, the LocationNumber of their region, and the handler that runs them.
+// The twenty commands of the command bar: number (as their buttons, screens/button_texts.h),
+// what is asked when nothing is tagged, the LocationNumber of their region, and the handler
+// that runs them.
 #include <array>
 
 #include "core/state.h"
@@ -16,12 +17,10 @@ enum class NothingSelected {
 };
 
 struct Command {
-    int number;          // CommandNumber, 1-20: k on the first bar row, 10 + k on the second
-    const char* button;  // the button's text on the bar, such as "[-COPY-]"
+    int number;  // CommandNumber, 1-20: k on the first bar row, 10 + k on the second
     NothingSelected nothingSelected;  // what it asks when nothing is tagged
     int location;                     // LocationNumber of a failure while it runs
     State (*handler)(Shell&);  // runs the command on the prepared screen; gives the next state
-    const char* help;          // what it does and what it asks, for the help screen
 };
 
 inline constexpr int CommandCount = 20;

@@ -10,6 +10,7 @@
 #include "machine/ascii.h"
 #include "machine/dos/pattern.h"
 #include "machine/pc/code_page_437.h"
+#include "screens/target_select.h"
 
 namespace quorvex {
 
@@ -205,8 +206,7 @@ State finishMove(Shell& shell) {
 
 State runCopyMove(Shell& shell) {
     ShellState& state = shell.state;
-    if (!shell.targetSelect) throw Failure(FailureCode::IllegalFunctionCall);
-    if (shell.targetSelect(shell) == ChooserResult::Cancelled) return State::Quit;
+    if (targetSelect(shell) == ChooserResult::Cancelled) return State::Quit;
     TextScreen& screen = shell.screen;
     // One COPY for each name, one press: "All" at a replace question answers for the rest.
     dos::Process::Series press(shell.machine);

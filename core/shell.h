@@ -30,8 +30,6 @@ struct Shell {
     ClickPace clickPace = ClickPace::Paused;
     // When the click wait last took a press: a button held since repeats half a second on.
     std::int64_t lastPressTakenMs = -(std::int64_t{1} << 40);
-    // TargetSelect lives with the flow, above the commands that use it: the flow puts it here.
-    ChooserResult (*targetSelect)(Shell& shell) = nullptr;
 
     LocationScope region(int location) { return LocationScope(locations, location); }
 };

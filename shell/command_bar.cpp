@@ -5,6 +5,7 @@
 #include "commands/command_table.h"
 #include "console/colours.h"
 #include "core/shell.h"
+#include "screens/button_texts.h"
 
 namespace quorvex {
 
@@ -16,7 +17,8 @@ constexpr int ButtonsPerRow = 10, ButtonWidth = 8;
 std::string barRow(int row) {
     std::string text;
     for (const Command& command : commandTable())
-        if ((command.number - 1) / ButtonsPerRow == row - 1) text += command.button;
+        if ((command.number - 1) / ButtonsPerRow == row - 1)
+            text += buttonText(command.number).button;
     return text;
 }
 }  // namespace

@@ -3,7 +3,7 @@
 #include "core/shell.h"
 #include "input/prompts.h"
 #include "listing/capture.h"
-#include "shell/drive_select.h"
+#include "screens/drive_select.h"
 #include "shell/error_trap.h"
 #include "shell/main_loop.h"
 

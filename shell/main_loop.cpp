@@ -7,10 +7,10 @@
 #include "input/click_wait.h"
 #include "listing/capture.h"
 #include "listing/panel.h"
-#include "shell/click_keys.h"
+#include "screens/click_keys.h"
+#include "screens/navigation.h"
 #include "shell/command_bar.h"
 #include "shell/dispatch.h"
-#include "shell/navigation.h"
 
 namespace quorvex {
 

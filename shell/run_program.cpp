@@ -5,7 +5,6 @@
 #include "core/shell.h"
 #include "machine/failure.h"
 #include "shell/flow.h"
-#include "shell/target_select.h"
 
 namespace quorvex {
 
@@ -37,7 +36,6 @@ State guarded(Shell& shell, StepFunction&& stepFunction) {
 }  // namespace
 
 void runProgram(Shell& shell) {
-    shell.targetSelect = targetSelect;
     State state = guarded(shell, [&] { return startUp(shell); });
     while (state != State::Ended) state = guarded(shell, [&] { return step(shell, state); });
 }

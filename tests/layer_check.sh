@@ -6,7 +6,7 @@
 # few headers of its root that everything shares; the rest of its root (the machine itself and
 # its front-end interface) stands on pc, dos and host, and nothing inside includes it.
 root=${1:-$(dirname "$0")/..}
-shellLayers="console core input listing commands shell"
+shellLayers="console core input listing screens commands shell"
 
 # The host's error names, as its C library defines them.
 errorNames=$(cat /usr/include/asm-generic/errno-base.h /usr/include/asm-generic/errno.h 2>/dev/null |
@@ -17,7 +17,7 @@ hostNames="n?curses|SDL|<cerrno>|errno\.h|\berrno\b"
 # The project's own folders: an include of one of them counts whether quoted or angled
 # (<machine/dos/dos.h> finds the same file as "machine/dos/dos.h"); other angled includes are
 # the system's (<sys/stat.h>).
-projectFolders="app bench commands console core frontends fuzz input listing machine shell tests"
+projectFolders="app bench commands console core frontends fuzz input listing machine screens shell tests"
 
 # includedPaths FILE: the project paths the file includes, one a line.
 includedPaths() {
@@ -86,13 +86,16 @@ checkMachine() {
     done
 }
 
-# The drive kinds of DOS, each in a folder of its own, never include one another.
+# The drive kinds of DOS, each in a folder of its own, never include one another, nor the
+# kernel's entry (machine/dos/dos.h): they stand on the drive contracts beside it.
 driveKinds="host fat system"
 checkDriveKinds() {
     for kind in $driveKinds; do
         [ -d "$root/machine/dos/$kind" ] || continue
         find "$root/machine/dos/$kind" -type f \( -name '*.h' -o -name '*.cpp' \) | sort |
             while read -r file; do
+                includedPaths "$file" | grep -qx 'machine/dos/dos\.h' &&
+                    echo "$file includes machine/dos/dos.h, the kernel's entry"
                 includedPaths "$file" | sed -n 's/^machine\/dos\/\([^/]*\)\/.*/\1/p' |
                     while read -r other; do
                         [ "$other" = "$kind" ] && continue

@@ -45,14 +45,19 @@ dos/dos.cpp interpreter/session.h fails angled
 dos/drive.h pc/video.h passes angled
 dos/fat/fat_table.cpp dos/host/host_drive.h fails
 dos/host/host_drive.cpp dos/fat/fat_volume.h fails angled
-dos/host/host_drive.cpp dos/host/host_file.h passes
+dos/host/host_drive.cpp dos/host/host_file_stream.h passes
 dos/fat/fat_table.cpp dos/file.h passes
+dos/host/host_drive.cpp dos/dos.h fails
+dos/fat/fat_volume.h dos/dos.h fails angled
+dos/system/system_drive.cpp dos/host/host_file_stream.h fails
+dos/system/system_drive.cpp dos/drive.h passes
+dos/dos.cpp dos/host/host_drive.h passes
 CASES
 
 # A shell folder's source may not name a folder above it, quoted or angled, and a system
 # header in a folder of its own is not the project's.
 while read -r file line expected; do
-    rm -rf "$work/machine" "$work/listing"
+    rm -rf "$work/machine" "$work/listing" "$work/screens"
     mkdir -p "$work/$(dirname "$file")"
     printf '%s\n' "$line" | tr '~' ' ' >"$work/$file"
     if output=$(sh "$check" "$work"); then result=passes; else result=fails; fi
@@ -65,6 +70,8 @@ listing/capture.cpp #include~"shell/run_program.h" fails
 listing/capture.cpp #include~<shell/run_program.h> fails
 listing/capture.cpp #include~<sys/stat.h> passes
 listing/capture.cpp #include~"core/shell.h" passes
+screens/help_screen.cpp #include~"commands/command_table.h" fails
+screens/target_select.cpp #include~"listing/panel.h" passes
 CASES
 
 exit "$failures"

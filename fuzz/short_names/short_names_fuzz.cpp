@@ -11,7 +11,7 @@
 
 #include "fuzz_checks.h"
 #include "machine/ascii.h"
-#include "machine/dos/directory_cache.h"
+#include "machine/dos/host/directory_cache.h"
 #include "machine/dos/short_names.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // they stand for.
 #include <cstdint>
 
-#include "machine/dos/dos.h"
+#include "machine/dos/directory_entries.h"
 
 namespace quorvex::dos {
 

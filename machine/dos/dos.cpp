@@ -4,13 +4,14 @@
 
 #include <algorithm>
 
-#include "machine/dos/directory_cache.h"
 #include "machine/dos/drive.h"
 #include "machine/dos/fat/image_drive.h"
+#include "machine/dos/host/host_drive.h"
+#include "machine/dos/host/host_files.h"
 #include "machine/dos/host_calls.h"
-#include "machine/dos/host_files.h"
 #include "machine/dos/open_file.h"
 #include "machine/dos/pattern.h"
+#include "machine/dos/system/system_drive.h"
 #include "machine/failure.h"
 
 namespace quorvex::dos {
@@ -67,12 +68,13 @@ std::string joinedFromRoot(const std::vector<std::string>& components) {
 
 std::unique_ptr<Drive> driveFor(const DriveMapping& mapping,
                                 const std::vector<std::string>& systemFiles, HostCalls& host,
-                                DirectoryCache& cache) {
+                                std::shared_ptr<DirectoryCache>& cache) {
     if (mapping.kind == DriveMapping::Kind::System)
         return std::make_unique<SystemDrive>(systemFiles);
     if (mapping.disk == DriveMapping::Disk::Image)
         return std::make_unique<fat::ImageDrive>(mapping.kind, mapping.hostPath, host,
                                                  mapping.partition);
+    if (!cache) cache = newDirectoryCache(host);
     return std::make_unique<HostDrive>(mapping.kind, mapping.hostPath, host, cache);
 }
 
@@ -110,10 +112,11 @@ Dos::Dos(const DriveConfig& config, std::vector<std::string> systemFiles)
     : Dos(config, std::move(systemFiles), realHostCalls()) {}
 
 Dos::Dos(const DriveConfig& config, std::vector<std::string> systemFiles, HostCalls& host)
-    : host_(host), cache_(std::make_unique<DirectoryCache>(host)) {
+    : host_(host) {
     drives_.resize(DriveCount);
+    std::shared_ptr<DirectoryCache> cache;  // made with the first host drive
     for (int index = 0; index < DriveCount; ++index)
-        if (config[index]) drives_[index] = driveFor(*config[index], systemFiles, host_, *cache_);
+        if (config[index]) drives_[index] = driveFor(*config[index], systemFiles, host_, cache);
     // The system drive is where the programs are, so it is current at start.
     for (int preferred : {DriveZ, DriveC}) {
         if (drives_[preferred]) {

@@ -24,187 +24,22 @@
 #include <string_view>
 #include <vector>
 
+#include "machine/dos/directory_entries.h"
 #include "machine/dos/drive_config.h"
 #include "machine/dos/file.h"
+#include "machine/dos/held_directories.h"
 #include "machine/dos/host_identity.h"
+#include "machine/dos/parsed_path.h"
 #include "machine/dos/pending_file.h"
+#include "machine/dos/service_options.h"
+#include "machine/dos/walk_event.h"
 #include "machine/failure.h"
 
 namespace quorvex::dos {
 
-// Read-only is the host's write permission; hidden is a name beginning with a dot. Hidden,
-// system and archive are also kept in the host file's extended attribute user.DOSATTRIB,
-// where the host file system has them, as other programs that share files with DOS do.
-struct Attributes {
-    bool readOnly = false;  // the host gives no write permission
-    bool hidden = false;    // the host name begins with a dot, or the kept attribute says so
-    bool system = false;    // kept, or a stand-in program of the system drive
-    bool directory = false;
-    bool archive = false;  // kept; without a kept attribute every ordinary file
-    bool operator==(const Attributes&) const = default;
-};
-
-struct DirectoryEntry {
-    std::string name;      // short name in capitals: "README.TXT", "DOCS"; "." and ".."
-    std::string longName;  // the host's own name
-    Attributes attributes;
-    std::uint64_t size = 0;
-    std::time_t modified = 0;
-    bool link = false;     // the host name is a symbolic link (to what the attributes describe)
-    bool special = false;  // a FIFO, device or socket: listed as an empty file, never opened
-    // The host's permission bits (read, write and execute for owner, group and others), where
-    // the drive keeps them and the listing looked at the entry's status.
-    std::optional<std::uint16_t> permissions;
-};
-
-// "." or "..": a directory's entries for itself and its parent.
-inline bool isDotName(std::string_view name) {
-    return name == "." || name == "..";
-}
-
-// The entries of a listing, one at a time as they are found; false stops the listing.
-using EntryVisit = std::function<bool(DirectoryEntry& entry)>;
-
-// A change of attributes: each one set, cleared or left as it is.
-struct AttributeChange {
-    std::optional<bool> readOnly;
-    std::optional<bool> hidden;
-    std::optional<bool> system;
-    std::optional<bool> archive;
-};
-
-// How much a listing finds out about each entry.
-enum class AttributeDetail {
-    // From the name and the type the host's directory gives it alone: no host call for an
-    // entry but a link or one of unknown type; no size, time or read-only.
-    Name,
-    Host,  // from the host's file status and name: one host call per entry
-    Kept,  // and the kept attributes: hidden, system and archive as set by ATTRIB
-};
-
-enum class Subdirectories {
-    Matching,  // only those whose name matches
-    Every,     // every one, whatever its name
-    // Every one, those the pattern leaves out only so far as a walk needs to enter them: their
-    // names, a link's mark, the directory attribute and hidden by name; no size or time.
-    EveryToEnter,
-};
-
-struct ListOptions {
-    // Only entries whose short name matches are looked at on the host ("*.DAT").
-    std::string pattern = "*.*";
-    AttributeDetail detail = AttributeDetail::Kept;
-    // Whether the directories the pattern leaves out are listed too (a walk of a tree).
-    Subdirectories subdirectories = Subdirectories::Matching;
-};
-
-// What a rename does when the new name already names another file.
-enum class ExistingName {
-    Refuse,   // fails with 58
-    Replace,  // the file there is replaced in one step (never a directory: 58)
-};
-
-enum class OpenMode {
-    Read,       // an existing file
-    Write,      // created, or emptied when it exists
-    Append,     // created, or written at its end
-    CreateNew,  // created; 58 when the name is in use
-    Update,     // an existing file, read and written in place
-};
-
-// One step of a directory walk.
-struct WalkEvent {
-    enum class Kind {
-        File,             // a file (or a FIFO or device, never opened)
-        EnterDirectory,   // a directory, before its entries
-        LeaveDirectory,   // the same directory, after its entries
-        LinkedDirectory,  // a symbolic link to a directory: never entered
-        Unreadable,       // a directory whose entries cannot be read (`failure` says why)
-    };
-    Kind kind = Kind::File;
-    std::string path;      // full DOS path in short names: "C:\DOCS\A.TXT"
-    std::string longPath;  // from the walk's top, in host names: "docs\a file.txt"
-    DirectoryEntry entry;
-    int depth = 0;                       // 0 for the entries of the top directory itself
-    std::optional<FailureCode> failure;  // Unreadable: why
-};
-enum class WalkStep {
-    Continue,
-    SkipDirectory,  // from EnterDirectory: its entries are not visited (no LeaveDirectory)
-    Stop,           // the walk ends at once
-};
-
-// Where a tree removal stopped: the entry that could not be removed, and why.
-struct RemovalStop {
-    std::string path;  // a DOS path, in the host's names below the tree's top
-    FailureCode failure{};
-};
-enum class TreeTop {
-    Removed,  // the directory goes with what it holds
-    Kept,     // the directory is emptied and stays (a drive's root)
-};
-
-struct DiskSpace {
-    std::uint64_t totalBytes = 0;
-    std::uint64_t freeBytes = 0;
-    std::uint32_t bytesPerCluster = 4096;
-};
-
-struct ParsedPath {
-    int drive = 0;                        // 0 = A:
-    std::vector<std::string> components;  // from the root, "." and ".." applied
-    std::string text() const;             // "C:\DOCS\A.TXT"
-};
-
-// A directory held open for a walk of the tree below it (Dos::openDirectory): listed as
-// Dos::listDirectory lists, and each directory of its listing is opened through it rather than
-// looked up again from the drive's root. Each one holds a host descriptor while it lives.
-class WalkedDirectory {
-  public:
-    virtual ~WalkedDirectory() = default;
-    // The host directory, through links; nothing where the drive cannot tell (the system drive).
-    virtual std::optional<HostIdentity> identity() = 0;
-    virtual std::vector<DirectoryEntry> list(const ListOptions& options) = 0;
-    // The directory `entry` of this one's listing, through a symbolic link only when the entry
-    // is one. Throws the failures of listing it (76 when it is no longer a directory there).
-    virtual std::unique_ptr<WalkedDirectory> open(const DirectoryEntry& entry) const = 0;
-};
-
-// A directory held open while many files are read from it or made in it (a copy of many files,
-// Dos::holdDirectory): found once, each file then reached through it rather than looked up
-// again from the drive's root. Names are of files directly in it, typed short or long. Each
-// one may hold a host descriptor while it lives.
-class HeldDirectory {
-  public:
-    virtual ~HeldDirectory() = default;
-    // As Dos::stat of the name in here, finding out as much as `detail` asks (a drive may
-    // find out more).
-    virtual std::optional<DirectoryEntry> stat(std::string_view name, AttributeDetail detail) = 0;
-    // The file `entry` of this directory's listing, opened to be read as the listing found it,
-    // not looked up again: 75 for a directory, FIFO or device (never opened), 53 once it is
-    // gone.
-    virtual File openListed(const DirectoryEntry& entry) = 0;
-    // As Dos::openPendingFile of the name in here. The pending file must not outlive this.
-    virtual std::unique_ptr<PendingFile> openPendingFile(std::string_view name,
-                                                         ExistingFile existing) = 0;
-    // The same, the name checked now and the file itself made by its first file(), which may
-    // run on another thread while this directory goes on with other work; commit comes back
-    // here. Unless a drive has a better way, the file is made at once.
-    virtual std::unique_ptr<PendingFile> preparePendingFile(std::string_view name,
-                                                            ExistingFile existing) {
-        return openPendingFile(name, existing);
-    }
-    // As Dos::makeDirectory of the name in here.
-    virtual void makeDirectory(std::string_view name) = 0;
-    // The directory of that name in here, held open in turn, found through this one (76 when
-    // it is not there or is no directory).
-    virtual std::unique_ptr<HeldDirectory> holdDirectory(std::string_view name) = 0;
-};
-
-class Drive;           // one drive of the table: host, removable or system (dos/drive.h)
-class DirectoryCache;  // host directories' names and short names (dos/directory_cache.h)
-class HostCalls;       // every call made to the host (dos/host_calls.h)
-class DiskSectors;     // a drive's disk by its bytes (dos/disk_sectors.h)
+class Drive;        // one drive of the table: host, removable or system (dos/drive.h)
+class HostCalls;    // every call made to the host (dos/host_calls.h)
+class DiskSectors;  // a drive's disk by its bytes (dos/disk_sectors.h)
 
 class Dos {
   public:
@@ -338,7 +173,6 @@ class Dos {
     Drive& drive(int index);
 
     HostCalls& host_;                             // every call made to the host
-    std::unique_ptr<DirectoryCache> cache_;       // names of the host directories seen
     std::vector<std::unique_ptr<Drive>> drives_;  // 26 slots, null where no drive
     int currentDrive_ = DriveZ;  // the system drive, where the programs are, at start
     struct OpenFile;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "machine/dos/host_location.h"
+#include "machine/dos/host/host_location.h"
 #include "machine/failure.h"
 
 namespace quorvex::dos {

@@ -15,6 +15,12 @@ std::string joinPath(std::string_view directory, std::string_view name) {
     return path;
 }
 
+std::string pathInDirectory(std::string_view directory, std::string_view name) {
+    std::string path(directory);
+    if (path.empty() || path.back() != '\\') path += '\\';
+    return path + std::string(name);
+}
+
 std::string directoryPart(std::string_view path) {
     std::size_t slash = path.find_last_of('\\');
     if (slash == std::string_view::npos)

@@ -7,6 +7,9 @@ namespace quorvex::interpreter {
 
 // "C:\" + "DOCS" -> "C:\DOCS"; "C:\DOCS" + "A" -> "C:\DOCS\A".
 std::string joinPath(std::string_view directory, std::string_view name);
+// A name inside a directory named from its root, so that an empty directory is the root and
+// a drive alone its root: "C:\A" + "B" -> "C:\A\B", "C:" + "B" -> "C:\B", "" + "B" -> "\B".
+std::string pathInDirectory(std::string_view directory, std::string_view name);
 // The directory part: "C:\DOCS\A.TXT" -> "C:\DOCS", "\A" -> "\", "C:A" -> "C:", "A" -> "".
 std::string directoryPart(std::string_view path);
 // The last part: "C:\DOCS\A.TXT" -> "A.TXT", "C:A" -> "A".

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "dos/dos_fixture.h"
-#include "machine/dos/kept_attributes.h"
+#include "machine/dos/host/kept_attributes.h"
 
 namespace quorvex::testing {
 namespace {

@@ -1,5 +1,5 @@
 // The directory cache: bounded memory, and short names that outlive what it lets go.
-#include "machine/dos/directory_cache.h"
+#include "machine/dos/host/directory_cache.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "machine/dos/host/host_directory.h"
 #include "machine/dos/host_calls.h"
-#include "machine/dos/host_directory.h"
 #include "support/fault_host_calls.h"
 #include "support/temp_tree.h"
 

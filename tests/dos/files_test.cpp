@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "dos/dos_fixture.h"
-#include "machine/dos/drive.h"
+#include "machine/dos/system/system_drive.h"
 #include "support/temp_tree.h"
 
 namespace quorvex::testing {

@@ -52,6 +52,11 @@ TEST(PathText, DotEntriesAndJoins) {
     EXPECT_EQ(joinPath("C:\\", "DOCS"), "C:\\DOCS");
     EXPECT_EQ(joinPath("C:\\DOCS", "A"), "C:\\DOCS\\A");
     EXPECT_EQ(joinPath("C:", "A"), "C:A");
+    EXPECT_EQ(joinPath("", "A"), "A");
+    EXPECT_EQ(pathInDirectory("C:\\DOCS", "A"), "C:\\DOCS\\A");
+    EXPECT_EQ(pathInDirectory("C:\\", "A"), "C:\\A");
+    EXPECT_EQ(pathInDirectory("C:", "A"), "C:\\A");
+    EXPECT_EQ(pathInDirectory("", "A"), "\\A");
     const std::pair<std::string, std::string> parts[] = {{"C:\\DOCS\\A.TXT", "C:\\DOCS"},
                                                          {"\\A", "\\"},
                                                          {"C:\\A", "C:\\"},

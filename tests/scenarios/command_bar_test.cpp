@@ -4,6 +4,7 @@
 
 #include "commands/command_table.h"
 #include "scenario.h"
+#include "screens/button_texts.h"
 #include "shell/command_bar.h"
 
 namespace quorvex {
@@ -32,12 +33,12 @@ std::string panelHeader() {
 TEST(CommandTable, HoldsTheTwentyButtonsInBarOrder) {
     std::string first, second;
     for (const Command& command : commandTable()) {
-        (command.number <= 10 ? first : second) += command.button;
+        (command.number <= 10 ? first : second) += buttonText(command.number).button;
         NothingSelected question = command.number <= 5    ? NothingSelected::AskForPattern
                                    : command.number <= 10 ? NothingSelected::ClickToGoOn
                                                           : NothingSelected::Proceed;
-        EXPECT_EQ(command.nothingSelected, question) << command.button;
-        EXPECT_NE(command.handler, nullptr) << command.button;
+        EXPECT_EQ(command.nothingSelected, question) << buttonText(command.number).button;
+        EXPECT_NE(command.handler, nullptr) << buttonText(command.number).button;
         EXPECT_EQ(&commandFor(command.number), &command);
     }
     EXPECT_EQ(first, CommandBarRow1);
@@ -63,10 +64,12 @@ TEST(CommandBar, EveryButtonEntersItsCommandOnThePreparedScreen) {
         scenario.clickDrive('C');
         scenario.clickCell(3, 2);  // B.TXT
         scenario.clickCommand(command.number, ActionRow);
-        ASSERT_EQ(scenario.run(), Scenario::Outcome::WaitingForInput) << command.button;
+        ASSERT_EQ(scenario.run(), Scenario::Outcome::WaitingForInput)
+            << buttonText(command.number).button;
         const ShellState& state = scenario.state();
         EXPECT_EQ(state.commandNumber, command.number);
-        std::string message = std::string(command.button) + "\n" + scenario.dump();
+        std::string message =
+            std::string(buttonText(command.number).button) + "\n" + scenario.dump();
         switch (command.number) {
             case 13:  // TAGALL: the panel again, every file tagged
                 EXPECT_EQ(scenario.row(1), panelHeader()) << message;
@@ -111,7 +114,8 @@ TEST(CommandBar, EveryButtonEntersItsCommandOnThePreparedScreen) {
                 EXPECT_EQ(scenario.row(2), std::string(19, ' ') + "C:\\") << message;
                 EXPECT_EQ(scenario.colour(2, 20), 14);
                 EXPECT_EQ(scenario.row(3), "");
-                EXPECT_EQ(scenario.row(4), std::string(command.button) + " is not available yet.")
+                EXPECT_EQ(scenario.row(4),
+                          std::string(buttonText(command.number).button) + " is not available yet.")
                     << message;
                 EXPECT_EQ(scenario.colour(4, 1), 15);
                 EXPECT_EQ(scenario.row(6), std::string(25, ' ') + "LEFT CLICK TO CONTINUE")

@@ -4,7 +4,7 @@
 
 #include "machine/dos/drive_config.h"
 #include "scenario.h"
-#include "shell/drive_select.h"
+#include "screens/drive_select.h"
 
 namespace quorvex {
 namespace {

@@ -5,8 +5,8 @@
 
 #include "machine/failure.h"
 #include "scenario.h"
+#include "screens/target_select.h"
 #include "shell/error_trap.h"
-#include "shell/target_select.h"
 #include "support/failure_of.h"
 
 namespace quorvex {

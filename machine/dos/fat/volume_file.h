@@ -3,9 +3,9 @@
 // from its entry, kept by the drive it lies on.
 #include <memory>
 
-#include "machine/dos/dos.h"
 #include "machine/dos/fat/open_entry.h"
 #include "machine/dos/file.h"
+#include "machine/dos/service_options.h"
 
 namespace quorvex::dos::fat {
 

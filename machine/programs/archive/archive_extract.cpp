@@ -11,6 +11,7 @@
 
 #include "machine/dos/process.h"
 #include "machine/failure.h"
+#include "machine/interpreter/path_text.h"
 #include "machine/programs/archive/archive_names.h"
 #include "machine/programs/archive/entry_check.h"
 #include "machine/programs/archive/entry_path.h"
@@ -132,7 +133,7 @@ class Extraction {
         std::string directory = target_;
         if (options_.directories == Directories::Flatten) return directory;
         for (const std::string& part : path.directories) {
-            std::string next = joinPath(directory, part);
+            std::string next = interpreter::pathInDirectory(directory, part);
             if (!directories_.known(next)) {
                 DiskDirectory& parent = directories_.held(directory);
                 std::optional<dos::DirectoryEntry> entry = parent.stat(part);
@@ -188,7 +189,7 @@ class Extraction {
 
     bool writeFile(zip_uint64_t index, const zip_stat_t& stat, const std::string& directory,
                    const std::string& fileName) {
-        std::string finalPath = joinPath(directory, fileName);
+        std::string finalPath = interpreter::pathInDirectory(directory, fileName);
         DiskDirectory& into = directories_.held(directory);
         std::optional<dos::DirectoryEntry> existing = into.stat(fileName);
         if (existing) {

@@ -4,12 +4,6 @@
 
 namespace quorvex::archive {
 
-std::string joinPath(std::string_view directory, std::string_view name) {
-    std::string path(directory);
-    if (path.empty() || path.back() != '\\') path += '\\';
-    return path + std::string(name);
-}
-
 std::size_t DiskFile::readAt(std::uint64_t offset, char* buffer, std::size_t count) {
     file_.seek(static_cast<std::int64_t>(offset));
     return file_.read(buffer, count);

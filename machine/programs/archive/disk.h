@@ -126,7 +126,4 @@ class Disk {
     std::mutex lock_;
 };
 
-// A DOS path and a name in it: "C:\A" + "B.TXT" is "C:\A\B.TXT", "C:\" + "B" is "C:\B".
-std::string joinPath(std::string_view directory, std::string_view name);
-
 }  // namespace quorvex::archive

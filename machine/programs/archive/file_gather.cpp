@@ -5,6 +5,7 @@
 
 #include "machine/dos/pattern.h"
 #include "machine/failure.h"
+#include "machine/interpreter/path_text.h"
 
 namespace quorvex::archive {
 
@@ -30,7 +31,7 @@ struct Walker {
 
     void addFile(const std::string& directory, const std::filesystem::path& hostDirectory,
                  const std::string& name, const dos::DirectoryEntry& entry) {
-        std::string path = joinPath(directory, entry.name);
+        std::string path = interpreter::pathInDirectory(directory, entry.name);
         // Only a file of the excluded one's size can be it.
         if (entry.size == exclude.size) {
             std::optional<dos::HostIdentity> identity = disk.identity(path);
@@ -99,7 +100,8 @@ struct Walker {
                 if (!entry.attributes.directory || entry.link || !wanted(entry)) continue;
                 std::string below = prefix + entry.longName + "/";
                 try {
-                    found |= walk(joinPath(directory, entry.name), below, pattern);
+                    found |=
+                        walk(interpreter::pathInDirectory(directory, entry.name), below, pattern);
                 } catch (const Failure& failure) {
                     // A directory below that cannot be read is left out, as its files are.
                     if (failure.code() != FailureCode::PathFileAccessError) throw;
@@ -173,11 +175,12 @@ Gathered gatherFiles(Disk& disk, const std::vector<std::string>& names,
         try {
             if (last.empty()) last = "*.*";
             std::optional<dos::DirectoryEntry> entry;
-            if (!dos::hasWildcards(last)) entry = disk.stat(joinPath(directory, last));
+            if (!dos::hasWildcards(last))
+                entry = disk.stat(interpreter::pathInDirectory(directory, last));
             if (entry && entry->attributes.directory) {
                 if (options.recurse == Recurse::Yes) {
-                    found = walker.walk(joinPath(directory, last), prefix + entry->longName + "/",
-                                        "*.*");
+                    found = walker.walk(interpreter::pathInDirectory(directory, last),
+                                        prefix + entry->longName + "/", "*.*");
                 } else {
                     result.skipped.push_back(name + " is a directory (-r packs directories)");
                     continue;

@@ -6,6 +6,7 @@
 #include "machine/dos/umask_scope.h"
 #include "machine/failure.h"
 #include "machine/interpreter/command_line.h"
+#include "machine/interpreter/path_text.h"
 #include "machine/programs/archive/archive_names.h"
 #include "machine/programs/archive/archive_programs.h"
 #include "machine/programs/archive/unzip_actions.h"
@@ -86,7 +87,7 @@ std::vector<std::string> matchingArchives(Disk& disk, const std::string& typed) 
     }
     for (const dos::DirectoryEntry& entry : disk.list(directory))
         if (!entry.attributes.directory && dos::matchesPattern(last, entry.name))
-            archives.push_back(joinPath(directory, entry.name));
+            archives.push_back(interpreter::pathInDirectory(directory, entry.name));
     return archives;
 }
 

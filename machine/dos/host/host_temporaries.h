@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <string>
 
-#include "machine/dos/directory_cache.h"
+#include "machine/dos/host/directory_cache.h"
+#include "machine/dos/host/host_location.h"
 #include "machine/dos/host_calls.h"
-#include "machine/dos/host_location.h"
 
 namespace quorvex::dos {
 

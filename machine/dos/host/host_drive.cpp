@@ -1,4 +1,6 @@
 // The file services of a drive behind a host directory.
+#include "machine/dos/host/host_drive.h"
+
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -7,17 +9,16 @@
 #include <cerrno>
 #include <limits>
 
-#include "machine/dos/directory_cache.h"
-#include "machine/dos/drive.h"
-#include "machine/dos/drive_bounds.h"
+#include "machine/dos/host/directory_cache.h"
+#include "machine/dos/host/drive_bounds.h"
+#include "machine/dos/host/host_directory.h"
+#include "machine/dos/host/host_file_stream.h"
+#include "machine/dos/host/host_files.h"
+#include "machine/dos/host/host_location.h"
+#include "machine/dos/host/host_temporaries.h"
+#include "machine/dos/host/kept_attributes.h"
 #include "machine/dos/host_calls.h"
-#include "machine/dos/host_directory.h"
 #include "machine/dos/host_errors.h"
-#include "machine/dos/host_file.h"
-#include "machine/dos/host_files.h"
-#include "machine/dos/host_location.h"
-#include "machine/dos/host_temporaries.h"
-#include "machine/dos/kept_attributes.h"
 #include "machine/dos/new_name.h"
 #include "machine/dos/pattern.h"
 #include "machine/failure.h"
@@ -76,12 +77,13 @@ File openRegularFile(HostCalls& host, int directory, const char* name, int flags
 }
 
 HostDrive::HostDrive(DriveMapping::Kind kind, std::filesystem::path hostPath, HostCalls& host,
-                     DirectoryCache& cache)
+                     std::shared_ptr<DirectoryCache> cache)
     : kind_(kind),
       hostPath_(std::move(hostPath)),
       serial_(serialOfHostPath(hostPath_)),
       host_(host),
-      cache_(cache) {}
+      sharedCache_(std::move(cache)),
+      cache_(*sharedCache_) {}
 
 bool HostDrive::ready() const {
     if (hostPath_.empty()) return false;
@@ -379,6 +381,20 @@ void HostDrive::setModified(const Components& path, std::timespec time) {
     OwnedDescriptor entry = openEntryToChange(path, *location);
     const std::timespec times[2] = {{0, UTIME_OMIT}, time};
     if (host_.setTimes(entry.path(), times) != 0) throwHostFailure(errno, Service::Attributes);
+}
+
+std::shared_ptr<DirectoryCache> newDirectoryCache(HostCalls& host) {
+    return std::make_shared<DirectoryCache>(host);
+}
+
+std::uint32_t serialOfHostPath(const std::filesystem::path& hostPath) {
+    // FNV-1a: stable across runs and builds, unlike std::hash.
+    std::uint32_t hash = 2166136261u;
+    for (unsigned char byte : hostPath.string()) {
+        hash ^= byte;
+        hash *= 16777619u;
+    }
+    return hash == 0 ? 1 : hash;
 }
 
 }  // namespace quorvex::dos

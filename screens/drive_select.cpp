@@ -1,4 +1,4 @@
-#include "shell/drive_select.h"
+#include "screens/drive_select.h"
 
 #include <cmath>
 #include <string>
@@ -6,7 +6,7 @@
 #include "console/colours.h"
 #include "core/shell.h"
 #include "input/click_wait.h"
-#include "shell/click_keys.h"
+#include "screens/click_keys.h"
 
 namespace quorvex {
 

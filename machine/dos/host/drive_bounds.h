@@ -5,9 +5,9 @@
 // resolved root. Paths that went through no link are inside by their making and cost nothing.
 #include <filesystem>
 
+#include "machine/dos/host/host_directory.h"
+#include "machine/dos/host/host_location.h"
 #include "machine/dos/host_calls.h"
-#include "machine/dos/host_directory.h"
-#include "machine/dos/host_location.h"
 
 namespace quorvex::dos {
 

@@ -1,4 +1,4 @@
-#include "machine/dos/host_status_ahead.h"
+#include "machine/dos/host/host_status_ahead.h"
 
 #include <algorithm>
 #include <cerrno>

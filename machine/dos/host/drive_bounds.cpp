@@ -1,4 +1,4 @@
-#include "machine/dos/drive_bounds.h"
+#include "machine/dos/host/drive_bounds.h"
 
 #include <fcntl.h>
 

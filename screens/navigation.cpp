@@ -1,4 +1,4 @@
-#include "shell/navigation.h"
+#include "screens/navigation.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "machine/dos/host_temporaries.h"
+#include "machine/dos/host/host_temporaries.h"
 
 #include <unistd.h>
 
@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "machine/dos/drive_bounds.h"
-#include "machine/dos/host_directory.h"
+#include "machine/dos/host/drive_bounds.h"
+#include "machine/dos/host/host_directory.h"
 #include "machine/failure.h"
 
 namespace quorvex::dos {

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "machine/dos/directory_cache.h"
-#include "machine/dos/drive.h"
+#include "machine/dos/host/directory_cache.h"
+#include "machine/dos/host/host_directory.h"
+#include "machine/dos/host/host_drive.h"
+#include "machine/dos/host/host_location.h"
 #include "machine/dos/host_calls.h"
-#include "machine/dos/host_directory.h"
 #include "machine/dos/host_errors.h"
-#include "machine/dos/host_location.h"
 #include "machine/failure.h"
 
 namespace quorvex::dos {

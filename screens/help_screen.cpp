@@ -1,11 +1,11 @@
-#include "shell/help_screen.h"
+#include "screens/help_screen.h"
 
 #include <string>
 
-#include "commands/command_table.h"
 #include "console/colours.h"
 #include "core/shell.h"
 #include "input/click_wait.h"
+#include "screens/button_texts.h"
 
 namespace quorvex {
 
@@ -38,9 +38,9 @@ void drawHelp(Shell& shell) {
     screen.clearScreen();
     printAt(screen, 1, 30, TitleColour, "Quorvex. THE BUTTONS AND KEYS");
     int row = FirstButtonRow;
-    for (const Command& command : commandTable()) {
-        printAt(screen, row, 1, ButtonColour, command.button);
-        printAt(screen, row, TextColumn, TextColour, command.help);
+    for (const ButtonText& text : buttonTexts()) {
+        printAt(screen, row, 1, ButtonColour, text.button);
+        printAt(screen, row, TextColumn, TextColour, text.help);
         ++row;
     }
     ++row;

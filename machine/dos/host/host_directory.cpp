@@ -1,4 +1,4 @@
-#include "machine/dos/host_directory.h"
+#include "machine/dos/host/host_directory.h"
 
 #include <dirent.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "machine/dos/kept_attributes.h"
+#include "machine/dos/host/kept_attributes.h"
 
 #include <cerrno>
 #include <charconv>

@@ -7,11 +7,11 @@
 #include <cerrno>
 #include <memory>
 
-#include "machine/dos/directory_cache.h"
-#include "machine/dos/drive.h"
-#include "machine/dos/host_directory.h"
+#include "machine/dos/host/directory_cache.h"
+#include "machine/dos/host/host_directory.h"
+#include "machine/dos/host/host_drive.h"
+#include "machine/dos/host/host_location.h"
 #include "machine/dos/host_errors.h"
-#include "machine/dos/host_location.h"
 
 namespace quorvex::dos {
 

@@ -10,13 +10,13 @@
 #include <string>
 #include <string_view>
 
-#include "machine/dos/directory_cache.h"
-#include "machine/dos/dos.h"
 #include "machine/dos/file.h"
+#include "machine/dos/host/directory_cache.h"
+#include "machine/dos/host/host_directory.h"
+#include "machine/dos/host/host_location.h"
 #include "machine/dos/host_calls.h"
-#include "machine/dos/host_directory.h"
-#include "machine/dos/host_location.h"
 #include "machine/dos/pending_file.h"
+#include "machine/dos/service_options.h"
 
 namespace quorvex::dos {
 

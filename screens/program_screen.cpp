@@ -1,4 +1,4 @@
-#include "shell/program_screen.h"
+#include "screens/program_screen.h"
 
 #include <optional>
 #include <string_view>

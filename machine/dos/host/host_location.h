@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "machine/dos/directory_cache.h"
-#include "machine/dos/dos.h"
+#include "machine/dos/directory_entries.h"
+#include "machine/dos/host/directory_cache.h"
 #include "machine/dos/umask_scope.h"
 
 namespace quorvex::dos {

@@ -1,4 +1,4 @@
-#include "machine/dos/directory_cache.h"
+#include "machine/dos/host/directory_cache.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -11,8 +11,8 @@
 #include <utility>
 
 #include "machine/ascii.h"
+#include "machine/dos/host/host_directory.h"
 #include "machine/dos/host_calls.h"
-#include "machine/dos/host_directory.h"
 #include "machine/dos/host_errors.h"
 #include "machine/dos/host_identity.h"
 

@@ -1,4 +1,4 @@
-#include "machine/dos/host_location.h"
+#include "machine/dos/host/host_location.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -7,11 +7,11 @@
 #include <cerrno>
 #include <deque>
 
+#include "machine/dos/host/host_directory.h"
+#include "machine/dos/host/host_status_ahead.h"
+#include "machine/dos/host/kept_attributes.h"
 #include "machine/dos/host_calls.h"
-#include "machine/dos/host_directory.h"
 #include "machine/dos/host_errors.h"
-#include "machine/dos/host_status_ahead.h"
-#include "machine/dos/kept_attributes.h"
 #include "machine/dos/new_name.h"
 #include "machine/dos/pattern.h"
 #include "machine/failure.h"

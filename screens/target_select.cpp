@@ -1,4 +1,4 @@
-#include "shell/target_select.h"
+#include "screens/target_select.h"
 
 #include <string>
 
@@ -7,9 +7,9 @@
 #include "input/click_wait.h"
 #include "listing/capture.h"
 #include "listing/panel.h"
-#include "shell/click_keys.h"
-#include "shell/drive_select.h"
-#include "shell/navigation.h"
+#include "screens/click_keys.h"
+#include "screens/drive_select.h"
+#include "screens/navigation.h"
 
 namespace quorvex {
 

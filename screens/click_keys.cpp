@@ -1,4 +1,4 @@
-#include "shell/click_keys.h"
+#include "screens/click_keys.h"
 
 #include <algorithm>
 #include <string>
@@ -9,8 +9,8 @@
 #include "listing/pointer_line.h"
 #include "machine/ascii.h"
 #include "machine/pc/keyboard.h"
-#include "shell/help_screen.h"
-#include "shell/program_screen.h"
+#include "screens/help_screen.h"
+#include "screens/program_screen.h"
 
 namespace quorvex {
 

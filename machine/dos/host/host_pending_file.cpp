@@ -15,16 +15,16 @@
 #include <string_view>
 #include <vector>
 
-#include "machine/dos/directory_cache.h"
-#include "machine/dos/drive.h"
-#include "machine/dos/drive_bounds.h"
+#include "machine/dos/host/directory_cache.h"
+#include "machine/dos/host/drive_bounds.h"
+#include "machine/dos/host/host_drive.h"
+#include "machine/dos/host/host_file_stream.h"
+#include "machine/dos/host/host_files.h"
+#include "machine/dos/host/host_location.h"
+#include "machine/dos/host/host_temporaries.h"
+#include "machine/dos/host/kept_attributes.h"
 #include "machine/dos/host_calls.h"
 #include "machine/dos/host_errors.h"
-#include "machine/dos/host_file.h"
-#include "machine/dos/host_files.h"
-#include "machine/dos/host_location.h"
-#include "machine/dos/host_temporaries.h"
-#include "machine/dos/kept_attributes.h"
 #include "machine/dos/new_name.h"
 #include "machine/failure.h"
 

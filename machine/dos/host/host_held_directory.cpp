@@ -6,14 +6,14 @@
 #include <cerrno>
 #include <memory>
 
-#include "machine/dos/directory_cache.h"
-#include "machine/dos/drive.h"
-#include "machine/dos/drive_bounds.h"
-#include "machine/dos/host_directory.h"
+#include "machine/dos/host/directory_cache.h"
+#include "machine/dos/host/drive_bounds.h"
+#include "machine/dos/host/host_directory.h"
+#include "machine/dos/host/host_drive.h"
+#include "machine/dos/host/host_files.h"
+#include "machine/dos/host/host_location.h"
+#include "machine/dos/host/host_temporaries.h"
 #include "machine/dos/host_errors.h"
-#include "machine/dos/host_files.h"
-#include "machine/dos/host_location.h"
-#include "machine/dos/host_temporaries.h"
 #include "machine/dos/new_name.h"
 #include "machine/dos/pattern.h"
 #include "machine/failure.h"
