@@ -16,6 +16,8 @@ constexpr std::uint8_t StoppedCode = 255;
 // A program in HLT sleeps this long at most (a tick of the timer) before it goes on.
 constexpr std::int64_t HaltSleepMs = 55;
 constexpr int OpcodeBytesShown = 4;
+// How far a program held to its speed may fall behind before its pace starts anew.
+constexpr std::int64_t PaceSlackMs = 50;
 
 bool isKernelVector(std::uint8_t vector) {
     switch (vector) {
@@ -72,6 +74,8 @@ int DosRunner::run(std::string_view path, std::string_view tail) {
     pc::Registers registers;
     kernel_.load(path, tail, registers);
     cpu_.setRegisters(registers);
+    paceStartMs_ = process_.clock().milliseconds();
+    paceInstructions_ = cpu_.instructions();
     KeptAttributes kept(process_.teletype());
     try {
         cpu_.run();
@@ -161,7 +165,23 @@ void DosRunner::driveSpeaker() {
         process_.sound(tone->hertz, tone->durationMs);
 }
 
+void DosRunner::pace() {
+    std::optional<std::int64_t> most = process_.instructionsPerMs();
+    if (!most) return;
+    std::int64_t now = process_.clock().milliseconds();
+    auto ran = static_cast<std::int64_t>(cpu_.instructions() - paceInstructions_);
+    std::int64_t due = paceStartMs_ + ran / *most;
+    if (due > now) {
+        process_.waitForInput(due);
+    } else if (now - due > PaceSlackMs) {
+        // Behind (a wait, a slow host): what was lost is not made up in a burst.
+        paceStartMs_ = now;
+        paceInstructions_ = cpu_.instructions();
+    }
+}
+
 void DosRunner::poll() {
+    pace();
     process_.keepAlive();
     feedKeyboard();
     driveSpeaker();

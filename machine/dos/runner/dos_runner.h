@@ -69,6 +69,8 @@ class DosRunner final : public kernel::ProgramRunner,
     void feedKeyboard();
     // What the program gives the speaker goes to the front end as tones.
     void driveSpeaker();
+    // Holds the program to the process's speed: sleeps while it is ahead of it.
+    void pace();
 
     Process& process_;
     pc::AddressSpace memory_;
@@ -78,6 +80,8 @@ class DosRunner final : public kernel::ProgramRunner,
     pc::Bios bios_;
     kernel::Kernel kernel_;
     pc::SpeakerOutput speaker_;
+    std::int64_t paceStartMs_ = 0;
+    std::uint64_t paceInstructions_ = 0;
     std::optional<std::uint64_t> mostInstructions_;
     std::uint8_t exitCode_ = 0;
     kernel::Termination termination_ = kernel::Termination::Normal;
