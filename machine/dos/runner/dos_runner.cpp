@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 #include <string>
+#include <utility>
 
 #include "machine/pc/cpu/interrupt_stubs.h"
 
@@ -63,6 +65,7 @@ DosRunner::DosRunner(Process& process)
       bios_(bus_, *this),
       kernel_(*this) {
     bus_.attachChipset(&chipset_);
+    bus_.onIdleWait(&DosRunner::idleWait, this);
 }
 
 DosRunner::~DosRunner() = default;
@@ -79,6 +82,7 @@ int DosRunner::run(std::string_view path, std::string_view tail) {
     KeptAttributes kept(process_.teletype());
     try {
         cpu_.run();
+        if (deferred_) std::rethrow_exception(std::exchange(deferred_, nullptr));
     } catch (const Interrupted&) {
         // Ctrl+C or Ctrl+Break that no service of the program took: it ends, as DOS ends it.
         process_.teletype().write("^C\r\n");
@@ -177,6 +181,19 @@ void DosRunner::pace() {
         // Behind (a wait, a slow host): what was lost is not made up in a burst.
         paceStartMs_ = now;
         paceInstructions_ = cpu_.instructions();
+    }
+}
+
+void DosRunner::idleWait(void* context, std::int64_t microseconds) {
+    auto& runner = *static_cast<DosRunner*>(context);
+    if (runner.deferred_) return;
+    try {
+        std::int64_t now = runner.process_.clock().milliseconds();
+        runner.process_.waitForInput(now + (microseconds + 999) / 1000);
+        runner.process_.keepAlive();
+    } catch (...) {
+        runner.deferred_ = std::current_exception();
+        runner.cpu_.stop();
     }
 }
 

@@ -6,6 +6,7 @@
 // runs the program's code. A fault of the program or of the CPU ends the program with one
 // line and never what started it.
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -71,6 +72,9 @@ class DosRunner final : public kernel::ProgramRunner,
     void driveSpeaker();
     // Holds the program to the process's speed: sleeps while it is ahead of it.
     void pace();
+    // A program that only waits at a port sleeps here, from inside the CPU's memory access:
+    // what the wait throws (a close, Ctrl+C) stops the CPU and is thrown once it has.
+    static void idleWait(void* runner, std::int64_t microseconds);
 
     Process& process_;
     pc::AddressSpace memory_;
@@ -82,6 +86,7 @@ class DosRunner final : public kernel::ProgramRunner,
     pc::SpeakerOutput speaker_;
     std::int64_t paceStartMs_ = 0;
     std::uint64_t paceInstructions_ = 0;
+    std::exception_ptr deferred_;
     std::optional<std::uint64_t> mostInstructions_;
     std::uint8_t exitCode_ = 0;
     kernel::Termination termination_ = kernel::Termination::Normal;

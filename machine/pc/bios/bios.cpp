@@ -148,8 +148,7 @@ void Bios::ticksRead() {
     } else if (ticksSeen_ >= WaitingTicks) {
         // Past the ticks a delay loop counts itself against: a program that only waits.
         double next = (ticks + 1) * 86400.0 / bda::TicksPerDay;
-        auto waitMs = static_cast<std::int64_t>((next - seconds) * 1000.0) + 1;
-        host_.waitForInput(host_.clock().milliseconds() + waitMs);
+        bus_.idleWait(static_cast<std::int64_t>((next - seconds) * 1e6) + 1000);
         ticks = bda::ticksAt(host_.clock().secondsSinceMidnight());
     }
     refresh();
