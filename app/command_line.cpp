@@ -1,5 +1,7 @@
 #include "app/command_line.h"
 
+#include <charconv>
+
 #include <system_error>
 
 namespace quorvex::app {
@@ -22,7 +24,19 @@ void takeDirectory(CommandLine& line, std::string_view argument) {
         throw CommandLineError("cannot use " + std::string(argument) + ": " + error.message());
 }
 
+// "max" or 0: no limit; else a whole number of millions of instructions a second.
+int speedOf(std::string_view text, std::string_view from) {
+    if (text == "max") return 0;
+    int mips = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), mips);
+    if (error != std::errc() || end != text.data() + text.size() || mips < 0 || mips > 100000)
+        throw CommandLineError(std::string(from) + " takes millions of instructions a second " +
+                               "or max, not '" + std::string(text) + "'");
+    return mips;
+}
+
 void takeOption(CommandLine& line, std::string_view option) {
+    constexpr std::string_view Speed = "--speed=";
     if (option == "--help" || option == "-h") {
         line.action = Action::ShowHelp;
     } else if (option == "--version") {
@@ -35,6 +49,8 @@ void takeOption(CommandLine& line, std::string_view option) {
         line.sound = Sound::Off;
     } else if (option == "--instant-clicks") {
         line.clicks = Clicks::Instant;
+    } else if (option.starts_with(Speed)) {
+        line.speedMips = speedOf(option.substr(Speed.size()), "--speed");
     } else {
         throw CommandLineError("unknown option '" + std::string(option) +
                                "' (quorvex --help lists them)");
@@ -44,8 +60,10 @@ void takeOption(CommandLine& line, std::string_view option) {
 }  // namespace
 
 CommandLine parseCommandLine(const std::vector<std::string_view>& arguments,
-                             const char* instantClicksVariable) {
+                             const char* instantClicksVariable, const char* speedVariable) {
     CommandLine line;
+    if (speedVariable != nullptr && *speedVariable != '\0')
+        line.speedMips = speedOf(speedVariable, "QUORVEX_SPEED");
     std::string_view instant = instantClicksVariable ? instantClicksVariable : "";
     if (!instant.empty() && instant != "0") line.clicks = Clicks::Instant;
     bool optionsEnded = false;
@@ -73,6 +91,9 @@ Options:
   --instant-clicks
                a click acts at once, not half a second after the press
                (also QUORVEX_INSTANT_CLICKS=1)
+  --speed=MIPS the most millions of instructions a second a DOS program
+               runs at (default 30; max: as fast as it can; also
+               QUORVEX_SPEED=MIPS)
   --help       show this help and leave
   --version    show the version and leave
 

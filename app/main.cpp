@@ -50,6 +50,7 @@ int run(const quorvex::app::CommandLine& line, const quorvex::dos::DriveConfig& 
     try {
         std::unique_ptr<quorvex::Frontend> frontend = makeFrontend(line);
         quorvex::Machine machine(*frontend, drives, quorvex::standInPrograms());
+        if (line.speedMips > 0) machine.setInstructionsPerMs(std::int64_t{line.speedMips} * 1000);
         // What a killed run left in the start directory goes before anything is shown.
         if (drives[quorvex::dos::DriveC]) machine.dos().sweepLeftTemporaries("C:\\");
         quorvex::runProgram(machine, line.clicks == quorvex::app::Clicks::Instant
@@ -77,7 +78,8 @@ int main(int argc, char** argv) {
     quorvex::dos::DriveConfig drives;
     try {
         line = quorvex::app::parseCommandLine(std::vector<std::string_view>(argv + 1, argv + argc),
-                                              std::getenv("QUORVEX_INSTANT_CLICKS"));
+                                              std::getenv("QUORVEX_INSTANT_CLICKS"),
+                                              std::getenv("QUORVEX_SPEED"));
         if (line.action == quorvex::app::Action::ShowHelp) {
             std::cout << quorvex::app::usageText();
             return ExitSuccess;

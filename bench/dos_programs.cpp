@@ -1,8 +1,9 @@
 // DOS programs on the CPU: emulated MIPS on a real-mode register loop (median of 5 runs), the
 // cost of one INT 21h call (a loop of them less the same loop without), and the CPU a program
-// costs while it waits for a key: in INT 16h 00h, polling INT 16h 01h, and in HLT (the goal
-// for the waits: under 5% of one core); and a program writing 1 MiB with INT 21h 40h against
-// dd writing the same file.
+// costs while it waits for a key: in INT 16h 00h, polling INT 16h 01h, and in HLT, or polls the
+// retrace or the tick count (the goal for the waits: under 5% of one core); the frames a second
+// of a mode 13h fill that waits for each retrace; and a program writing 1 MiB with INT 21h 40h
+// against dd writing the same file.
 #include <sys/resource.h>
 
 #include <chrono>
@@ -34,6 +35,18 @@ constexpr double Calls = 4 * 65536.0;
 const std::string WaitKey("\xb4\x00\xcd\x16\xcd\x20", 6);
 const std::string PollKey("\xb4\x01\xcd\x16\x74\xfa\xcd\x20", 8);
 const std::string Halt("\xfb\xf4\xeb\xfd", 4);
+// Waiting for the retrace at 3DAh for ever; polling the tick count at 0040:006C for ever.
+const std::string RetracePoll("\xba\xda\x03\xec\xa8\x08\x74\xfb\xec\xa8\x08\x75\xfb\xeb\xf4", 15);
+const std::string TickPoll(
+    "\x31\xc0\x8e\xc0\x26\x8b\x1e\x6c\x04\x26\x3b\x1e\x6c\x04\x74\xf9\xeb\xf2", 18);
+// Mode 13h: 140 frames, each after the start of a retrace, every pixel written with REP
+// STOSW in the frame's colour; then text mode again.
+const std::string RetraceFill(
+    "\xb8\x13\x00\xcd\x10\xb8\x00\xa0\x8e\xc0\xba\xda\x03\x31\xdb\xec\xa8\x08\x75\xfb"
+    "\xec\xa8\x08\x74\xfb\x31\xff\x89\xd8\x88\xc4\xb9\x00\x7d\xf3\xab\x43\x81\xfb\x8c"
+    "\x00\x72\xe4\xb8\x03\x00\xcd\x10\xcd\x20",
+    50);
+constexpr double RetraceFrames = 140;
 constexpr auto IdleSpan = std::chrono::seconds(3);
 // Creates OUT.BIN (3Ch), writes 32 x 32 KiB to it (40h), closes it (3Eh): exit code 0.
 const unsigned char WriteMiB[] = {0xb4, 0x3c, 0x31, 0xc9, 0xba, 0x2d, 0x01, 0xcd, 0x21, 0x72, 0x1d,
@@ -186,6 +199,13 @@ int main() {
     idleRow("in INT 16h 00h", WaitKey);
     idleRow("polling INT 16h 01h", PollKey);
     idleRow("in HLT", Halt);
+    idleRow("polling the retrace at 3DAh", RetracePoll);
+    idleRow("polling the tick count", TickPoll);
+    double fill = medianSeconds(RetraceFill);
+    std::printf(
+        "dos_programs: mode 13h filled after each retrace: %.1f frames a second "
+        "(goal 70, the retrace's rate; %.3f s for %.0f, median of 5)\n",
+        RetraceFrames / fill, fill, RetraceFrames);
     std::printf("dos_programs: peak memory %.1f MB\n", quorvex::bench::peakMegabytes(RUSAGE_SELF));
     return 0;
 }

@@ -70,6 +70,10 @@ class Process {
     // its exit code; a path that names no program that can be started fails with 5.
     virtual int exec(std::string_view program, std::string_view tail) = 0;
 
+    // The most instructions a DOS program runs a millisecond (none: as fast as it can).
+    std::optional<std::int64_t> instructionsPerMs() const { return instructionsPerMs_; }
+    void setInstructionsPerMs(std::optional<std::int64_t> most) { instructionsPerMs_ = most; }
+
     // The lines typed at the interpreter's prompts since the machine started.
     CommandHistory& commandHistory() { return commandHistory_; }
 
@@ -117,6 +121,7 @@ class Process {
     OutputSink* outputSink_ = nullptr;    // redirected standard output, if any
     InputSource* inputSource_ = nullptr;  // redirected standard input, if any
     CommandHistory commandHistory_;
+    std::optional<std::int64_t> instructionsPerMs_;
     bool seriesOpen_ = false;  // a Series lives
     bool replaceAll_ = false;  // "All" answered in it
 };

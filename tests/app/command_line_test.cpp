@@ -62,6 +62,26 @@ TEST(CommandLine, InstantClicksComeFromTheOptionOrTheEnvironment) {
     }
 }
 
+TEST(CommandLine, TheSpeedComesFromTheOptionOverTheEnvironment) {
+    struct Case {
+        Arguments arguments;
+        const char* variable;
+        int mips;
+    } cases[] = {
+        {{}, nullptr, DefaultSpeedMips}, {{"--speed=8"}, nullptr, 8},   {{}, "12", 12},
+        {{"--speed=8"}, "12", 8},        {{"--speed=max"}, nullptr, 0}, {{}, "max", 0},
+        {{}, "", DefaultSpeedMips},
+    };
+    for (const Case& test : cases)
+        EXPECT_EQ(parseCommandLine(test.arguments, nullptr, test.variable).speedMips, test.mips)
+            << (test.variable ? test.variable : "(unset)");
+    for (const char* wrong : {"fast", "-3", "12x", ""}) {
+        std::string option = std::string("--speed=") + wrong;
+        EXPECT_THROW(parseCommandLine({option}), CommandLineError) << option;
+    }
+    EXPECT_THROW(parseCommandLine({}, nullptr, "fast"), CommandLineError);
+}
+
 TEST(CommandLine, ADirectoryComesBackAbsoluteAfterOrAmongTheOptions) {
     testing::TempTree tree;
     tree.directory("files");

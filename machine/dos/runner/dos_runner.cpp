@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 #include <string>
+#include <utility>
 
 #include "machine/failure.h"
 #include "machine/pc/cpu/interrupt_stubs.h"
@@ -21,6 +23,8 @@ constexpr int OpcodeBytesShown = 4;
 // instructions run while the clock stands still) is stopped.
 constexpr std::int64_t BreakGraceMs = 500;
 constexpr std::uint64_t BreakGraceInstructions = 20'000'000;
+// How far a program held to its speed may fall behind before its pace starts anew.
+constexpr std::int64_t PaceSlackMs = 50;
 
 bool isKernelVector(std::uint8_t vector) {
     switch (vector) {
@@ -83,6 +87,7 @@ DosRunner::DosRunner(Process& process)
       bios_(bus_, *this),
       kernel_(*this) {
     bus_.attachChipset(&chipset_);
+    bus_.onIdleWait(&DosRunner::idleWait, this);
 }
 
 DosRunner::~DosRunner() = default;
@@ -94,9 +99,12 @@ int DosRunner::run(std::string_view path, std::string_view tail) {
     pc::Registers registers;
     kernel_.load(path, tail, registers);
     cpu_.setRegisters(registers);
+    paceStartMs_ = process_.clock().milliseconds();
+    paceInstructions_ = cpu_.instructions();
     ProgramScreen screen(process_);
     try {
         cpu_.run();
+        if (deferred_) std::rethrow_exception(std::exchange(deferred_, nullptr));
     } catch (const Interrupted&) {
         // Ctrl+C or Ctrl+Break that the program never called DOS to meet: it is stopped.
         if (process_.video().cursorColumn() != 1) process_.teletype().write("\r\n");
@@ -213,7 +221,36 @@ void DosRunner::keepAlive() {
     keepAliveNotingBreaks();
 }
 
+void DosRunner::pace() {
+    std::optional<std::int64_t> most = process_.instructionsPerMs();
+    if (!most) return;
+    std::int64_t now = process_.clock().milliseconds();
+    auto ran = static_cast<std::int64_t>(cpu_.instructions() - paceInstructions_);
+    std::int64_t due = paceStartMs_ + ran / *most;
+    if (due > now) {
+        process_.waitForInput(due);
+    } else if (now - due > PaceSlackMs) {
+        // Behind (a wait, a slow host): what was lost is not made up in a burst.
+        paceStartMs_ = now;
+        paceInstructions_ = cpu_.instructions();
+    }
+}
+
+void DosRunner::idleWait(void* context, std::int64_t microseconds) {
+    auto& runner = *static_cast<DosRunner*>(context);
+    if (runner.deferred_) return;
+    try {
+        std::int64_t now = runner.process_.clock().milliseconds();
+        runner.process_.waitForInput(now + (microseconds + 999) / 1000);
+        runner.keepAliveNotingBreaks();
+    } catch (...) {
+        runner.deferred_ = std::current_exception();
+        runner.cpu_.stop();
+    }
+}
+
 void DosRunner::poll() {
+    pace();
     keepAliveNotingBreaks();
     feedKeyboard();
     driveSpeaker();

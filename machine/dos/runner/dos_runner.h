@@ -6,6 +6,7 @@
 // runs the program's code. A fault of the program or of the CPU ends the program with one
 // line and never what started it.
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -73,6 +74,11 @@ class DosRunner final : public kernel::ProgramRunner,
     // at the program's next call; a program that makes none for a while after it is stopped
     // (Interrupted).
     void keepAliveNotingBreaks();
+    // Holds the program to the process's speed: sleeps while it is ahead of it.
+    void pace();
+    // A program that only waits at a port sleeps here, from inside the CPU's memory access:
+    // what the wait throws (a close, Ctrl+C) stops the CPU and is thrown once it has.
+    static void idleWait(void* runner, std::int64_t microseconds);
 
     Process& process_;
     pc::AddressSpace memory_;
@@ -82,6 +88,9 @@ class DosRunner final : public kernel::ProgramRunner,
     pc::Bios bios_;
     kernel::Kernel kernel_;
     pc::SpeakerOutput speaker_;
+    std::int64_t paceStartMs_ = 0;
+    std::uint64_t paceInstructions_ = 0;
+    std::exception_ptr deferred_;
     std::optional<std::uint64_t> mostInstructions_;
     // Where a break still waiting for the program's next DOS call was noted (or last seen).
     struct NotedBreak {

@@ -20,9 +20,11 @@ void refreshTicks(void* bios) {
     static_cast<Bios*>(bios)->ticksRead();
 }
 
-// A program that reads the same tick count again within this many instructions only waits
-// for the next.
+// A program that reads the tick count again within this many instructions polls it; once it
+// has polled through this many changes, it only waits, and sleeps until the next. (A delay
+// loop calibrates itself over one tick, from one change to the next, at full speed.)
 constexpr std::uint64_t TickPollInstructions = 4096;
+constexpr int WaitingTicks = 3;
 }  // namespace
 
 Bios::Bios(MemoryBus& bus, BiosHost& host) : bus_(bus), memory_(bus.memory()), host_(host) {
@@ -137,16 +139,21 @@ void Bios::ticksRead() {
     std::uint64_t at = host_.instructionsRun();
     double seconds = host_.clock().secondsSinceMidnight();
     std::uint32_t ticks = bda::ticksAt(seconds);
-    if (at != lastTicksReadAt_ && ticks == lastTicksRead_ &&
-        at - lastTicksReadAt_ < TickPollInstructions) {
+    if (at == lastTicksReadAt_) return;  // the next byte of the same read
+    bool polling = at - lastTicksReadAt_ < TickPollInstructions;
+    if (!polling) {
+        ticksSeen_ = 0;
+    } else if (ticks != lastTicksRead_) {
+        ++ticksSeen_;
+    } else if (ticksSeen_ >= WaitingTicks) {
+        // Past the ticks a delay loop counts itself against: a program that only waits.
         double next = (ticks + 1) * 86400.0 / bda::TicksPerDay;
-        auto waitMs = static_cast<std::int64_t>((next - seconds) * 1000.0) + 1;
-        host_.waitForInput(host_.clock().milliseconds() + waitMs);
+        bus_.idleWait(static_cast<std::int64_t>((next - seconds) * 1e6) + 1000);
         ticks = bda::ticksAt(host_.clock().secondsSinceMidnight());
     }
-    if (at != lastTicksReadAt_ || ticks != lastTicksRead_) refresh();
+    refresh();
     lastTicksRead_ = ticks;
-    lastTicksReadAt_ = at;
+    lastTicksReadAt_ = host_.instructionsRun();
 }
 
 void Bios::refresh() {

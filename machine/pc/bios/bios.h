@@ -63,6 +63,7 @@ class Bios {
     std::uint64_t lastEmptyPoll_ = 0;    // instructions run at the last poll that found no key
     std::uint32_t lastTicksRead_ = 0;    // the clock's count at the last read of it
     std::uint64_t lastTicksReadAt_ = 0;  // and the instructions run then
+    int ticksSeen_ = 0;                  // changes of it seen by a program polling it
     std::uint32_t tickOffset_ = 0;       // what a program set the tick count to, less the clock's
     int mouseMinX_ = 0, mouseMaxX_ = 639, mouseMinY_ = 0, mouseMaxY_ = 199;
 };

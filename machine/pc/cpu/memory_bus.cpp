@@ -1,5 +1,8 @@
 #include "machine/pc/cpu/memory_bus.h"
 
+#include <chrono>
+#include <thread>
+
 namespace quorvex::pc {
 
 namespace {
@@ -9,6 +12,13 @@ constexpr std::uint32_t PixelBytes = VideoMemory::GraphicsWidth * VideoMemory::G
 constexpr std::uint32_t VideoEnd = MemoryBus::ColourWindow + MemoryBus::WindowBytes;
 constexpr std::uint32_t TickCount = 0x46C;
 }  // namespace
+
+void MemoryBus::idleWait(std::int64_t microseconds) {
+    if (idleWait_ != nullptr)
+        idleWait_(idleContext_, microseconds);
+    else
+        std::this_thread::sleep_for(std::chrono::microseconds(microseconds));
+}
 
 bool MemoryBus::pixelOf(std::uint32_t address, std::uint32_t& offset) const {
     if (!videoMapped_ || !video_.graphics() || address < GraphicsWindow) return false;

@@ -21,7 +21,9 @@ class MemoryBus {
     static constexpr std::uint32_t WindowBytes = 0x8000;
 
     MemoryBus(AddressSpace& memory, VideoMemory& video)
-        : memory_(memory), video_(video), vga_(video) {}
+        : memory_(memory), video_(video), vga_(video) {
+        vga_.retrace().onSleep([this](std::chrono::microseconds wait) { idleWait(wait.count()); });
+    }
 
     std::uint8_t read8(std::uint32_t address);
     void write8(std::uint32_t address, std::uint8_t value);
@@ -37,6 +39,14 @@ class MemoryBus {
         ticksRefresh_ = refresh;
         ticksContext_ = context;
     }
+
+    // How a program that only waits at a port or the tick count sleeps `microseconds`: the
+    // machine's wait, which takes input meanwhile (by default the thread sleeps).
+    void onIdleWait(void (*wait)(void*, std::int64_t), void* context) {
+        idleWait_ = wait;
+        idleContext_ = context;
+    }
+    void idleWait(std::int64_t microseconds);
 
     // Which window shows the screen: B000 in the monochrome mode, else B800. The other is
     // plain memory.
@@ -65,6 +75,8 @@ class MemoryBus {
     bool videoMapped_ = true;
     vga::VgaPorts vga_;
     Chipset* chipset_ = nullptr;
+    void (*idleWait_)(void*, std::int64_t) = nullptr;
+    void* idleContext_ = nullptr;
     void (*ticksRefresh_)(void*) = nullptr;
     void* ticksContext_ = nullptr;
 };

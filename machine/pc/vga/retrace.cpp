@@ -23,7 +23,11 @@ std::uint8_t Retrace::read() {
     bool retrace = inRetrace(now);
     if (retrace == lastInRetrace_ && now - lastRead_ < Polling) {
         // The same answer to a loop that asks again: wait for the other.
-        std::this_thread::sleep_until(nextChange(now));
+        auto wait = std::chrono::ceil<std::chrono::microseconds>(nextChange(now) - now);
+        if (sleep_)
+            sleep_(wait);
+        else
+            std::this_thread::sleep_for(wait);
         ++sleeps_;
         now = Clock::now();
         retrace = !retrace;

@@ -5,6 +5,7 @@
 // until the change comes, so a wait for the retrace takes no core.
 #include <chrono>
 #include <cstdint>
+#include <functional>
 
 namespace quorvex::pc::vga {
 
@@ -15,6 +16,10 @@ class Retrace {
     static constexpr std::chrono::microseconds Blank{1'000};   // of which in retrace
     // Reads closer together than this are a loop that only waits.
     static constexpr std::chrono::microseconds Polling{50};
+
+    // How the wait for a change is slept (by default, the thread sleeps).
+    using Sleep = std::function<void(std::chrono::microseconds)>;
+    void onSleep(Sleep sleep) { sleep_ = std::move(sleep); }
 
     std::uint8_t read();
     // Reads that slept, for the benchmarks and tests.
@@ -29,6 +34,7 @@ class Retrace {
     bool lastInRetrace_ = false;
     std::uint8_t line_ = 0;  // bit 0 outside retrace, as lines end
     std::uint64_t sleeps_ = 0;
+    Sleep sleep_;
 };
 
 }  // namespace quorvex::pc::vga

@@ -20,6 +20,7 @@ class VgaPorts {
     void write(std::uint16_t port, std::uint8_t value);
 
     const Retrace& retrace() const { return retrace_; }
+    Retrace& retrace() { return retrace_; }
 
   private:
     VideoMemory& video_;

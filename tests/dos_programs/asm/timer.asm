@@ -66,6 +66,8 @@
         mov word [ticks], 0
         mov bx, [es:0x46C]      ; three ticks of the clock go by
 .masked:
+        mov ah, 0x01            ; (a key looked for: the wait of a program that polls)
+        int 0x16
         mov ax, [es:0x46C]
         sub ax, bx
         cmp ax, 3
