@@ -38,6 +38,7 @@ class SwappedTree {
   public:
     SwappedTree() {
         for (const fs::path& place : {tree.root() / "T" / "SUB", outside.root()}) {
+            fs::create_directories(place);
             for (int index = 0; index < 40; ++index)
                 std::ofstream(place / ("E" + std::to_string(100 + index) + ".TXT")) << index;
             fs::create_directories(place / "DEEP");
@@ -88,7 +89,7 @@ class SwappingHostCalls final : public dos::HostCalls {
         if (tree) {
             switch (call) {
                 case HostCall::Status:
-                    tree->make(linkFound);
+                    if (!linkFound) tree->make(false);
                     break;
                 case HostCall::ResolvePath:
                     tree->make(false);
