@@ -38,6 +38,7 @@ class SwappedTree {
   public:
     SwappedTree() {
         for (const fs::path& place : {tree.root() / "T" / "SUB", outside.root()}) {
+            fs::create_directories(place);
             for (int index = 0; index < 40; ++index)
                 std::ofstream(place / ("E" + std::to_string(100 + index) + ".TXT")) << index;
             fs::create_directories(place / "DEEP");
@@ -75,10 +76,12 @@ class SwappedTree {
 };
 
 // The worst moments: every look at a name finds SUB a directory, and every open, write or
-// removal that follows finds it the link.
+// removal that follows finds it the link. With `linkFound`, the looks and opens find the link
+// and only the check of where a path leads finds the directory.
 class SwappingHostCalls final : public dos::HostCalls {
   public:
     SwappedTree* tree = nullptr;
+    bool linkFound = false;
     void withoutOpenat2() { openBeneathByNames(); }
 
   protected:
@@ -86,6 +89,8 @@ class SwappingHostCalls final : public dos::HostCalls {
         if (tree) {
             switch (call) {
                 case HostCall::Status:
+                    if (!linkFound) tree->make(false);
+                    break;
                 case HostCall::ResolvePath:
                     tree->make(false);
                     break;
@@ -144,6 +149,22 @@ const Writer Writers[] = {
      }},
 };
 
+// What changed between two snapshots of a tree, one line per name: "- name was", "+ name is".
+std::string changes(const std::map<std::string, std::string>& before,
+                    const std::map<std::string, std::string>& after) {
+    std::string text;
+    for (const auto& [name, was] : before) {
+        auto now = after.find(name);
+        if (now == after.end())
+            text += "- " + name + " " + was + "\n";
+        else if (now->second != was)
+            text += "- " + name + " " + was + "\n+ " + name + " " + now->second + "\n";
+    }
+    for (const auto& [name, is] : after)
+        if (!before.contains(name)) text += "+ " + name + " " + is + "\n";
+    return text;
+}
+
 // Runs `writer` on a fresh tree while `swap` exchanges SUB and LINK; every failure is the
 // writer's to report, but the place outside stays as it was.
 void expectNothingOutsideChanges(const Writer& writer,
@@ -178,22 +199,27 @@ void expectNothingOutsideChanges(const Writer& writer,
         }
     });
     swapped.make(false);
-    EXPECT_EQ(hostSnapshot(swapped.outside.root()), before);
+    EXPECT_EQ(changes(before, hostSnapshot(swapped.outside.root())), "")
+        << writer.what << " changed these outside";
 }
 
 // Both ways of opening a directory beneath the drive's root: openat2, and one name at a time
 // as on a kernel without it.
 TEST(LinkSwap, NoWriterChangesAnythingOutsideAtTheWorstMoments) {
-    for (bool openat2 : {true, false}) {
-        SCOPED_TRACE(openat2 ? "openat2" : "one name at a time");
-        for (const Writer& writer : Writers)
-            expectNothingOutsideChanges(writer, [&](SwappedTree& tree, SwappingHostCalls& host,
-                                                    const std::function<void()>& act) {
-                if (!openat2) host.withoutOpenat2();
-                host.tree = &tree;
-                act();
-                host.tree = nullptr;
-            });
+    for (bool linkFound : {false, true}) {
+        SCOPED_TRACE(linkFound ? "found as the link" : "found as the directory");
+        for (bool openat2 : {true, false}) {
+            SCOPED_TRACE(openat2 ? "openat2" : "one name at a time");
+            for (const Writer& writer : Writers)
+                expectNothingOutsideChanges(writer, [&](SwappedTree& tree, SwappingHostCalls& host,
+                                                        const std::function<void()>& act) {
+                    if (!openat2) host.withoutOpenat2();
+                    host.linkFound = linkFound;
+                    host.tree = &tree;
+                    act();
+                    host.tree = nullptr;
+                });
+        }
     }
 }
 

@@ -313,6 +313,9 @@ std::unique_ptr<PendingFile> openPendingFor(HostCalls& host, DirectoryCache& cac
     }
     if (!S_ISREG(old->status.st_mode) || isReadOnly(old->status))
         throw Failure(PathFileAccessError);
+    // The directory the new bytes are named in is the one held open, wherever its path leads
+    // by now: a link swapped out again since it was opened must not pass the check.
+    requireInside();
     requireInsideDrive(host, driveRoot, *old);
     std::filesystem::path target = old->hostPath;
     if (old->link) {
