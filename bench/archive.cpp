@@ -96,10 +96,6 @@ void pinToOneCore() {
     sched_setaffinity(0, sizeof one, &one);
 }
 
-std::string quoted(const std::filesystem::path& path) {
-    return "'" + path.string() + "'";
-}
-
 struct Archives {
     std::filesystem::path root;
     std::filesystem::path tree;
@@ -122,7 +118,7 @@ int main() {
     archives.root = bench::makeTemporaryDirectory();
     int fileCount = 0;
     archives.tree = makeTree(archives.root, fileCount);
-    archives.at = quoted(archives.root);
+    archives.at = bench::quoted(archives.root);
     const std::filesystem::path& root = archives.root;
     const std::string& at = archives.at;
     long cores = sysconf(_SC_NPROCESSORS_ONLN);

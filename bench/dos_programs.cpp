@@ -155,8 +155,8 @@ void writeRow() {
     auto comparison = quorvex::bench::compare(
         [&] { return quorvex::bench::runOurs(root, "P"); },
         [&] {
-            return quorvex::bench::runShell("dd if=/dev/zero of='" + written.string() +
-                                            "' bs=32768 count=32 2>/dev/null");
+            return quorvex::bench::runProcess({"dd", "if=/dev/zero", "of=" + written.string(),
+                                               "bs=32768", "count=32", "status=none"});
         },
         [&](quorvex::bench::Side) { std::filesystem::remove(written, error); });
     quorvex::bench::printRow("dos_programs", "1 MiB with INT 21h 40h", comparison, "a DOS program",

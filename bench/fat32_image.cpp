@@ -50,23 +50,18 @@ int main() {
         std::filesystem::remove(image);
         bench::runHost({"mkfs.fat", "-F", "32", "-C", image.string(), ImageKilobytes});
     };
-    bench::printRow("fat32_image", "COPY of 10,000 files of 10 KiB onto a 2 GiB FAT32 image",
-                    bench::compare([&] { return bench::runOurs(root, "COPY C:\\SRC\\*.* D:\\"); },
-                                   [&] {
-                                       std::vector<std::string> copy{"mcopy", "-i", image.string()};
-                                       for (std::string& path : bench::entriesOf(root / "src"))
-                                           copy.push_back(std::move(path));
-                                       copy.push_back("::");
-                                       return bench::runInTurn({copy, {"sync", image.string()}});
-                                   },
-                                   freshImage),
-                    "COPY", "mcopy -i + sync", 1);
+    bench::printRow(
+        "fat32_image", "COPY of 10,000 files of 10 KiB onto a 2 GiB FAT32 image",
+        bench::compare([&] { return bench::runOurs(root, "COPY C:\\SRC\\*.* D:\\"); },
+                       [&] {
+                           return bench::runInTurn(
+                               {bench::mcopyInto(image, root / "src"), {"sync", image.string()}});
+                       },
+                       freshImage),
+        "COPY", "mcopy -i + sync", 1);
     // The image as the last COPY left it.
     freshImage(bench::Side::Host);
-    std::vector<std::string> fill{"mcopy", "-i", image.string()};
-    for (std::string& path : bench::entriesOf(root / "src")) fill.push_back(std::move(path));
-    fill.push_back("::");
-    bench::runHost(fill);
+    bench::runHost(bench::mcopyInto(image, root / "src"));
     bench::printRow(
         "fat32_image", "DIR of the 10,000 files on the FAT32 image",
         bench::compare([&] { return bench::runOurs(root, "DIR D:\\"); },

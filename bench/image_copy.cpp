@@ -93,22 +93,17 @@ int main() {
     auto freshImage = [&](bench::Side) {
         std::filesystem::copy_file(blank, image, std::filesystem::copy_options::overwrite_existing);
     };
-    bench::printRow("image_copy", "COPY of 100 files of 10 KiB onto a 1.44 MB image",
-                    bench::compare([&] { return bench::runOurs(root, "COPY C:\\SRC\\*.* A:\\"); },
-                                   [&] {
-                                       std::vector<std::string> copy{"mcopy", "-i", image.string()};
-                                       for (std::string& path : bench::entriesOf(root / "src"))
-                                           copy.push_back(std::move(path));
-                                       copy.push_back("::");
-                                       return bench::runInTurn({copy, {"sync", image.string()}});
-                                   },
-                                   freshImage),
-                    "COPY", "mcopy -i + sync", 1);
+    bench::printRow(
+        "image_copy", "COPY of 100 files of 10 KiB onto a 1.44 MB image",
+        bench::compare([&] { return bench::runOurs(root, "COPY C:\\SRC\\*.* A:\\"); },
+                       [&] {
+                           return bench::runInTurn(
+                               {bench::mcopyInto(image, root / "src"), {"sync", image.string()}});
+                       },
+                       freshImage),
+        "COPY", "mcopy -i + sync", 1);
     // The image as the last COPY left it: full.
-    std::vector<std::string> fill{"mcopy", "-o", "-i", image.string()};
-    for (std::string& path : bench::entriesOf(root / "src")) fill.push_back(std::move(path));
-    fill.push_back("::");
-    bench::runHost(fill);
+    bench::runHost(bench::mcopyInto(image, root / "src", {"-o"}));
     bench::printRow(
         "image_copy", "DIR of the 100 files on the image",
         bench::compare([&] { return bench::runOurs(root, "DIR A:\\"); },
@@ -125,13 +120,14 @@ int main() {
     std::printf("image_copy: in this process, COPY %.4f s and DIR %.4f s\n", copy, list);
     if (std::system("command -v strace >/dev/null") == 0) {
         std::filesystem::copy_file(blank, image, std::filesystem::copy_options::overwrite_existing);
-        printSystemCalls("COPY", systemCalls(root, quoted(runLineProgram()) + " " + quoted(root) +
-                                                       " '' 'COPY C:\\SRC\\*.* A:\\'"));
-        std::filesystem::copy_file(blank, image, std::filesystem::copy_options::overwrite_existing);
         printSystemCalls(
-            "mcopy -i + sync",
-            systemCalls(root, "sh -c \"mcopy -i " + quoted(image) + " " + quoted(root / "src") +
-                                  "/* :: && sync " + quoted(image) + "\""));
+            "COPY", systemCalls(root, bench::quoted(runLineProgram()) + " " + bench::quoted(root) +
+                                          " '' 'COPY C:\\SRC\\*.* A:\\'"));
+        std::filesystem::copy_file(blank, image, std::filesystem::copy_options::overwrite_existing);
+        printSystemCalls("mcopy -i + sync",
+                         systemCalls(root, "sh -c \"mcopy -i " + bench::quoted(image) + " " +
+                                               bench::quoted(root / "src") + "/* :: && sync " +
+                                               bench::quoted(image) + "\""));
     }
     std::filesystem::remove_all(root);
     return 0;

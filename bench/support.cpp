@@ -208,6 +208,21 @@ std::vector<std::string> entriesOf(const std::filesystem::path& directory) {
     return paths;
 }
 
+std::string quoted(const std::filesystem::path& path) {
+    return "'" + path.string() + "'";
+}
+
+std::vector<std::string> mcopyInto(const std::filesystem::path& image,
+                                   const std::filesystem::path& directory,
+                                   const std::vector<std::string>& options) {
+    std::vector<std::string> argv{"mcopy"};
+    argv.insert(argv.end(), options.begin(), options.end());
+    argv.insert(argv.end(), {"-i", image.string()});
+    for (std::string& path : entriesOf(directory)) argv.push_back(std::move(path));
+    argv.push_back("::");
+    return argv;
+}
+
 Run runOurs(const std::filesystem::path& root, const std::string& line,
             const std::string& directory, const std::vector<std::string>& keys) {
     std::vector<std::string> argv{QUORVEX_RUN_LINE, root.string(), directory, line};

@@ -107,6 +107,12 @@ Run runInTurn(const std::vector<std::vector<std::string>>& commands);
 void runHost(const std::vector<std::string>& argv);
 // The paths of the entries of `directory`, sorted, as a shell's `directory/*` gives them.
 std::vector<std::string> entriesOf(const std::filesystem::path& directory);
+// A path in single quotes, for the few command lines a benchmark hands to a shell.
+std::string quoted(const std::filesystem::path& path);
+// mcopy of every entry of `directory` into the root of `image`, with `options` before the image.
+std::vector<std::string> mcopyInto(const std::filesystem::path& image,
+                                   const std::filesystem::path& directory,
+                                   const std::vector<std::string>& options = {});
 // One interpreter line in a fresh Quorvex process over `root` as C:, in `directory` of C:
 // when one is given, with `keys` for whatever it asks (see namedKey).
 Run runOurs(const std::filesystem::path& root, const std::string& line,
